@@ -1,0 +1,3 @@
+#include "codecs/glows.h"
+
+// Under construction.

@@ -1,0 +1,3 @@
+#include "codecs/lights.h"
+
+// Under construction.

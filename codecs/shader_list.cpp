@@ -1,0 +1,3 @@
+#include "codecs/shader_list.h"
+
+// Under construction.

@@ -1,0 +1,3 @@
+#include "ini/ini.h"
+
+// Under construction.

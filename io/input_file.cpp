@@ -1,0 +1,94 @@
+#include "io/input_file.h"
+
+#include <cerrno>
+
+#include "io/platform.h"
+
+namespace levelc::io {
+
+input_file::~input_file() { close(); }
+
+void input_file::close() {
+  if (fd_ >= 0) platform::close_file(fd_);
+  fd_ = -1;
+}
+
+bool input_file::open(const std::string& path) {
+  close();
+  path_ = path;
+  size_.reset();
+  position_ = 0;
+  at_end_ = false;
+  missing_ = false;
+  failure_.reset();
+
+  fd_ = platform::open_read(path);
+  if (fd_ < 0) {
+    const int err = errno;
+    missing_ = err == ENOENT;
+    failure_ = failure{"open", path, errno_reason(err)};
+    return false;
+  }
+  bool is_folder = false;
+  size_ = platform::regular_size(fd_, is_folder);
+  if (is_folder) {
+    failure_ = failure{"open", path, errno_reason(EISDIR)};
+    close();
+    return false;
+  }
+  return true;
+}
+
+std::optional<std::uint64_t> input_file::remaining() const {
+  if (!size_) return std::nullopt;
+  return *size_ > position_ ? *size_ - position_ : 0;
+}
+
+void input_file::fail_read(int err) { failure_ = failure{"read", path_, errno_reason(err)}; }
+
+std::size_t input_file::read(std::span<std::byte> buffer) {
+  std::size_t done = 0;
+  while (done < buffer.size() && fd_ >= 0 && !at_end_ && !failed()) {
+    const std::ptrdiff_t n = platform::read_some(fd_, buffer.data() + done, buffer.size() - done);
+    if (n < 0) {
+      fail_read(errno);
+    } else if (n == 0) {
+      at_end_ = true;
+    } else {
+      done += static_cast<std::size_t>(n);
+      position_ += static_cast<std::uint64_t>(n);
+    }
+  }
+  return done;
+}
+
+bool input_file::read_rest(std::string& out) {
+  constexpr std::size_t block = std::size_t{1} << 20;
+  // With a known size one read takes it all; the extra byte finds the end of the file.
+  const auto left = remaining();
+  std::size_t want = left ? static_cast<std::size_t>(*left) + 1 : block;
+  while (!at_end_ && !failed()) {
+    const std::size_t old = out.size();
+    out.resize(old + want);
+    const std::size_t n = read(std::as_writable_bytes(std::span(out.data() + old, want)));
+    out.resize(old + n);
+    want = block;
+  }
+  return !failed();
+}
+
+read_status read_whole_file(const std::string& path, std::string& out, failure& why) {
+  input_file in;
+  if (!in.open(path)) {
+    if (in.missing()) return read_status::missing;
+    why = in.error();
+    return read_status::failed;
+  }
+  if (!in.read_rest(out)) {
+    why = in.error();
+    return read_status::failed;
+  }
+  return read_status::ok;
+}
+
+}  // namespace levelc::io

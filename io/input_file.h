@@ -1,0 +1,72 @@
+#pragma once
+// A file opened for reading, owned for the handle's lifetime. Opening and reading never print:
+// the caller decides whether a missing file is an error and reports the failure() if it is.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "io/system_error.h"
+
+namespace levelc::io {
+
+class input_file {
+ public:
+  input_file() = default;
+  ~input_file();
+  input_file(const input_file&) = delete;
+  input_file& operator=(const input_file&) = delete;
+
+  // Opens `path` for reading in binary mode. False when it cannot be opened or is a folder;
+  // failure() then says why and missing() whether there is simply no such file.
+  bool open(const std::string& path);
+
+  bool is_open() const { return fd_ >= 0; }
+  bool missing() const { return missing_; }
+
+  // The size of a regular file; nullopt for pipes and devices.
+  std::optional<std::uint64_t> size() const { return size_; }
+
+  // Bytes left to read, when the size is known.
+  std::optional<std::uint64_t> remaining() const;
+
+  std::uint64_t position() const { return position_; }
+
+  // Reads up to buffer.size() bytes. Returns fewer only at the end of the file (at_end() is then
+  // true) or on a read error (failed() is then true).
+  std::size_t read(std::span<std::byte> buffer);
+
+  // Appends everything from the current position to the end of the file to `out`.
+  // False on a read error.
+  bool read_rest(std::string& out);
+
+  bool at_end() const { return at_end_; }
+  bool failed() const { return failure_.has_value(); }
+  const failure& error() const { return *failure_; }
+  const std::string& path() const { return path_; }
+
+  // For the copy into an output_file: the handle, and a note of bytes moved past it.
+  int handle() const { return fd_; }
+  void advanced(std::uint64_t count) { position_ += count; }
+  void mark_end() { at_end_ = true; }
+  void fail_read(int err);
+
+ private:
+  void close();
+
+  int fd_ = -1;
+  std::string path_;
+  std::optional<std::uint64_t> size_;
+  std::uint64_t position_ = 0;
+  bool at_end_ = false;
+  bool missing_ = false;
+  std::optional<failure> failure_;
+};
+
+enum class read_status { ok, missing, failed };
+
+// Reads the whole file `path` into `out`. On `failed`, `why` says what went wrong.
+read_status read_whole_file(const std::string& path, std::string& out, failure& why);
+
+}  // namespace levelc::io

@@ -1,0 +1,168 @@
+#include "io/output_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "io/platform.h"
+
+namespace levelc::io {
+namespace {
+
+constexpr std::size_t buffer_size = std::size_t{1} << 20;
+
+#ifdef _WIN32
+constexpr bool crlf_text = true;
+#else
+constexpr bool crlf_text = false;
+#endif
+
+unsigned long next_temp_number = 0;
+
+}  // namespace
+
+output_file::~output_file() { discard(); }
+
+void output_file::fail(std::string action, int err) {
+  if (!failure_) failure_ = failure{std::move(action), path_, errno_reason(err)};
+}
+
+bool output_file::create(const std::string& path, kind k) {
+  discard();
+  path_ = path;
+  kind_ = k;
+  used_ = 0;
+  written_ = 0;
+  failure_.reset();
+  // The temporary stands beside the target, so the final rename stays on one file system.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp_path_ = path + ".levelc-" + std::to_string(platform::process_id()) + "-" +
+                 std::to_string(next_temp_number++) + ".tmp";
+    fd_ = platform::create_exclusive(temp_path_);
+    if (fd_ >= 0) break;
+    if (errno != EEXIST) break;
+  }
+  if (fd_ < 0) {
+    fail("create", errno);
+    temp_path_.clear();
+    return false;
+  }
+  buffer_.resize(buffer_size);
+  return true;
+}
+
+bool output_file::flush() {
+  std::size_t done = 0;
+  while (done < used_ && !failed()) {
+    const std::ptrdiff_t n = platform::write_some(fd_, buffer_.data() + done, used_ - done);
+    if (n < 0) {
+      fail("write", errno);
+    } else if (n == 0) {
+      fail("write", ENOSPC);
+    } else {
+      done += static_cast<std::size_t>(n);
+    }
+  }
+  used_ = 0;
+  return !failed();
+}
+
+void output_file::put(const char* data, std::size_t size) {
+  if (fd_ < 0 || failed()) return;
+  written_ += size;
+  if (size >= buffer_.size()) {
+    if (!flush()) return;
+    used_ = 0;
+    std::size_t done = 0;
+    while (done < size && !failed()) {
+      const std::ptrdiff_t n = platform::write_some(fd_, data + done, size - done);
+      if (n <= 0) {
+        fail("write", n < 0 ? errno : ENOSPC);
+      } else {
+        done += static_cast<std::size_t>(n);
+      }
+    }
+    return;
+  }
+  if (used_ + size > buffer_.size() && !flush()) return;
+  std::memcpy(buffer_.data() + used_, data, size);
+  used_ += size;
+}
+
+void output_file::write(std::string_view text) {
+  if (kind_ == kind::binary || !crlf_text) {
+    put(text.data(), text.size());
+    return;
+  }
+  while (!text.empty()) {
+    const std::size_t lf = text.find('\n');
+    if (lf == std::string_view::npos) {
+      put(text.data(), text.size());
+      return;
+    }
+    put(text.data(), lf);
+    put("\r\n", 2);
+    text.remove_prefix(lf + 1);
+  }
+}
+
+void output_file::write_bytes(std::span<const std::byte> bytes) {
+  put(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+copy_result output_file::copy_from(input_file& in, std::uint64_t count) {
+  if (fd_ < 0 || failed() || !flush()) return copy_result::output_failed;
+  bool kernel = true;
+  while (count > 0) {
+    const std::size_t step = static_cast<std::size_t>(std::min<std::uint64_t>(count, buffer_.size()));
+    std::ptrdiff_t n = kernel ? platform::kernel_copy(in.handle(), fd_, step) : -1;
+    if (n > 0) {
+      in.advanced(static_cast<std::uint64_t>(n));
+      written_ += static_cast<std::uint64_t>(n);
+      count -= static_cast<std::uint64_t>(n);
+      continue;
+    }
+    // The kernel could not copy (or claims the end): let an ordinary read say what is there.
+    kernel = false;
+    const std::size_t got = in.read(std::as_writable_bytes(std::span(buffer_.data(), step)));
+    if (got > 0) {
+      used_ = got;
+      written_ += got;
+      if (!flush()) return copy_result::output_failed;
+      count -= got;
+    }
+    if (in.failed()) return copy_result::input_failed;
+    if (got < step) return copy_result::input_ended;
+  }
+  return copy_result::done;
+}
+
+bool output_file::commit() {
+  if (fd_ < 0) return false;
+  flush();
+  if (platform::close_file(fd_) != 0) fail("write", errno);
+  fd_ = -1;
+  if (!failed()) {
+    std::string reason;
+    if (!platform::replace_file(temp_path_, path_, reason)) {
+      failure_ = failure{"replace", path_, reason};
+    } else {
+      temp_path_.clear();
+    }
+  }
+  if (failed()) {
+    discard();
+    return false;
+  }
+  return true;
+}
+
+void output_file::discard() {
+  if (fd_ >= 0) platform::close_file(fd_);
+  fd_ = -1;
+  if (!temp_path_.empty()) platform::remove_file(temp_path_);
+  temp_path_.clear();
+  used_ = 0;
+}
+
+}  // namespace levelc::io

@@ -1,0 +1,74 @@
+#pragma once
+// An output file that appears only complete. The bytes go to a temporary file beside the
+// target; commit() flushes and closes it, then renames it over the target. Until then, and
+// whenever anything fails, the target is left exactly as it was, and the destructor removes
+// the temporary of a file that was not committed.
+//
+// The first failure is kept: later writes do nothing, commit() returns false, and failure()
+// says what happened. Nothing here prints; callers report failure().
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "io/input_file.h"
+#include "io/system_error.h"
+#include "io/text_out.h"
+
+namespace levelc::io {
+
+enum class copy_result { done, input_ended, input_failed, output_failed };
+
+class output_file final : public text_out {
+ public:
+  // In text files '\n' becomes the platform's text line end (CR LF on Windows).
+  enum class kind { binary, text };
+
+  output_file() = default;
+  ~output_file() override;
+  output_file(const output_file&) = delete;
+  output_file& operator=(const output_file&) = delete;
+
+  // Starts writing `path`. False when the temporary cannot be created.
+  bool create(const std::string& path, kind k);
+
+  void write(std::string_view text) override;
+  void write_bytes(std::span<const std::byte> bytes);
+
+  // Copies `count` bytes from the current position of `in`, in bounded blocks or inside the
+  // kernel. Anything but `done` means the file is not complete.
+  copy_result copy_from(input_file& in, std::uint64_t count);
+
+  // Flushes, closes and renames the temporary over the target. False on any failure, the
+  // earlier ones included; the target is then unchanged and the temporary removed.
+  bool commit();
+
+  // Drops the temporary; the target is unchanged.
+  void discard();
+
+  bool failed() const { return failure_.has_value(); }
+  const failure& error() const { return *failure_; }
+  const std::string& path() const { return path_; }
+
+  // Bytes written so far.
+  std::uint64_t size() const { return written_; }
+
+ private:
+  void put(const char* data, std::size_t size);
+  bool flush();
+  void fail(std::string action, int err);
+
+  int fd_ = -1;
+  kind kind_ = kind::binary;
+  std::string path_;
+  std::string temp_path_;
+  std::vector<char> buffer_;
+  std::size_t used_ = 0;
+  std::uint64_t written_ = 0;
+  std::optional<failure> failure_;
+};
+
+}  // namespace levelc::io

@@ -1,0 +1,137 @@
+#include "io/platform.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <process.h>
+#include <sys/stat.h>
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace levelc::io::platform {
+
+#ifdef _WIN32
+
+int open_read(const std::string& path) { return _open(path.c_str(), _O_RDONLY | _O_BINARY); }
+
+int create_exclusive(const std::string& path) {
+  return _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+}
+
+std::ptrdiff_t read_some(int fd, void* buffer, std::size_t count) {
+  const unsigned n = count > INT_MAX ? INT_MAX : static_cast<unsigned>(count);
+  return _read(fd, buffer, n);
+}
+
+std::ptrdiff_t write_some(int fd, const void* buffer, std::size_t count) {
+  const unsigned n = count > INT_MAX ? INT_MAX : static_cast<unsigned>(count);
+  return _write(fd, buffer, n);
+}
+
+int close_file(int fd) { return _close(fd); }
+
+std::optional<std::uint64_t> regular_size(int fd, bool& is_folder) {
+  struct _stat64 st;
+  is_folder = false;
+  if (_fstat64(fd, &st) != 0) return std::nullopt;
+  if ((st.st_mode & _S_IFMT) == _S_IFDIR) {
+    is_folder = true;
+    errno = EISDIR;
+    return std::nullopt;
+  }
+  if ((st.st_mode & _S_IFMT) != _S_IFREG) return std::nullopt;
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+bool replace_file(const std::string& from, const std::string& to, std::string& reason) {
+  if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return true;
+  const DWORD code = GetLastError();
+  char text[512] = {};
+  const DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                 nullptr, code, 0, text, sizeof text, nullptr);
+  reason.assign(text, n);
+  while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' ||
+                             reason.back() == ' ' || reason.back() == '.'))
+    reason.pop_back();
+  if (reason.empty()) reason = "system error " + std::to_string(code);
+  return false;
+}
+
+void remove_file(const std::string& path) { _unlink(path.c_str()); }
+
+unsigned long process_id() { return static_cast<unsigned long>(_getpid()); }
+
+std::ptrdiff_t kernel_copy(int, int, std::size_t) { return -1; }
+
+#else
+
+int open_read(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }
+
+int create_exclusive(const std::string& path) {
+  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+}
+
+std::ptrdiff_t read_some(int fd, void* buffer, std::size_t count) {
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, count > SSIZE_MAX ? SSIZE_MAX : count);
+    if (n >= 0 || errno != EINTR) return n;
+  }
+}
+
+std::ptrdiff_t write_some(int fd, const void* buffer, std::size_t count) {
+  for (;;) {
+    const ssize_t n = ::write(fd, buffer, count > SSIZE_MAX ? SSIZE_MAX : count);
+    if (n >= 0 || errno != EINTR) return n;
+  }
+}
+
+int close_file(int fd) { return ::close(fd); }
+
+std::optional<std::uint64_t> regular_size(int fd, bool& is_folder) {
+  struct stat st;
+  is_folder = false;
+  if (::fstat(fd, &st) != 0) return std::nullopt;
+  if (S_ISDIR(st.st_mode)) {
+    is_folder = true;
+    errno = EISDIR;
+    return std::nullopt;
+  }
+  if (!S_ISREG(st.st_mode)) return std::nullopt;
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+bool replace_file(const std::string& from, const std::string& to, std::string& reason) {
+  if (std::rename(from.c_str(), to.c_str()) == 0) return true;
+  reason = std::strerror(errno);
+  return false;
+}
+
+void remove_file(const std::string& path) { ::unlink(path.c_str()); }
+
+unsigned long process_id() { return static_cast<unsigned long>(::getpid()); }
+
+std::ptrdiff_t kernel_copy(int in, int out, std::size_t count) {
+#if defined(__linux__)
+  const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, count, 0);
+  if (n >= 0) return n;
+#else
+  (void)in;
+  (void)out;
+  (void)count;
+#endif
+  return -1;
+}
+
+#endif
+
+}  // namespace levelc::io::platform

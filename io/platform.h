@@ -1,0 +1,40 @@
+#pragma once
+// Thin wrappers over the system's file calls, so that input_file and output_file are written
+// once for every platform. Each call reports failure through errno, like the calls it wraps.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace levelc::io::platform {
+
+// Opens an existing file for reading in binary mode; -1 on failure.
+int open_read(const std::string& path);
+
+// Creates a new file for writing in binary mode, failing when the name exists; -1 on failure.
+int create_exclusive(const std::string& path);
+
+// Like read(2) and write(2), with counts that fit every platform's call.
+std::ptrdiff_t read_some(int fd, void* buffer, std::size_t count);
+std::ptrdiff_t write_some(int fd, const void* buffer, std::size_t count);
+
+int close_file(int fd);
+
+// Size of a regular file; nullopt for other kinds (pipes, devices). A folder sets errno to
+// EISDIR and gives nullopt as well, with is_folder set.
+std::optional<std::uint64_t> regular_size(int fd, bool& is_folder);
+
+// Moves `from` over `to`, replacing an existing file. On failure `reason` holds the system's text.
+bool replace_file(const std::string& from, const std::string& to, std::string& reason);
+
+void remove_file(const std::string& path);
+
+// A number that differs between processes running at the same time.
+unsigned long process_id();
+
+// Copies up to `count` bytes from the current position of `in` to that of `out` inside the
+// kernel where the platform can; returns the bytes copied, 0 at the end of `in`, -1 when the
+// caller must copy through memory instead (errno is then not meaningful).
+std::ptrdiff_t kernel_copy(int in, int out, std::size_t count);
+
+}  // namespace levelc::io::platform

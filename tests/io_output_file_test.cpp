@@ -1,0 +1,152 @@
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "io/input_file.h"
+#include "io/output_file.h"
+#include "tests/temp_folder.h"
+
+namespace levelc::io {
+namespace {
+
+using testing_support::read_file;
+using testing_support::temp_folder;
+using testing_support::write_file;
+
+TEST(OutputFile, AppearsOnlyOnCommit) {
+  temp_folder dir;
+  const std::string target = dir.file("out.bin");
+  output_file out;
+  ASSERT_TRUE(out.create(target, output_file::kind::binary));
+  out.write("hello");
+  EXPECT_FALSE(std::filesystem::exists(target));
+  ASSERT_TRUE(out.commit());
+  EXPECT_EQ(read_file(target), "hello");
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"out.bin"});
+}
+
+TEST(OutputFile, ReplacesAnEarlierFile) {
+  temp_folder dir;
+  const std::string target = dir.file("out.bin");
+  write_file(target, "an older and longer text");
+  output_file out;
+  ASSERT_TRUE(out.create(target, output_file::kind::binary));
+  out.write("new");
+  ASSERT_TRUE(out.commit());
+  EXPECT_EQ(read_file(target), "new");
+}
+
+TEST(OutputFile, DiscardLeavesTheEarlierFileAndNoTemporary) {
+  temp_folder dir;
+  const std::string target = dir.file("out.bin");
+  write_file(target, "keep me");
+  {
+    output_file out;
+    ASSERT_TRUE(out.create(target, output_file::kind::binary));
+    out.write("half of it");
+  }  // destroyed without commit
+  EXPECT_EQ(read_file(target), "keep me");
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"out.bin"});
+}
+
+TEST(OutputFile, FolderInTheWayFailsAtCommitAndLeavesNoTemporary) {
+  temp_folder dir;
+  const std::string target = dir.file("FSL_VB");
+  std::filesystem::create_directory(target);
+  output_file out;
+  ASSERT_TRUE(out.create(target, output_file::kind::binary));
+  out.write("data");
+  EXPECT_FALSE(out.commit());
+  EXPECT_EQ(out.error().action, "replace");
+  EXPECT_EQ(out.error().path, target);
+  EXPECT_FALSE(out.error().reason.empty());
+  EXPECT_TRUE(std::filesystem::is_directory(target));
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"FSL_VB"});
+}
+
+TEST(OutputFile, MissingFolderFailsAtCreate) {
+  temp_folder dir;
+  output_file out;
+  EXPECT_FALSE(out.create(dir.file("no/such/folder/out"), output_file::kind::binary));
+  EXPECT_EQ(out.error().action, "create");
+  EXPECT_FALSE(out.commit());
+}
+
+TEST(OutputFile, LargeWritesAndTextPieces) {
+  temp_folder dir;
+  const std::string target = dir.file("big");
+  std::string expected;
+  output_file out;
+  ASSERT_TRUE(out.create(target, output_file::kind::text));
+  for (int i = 0; i < 3000; ++i) {
+    const std::string piece = "line " + std::to_string(i) + "\n" + std::string(static_cast<std::size_t>(i), 'x');
+    out.write(piece);
+    expected += piece;
+  }
+  const std::string large(3u << 20, 'L');
+  out.write(large);
+  expected += large;
+  ASSERT_TRUE(out.commit());
+#ifdef _WIN32
+  std::string crlf;
+  for (char c : expected) {
+    if (c == '\n') crlf += '\r';
+    crlf += c;
+  }
+  expected = crlf;
+#endif
+  EXPECT_EQ(read_file(target), expected);
+}
+
+TEST(OutputFile, CopyFromStreamsExactlyTheCountAndReportsAShortInput) {
+  temp_folder dir;
+  std::string source(5'000'000, '\0');
+  for (std::size_t i = 0; i < source.size(); ++i) source[i] = static_cast<char>(i * 7 + i / 251);
+  write_file(dir.file("src"), source);
+
+  input_file in;
+  ASSERT_TRUE(in.open(dir.file("src")));
+  std::array<std::byte, 3> skip{};
+  ASSERT_EQ(in.read(skip), 3u);
+
+  output_file out;
+  ASSERT_TRUE(out.create(dir.file("copy"), output_file::kind::binary));
+  ASSERT_EQ(out.copy_from(in, 4'000'000), copy_result::done);
+  ASSERT_TRUE(out.commit());
+  EXPECT_EQ(read_file(dir.file("copy")), source.substr(3, 4'000'000));
+  EXPECT_EQ(in.position(), 4'000'003u);
+
+  output_file rest;
+  ASSERT_TRUE(rest.create(dir.file("rest"), output_file::kind::binary));
+  EXPECT_EQ(rest.copy_from(in, 2'000'000), copy_result::input_ended);
+  rest.discard();
+  EXPECT_FALSE(std::filesystem::exists(dir.file("rest")));
+}
+
+TEST(InputFile, TellsMissingFromUnreadable) {
+  temp_folder dir;
+  input_file in;
+  EXPECT_FALSE(in.open(dir.file("absent")));
+  EXPECT_TRUE(in.missing());
+  EXPECT_EQ(in.error().action, "open");
+
+  std::filesystem::create_directory(dir.file("folder"));
+  EXPECT_FALSE(in.open(dir.file("folder")));
+  EXPECT_FALSE(in.missing());
+}
+
+TEST(InputFile, ReadWholeFile) {
+  temp_folder dir;
+  write_file(dir.file("a.txt"), "one\r\ntwo\n");
+  std::string text;
+  failure why;
+  EXPECT_EQ(read_whole_file(dir.file("a.txt"), text, why), read_status::ok);
+  EXPECT_EQ(text, "one\r\ntwo\n");
+  EXPECT_EQ(read_whole_file(dir.file("b.txt"), text, why), read_status::missing);
+}
+
+}  // namespace
+}  // namespace levelc::io

@@ -1,0 +1,54 @@
+#pragma once
+// Synthetic level files with every chunk kind, made from a seed. Nothing in them comes from a
+// real game: copied chunks hold pseudo-random bytes, shader names are made up, and glow and
+// light records hold values drawn from the seed.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace levelc::levelgen {
+
+// A small, fast pseudo-random generator (splitmix64), the same on every platform.
+class random {
+ public:
+  explicit random(std::uint64_t seed) : state_(seed) {}
+  std::uint64_t next();
+  std::uint32_t below(std::uint32_t bound);  // 0 .. bound - 1; bound > 0
+  void fill(std::span<std::byte> bytes);
+
+ private:
+  std::uint64_t state_;
+};
+
+struct options {
+  std::uint64_t seed = 1;
+  std::uint32_t shaders = 8;          // names besides the empty name 0
+  std::uint32_t glows = 16;
+  std::uint32_t lights = 8;
+  std::uint64_t copied_bytes = 4096;  // data of the copied chunks (ids 3, 4, 5, 8 to 11) in all
+  // Only values that the text form holds exactly (floats that survive six decimals, light
+  // types 1 to 3, controller ids below 2^31), so that a split and a build give back every byte.
+  bool exact = true;
+  // Chunks in the order a build writes them; otherwise in an order drawn from the seed.
+  bool write_order = true;
+};
+
+// The data of single chunks, for tests.
+std::vector<std::byte> make_shader_chunk(random& rng, std::uint32_t names);
+std::vector<std::byte> make_glow_chunk(random& rng, std::uint32_t records, bool exact);
+std::vector<std::byte> make_light_chunk(random& rng, std::uint32_t records, bool exact);
+
+// Appends a chunk header and `data` to `level`.
+void append_chunk(std::vector<std::byte>& level, std::uint32_t id, std::span<const std::byte> data);
+
+// Produces the level chunk by chunk; `sink` receives it in pieces of at most 1 MiB, so levels
+// of any size are made in bounded memory.
+void generate(const options& opt, const std::function<void(std::span<const std::byte>)>& sink);
+
+// The whole level in memory.
+std::vector<std::byte> generate(const options& opt);
+
+}  // namespace levelc::levelgen
