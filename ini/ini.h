@@ -36,8 +36,9 @@ class ini {
   // (what came before the error stays).
   bool load_from_file(const std::string& file_name);
 
-  // The parser itself, over LTX text already in memory. False at a syntax error.
-  bool load_from_text(std::string_view text);
+  // The parser itself, over LTX text already in memory (the document takes the text over).
+  // False at a syntax error.
+  bool load_from_text(std::string text);
 
   // Not supported: prints a notice and returns false.
   bool include_file(const std::string& file_name);
