@@ -4,6 +4,7 @@
 // return false when the run did not do all that was asked.
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,23 +24,41 @@ class level_file {
   level_file(const level_file&) = delete;
   level_file& operator=(const level_file&) = delete;
 
-  // Splits the level file chunk by chunk. False when the split stopped on an error.
+  // Splits the level file chunk by chunk: copied chunks to their chunk files, the shader,
+  // glow and light chunks to their text files. Stops at the first chunk it cannot handle and
+  // returns false then; files of the chunks before it stay written.
   bool decompile();
 
-  // Builds `path`.new from the chunk and text files. False when anything could not be read or
-  // written; no new level file appears then, and an earlier one is left as it was.
+  // Builds `path`.new from the chunk and text files, in the fixed chunk order. A missing file
+  // leaves its chunk out. False when anything could not be read, parsed or written; no new
+  // level file appears then, and an earlier one is left as it was.
   bool compile();
 
-  // The chunk codecs, called by decompile() and compile() for ids 2, 6 and 7.
+  // The splitting side of the three text chunks, called with the level file positioned at the
+  // chunk's data and chunk_id and chunk_size set.
   bool decompile_shaders();
   bool decompile_glows();
   bool decompile_lights();
+
+  // The building side of the three text chunks, called with the new level file open after the
+  // chunks written so far. A missing text file writes nothing and is no failure.
   bool compile_shaders();
   bool compile_glows();
   bool compile_lights();
 
  private:
   std::string file_in_folder(std::string_view name) const;
+  bool decompile_header();
+  bool decompile_copied(std::span<const std::byte> already_read);
+  bool read_chunk_data();
+  bool write_text_file(std::string_view name, std::uint64_t found,
+                       void (*write)(std::span<const std::byte>, io::text_out&));
+  bool append_chunk_file();
+  bool append_chunk(std::span<const std::byte> data);
+  enum class text_status { ok, missing, failed };
+  text_status read_text_file(std::string_view name, std::string& text);
+  bool compile_records(std::string_view name,
+                       std::vector<std::byte> (*build)(const ini&));
 
   std::string path;
   std::string folder;

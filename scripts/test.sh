@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds levelc and runs the whole test suite. Installs missing Debian packages first.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/deps.sh
+need_packages cmake ninja-build g++ libgtest-dev libgmock-dev
+
+start=$SECONDS
+echo "== release build, warnings as errors"
+cmake --preset release -DLEVELC_TESTS=ON -DLEVELC_WERROR=ON >/dev/null
+cmake --build --preset release
+ctest --preset release -j2
+echo "== all test stages passed in $((SECONDS - start)) s"

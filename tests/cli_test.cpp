@@ -1,0 +1,167 @@
+// The built tool, run in a folder as its users run it: arguments, exit statuses, the whole
+// console account, and the files it leaves behind.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/level_fixture.h"
+#include "tests/run_tool.h"
+
+namespace levelc {
+namespace {
+
+using namespace testing_support;
+
+const std::string banner = lines({"moorfen 'level' file compiler/decompiler v0.32", ""});
+const std::string closing = lines({"", "the end! =)"});
+
+// Standard output is a text stream: on Windows its line ends are CR LF.
+std::string console(std::string_view text) { return platform_text(text); }
+
+struct cli_case {
+  const char* name;
+  std::vector<std::string> args;
+  bool level_present;
+  int status;
+  std::string output;
+};
+
+class Cli : public ::testing::TestWithParam<cli_case> {};
+
+TEST_P(Cli, PrintsAndExitsAsExpected) {
+  const auto& c = GetParam();
+  level_folder dir;
+  if (c.level_present) write_file(dir.level_path(), "");
+  const auto r = run_levelc(dir.path(), c.args);
+  EXPECT_EQ(r.status, c.status);
+  EXPECT_EQ(r.output, console(c.output));
+  // None of these runs writes a file.
+  EXPECT_EQ(dir.entries().size(), c.level_present ? 1u : 0u);
+}
+
+const std::string usage = "usage: levelc d|c [level]\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, Cli,
+    ::testing::Values(
+        cli_case{"no_argument", {}, true, 1, banner + "no tasks... exit.\n"},
+        cli_case{"split_of_a_missing_level", {"d"}, false, 1, banner + "file 'level' not found...\n"},
+        cli_case{"build_of_a_missing_named_level", {"c", "other"}, false, 1,
+                 banner + "using file name other\nfile 'other' not found...\n"},
+        cli_case{"empty_level_name", {"d", ""}, false, 1,
+                 banner + "using file name \nfile '' not found...\n"},
+        cli_case{"split_of_an_empty_level", {"d"}, true, 0, banner + "decompile\n" + closing},
+        cli_case{"long_mode_word_and_a_third_argument", {"decompile", "level", "ignored"}, true, 0,
+                 banner + "using file name level\ndecompile\n" + closing},
+        cli_case{"upper_case_mode", {"D"}, true, 2, banner + usage + closing},
+        cli_case{"empty_mode", {""}, true, 2, banner + usage + closing},
+        cli_case{"unknown_mode_still_checks_the_level", {"x"}, false, 1,
+                 banner + "file 'level' not found...\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CliHelp, ShowsUsageWithoutLookingForTheLevel) {
+  for (const char* flag : {"-h", "--help"}) {
+    level_folder dir;
+    const auto r = run_levelc(dir.path(), {flag});
+    EXPECT_EQ(r.status, 0) << flag;
+    EXPECT_EQ(r.output.rfind(console(banner + usage), 0), 0u) << r.output;
+    EXPECT_EQ(r.output.find("not found"), std::string::npos);
+  }
+}
+
+TEST(CliRun, SplitThenBuildGivesTheLevelBack) {
+  levelgen::options opt;
+  opt.seed = 7;
+  opt.copied_bytes = 3 << 20;
+  const auto level = levelgen::generate(opt);
+  level_folder dir;
+  dir.write_level(level);
+
+  const auto split = run_levelc(dir.path(), {"d"});
+  EXPECT_EQ(split.status, 0);
+  EXPECT_EQ(split.output.rfind(console(banner + "decompile\nid:[1] FSL_HEADER\nlength:4\n"), 0), 0u)
+      << split.output;
+  EXPECT_EQ(split.output.substr(split.output.size() - console(closing).size()), console(closing));
+
+  const auto build = run_levelc(dir.path(), {"compile"});
+  EXPECT_EQ(build.status, 0);
+  EXPECT_EQ(build.output,
+            console(banner + "compile\n" +
+                    lines({"appending FSL_HEADER", "appending FSL_PORTALS",
+                           "appending FSL_LIGHT_DYNAMIC", "appending FSL_GLOWS",
+                           "appending FSL_VISUALS", "appending FSL_SHADERS",
+                           "appending FSL_SECTORS", "appending FSL_VB",
+                           "appending FSL_UNKNOWN_0x5", "appending FSL_IB", "appending FSL_SWIS"}) +
+                    closing));
+  EXPECT_EQ(dir.contents("level.new"), as_string(level));
+}
+
+TEST(CliRun, LevelInAnotherFolderWithSpacesInItsPath) {
+  level_folder dir;
+  std::filesystem::create_directories(dir.file("my maps/old one"));
+  const auto level = level_of({{3, "visuals"}, {2, std::string("\x02\0\0\0\0a\0", 7)}});
+  write_file(dir.file("my maps/old one/level 1"), level);
+  std::filesystem::create_directory(dir.file("work"));
+
+  const auto split = run_levelc(dir.path() / "work", {"d", "../my maps/old one/level 1"});
+  EXPECT_EQ(split.status, 0) << split.output;
+  EXPECT_EQ(dir.contents("work/FSL_VISUALS"), "visuals");
+  const auto build = run_levelc(dir.path() / "work", {"c", "../my maps/old one/level 1"});
+  EXPECT_EQ(build.status, 0) << build.output;
+  EXPECT_EQ(dir.contents("my maps/old one/level 1.new"),
+            as_string(level_of({{3, "visuals"}, {2, std::string("\x02\0\0\0\0a\0", 7)}})));
+}
+
+TEST(CliRun, FailedSplitExitsWithOneAfterTheClosingLines) {
+  level_folder dir;
+  auto level = level_of({{9, "vertex data"}});
+  level.pop_back();
+  dir.write_level(level);
+  const auto r = run_levelc(dir.path(), {"d"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.output, console(banner + "decompile\nid:[9] FSL_VB\nlength:11\nerror3...\n" + closing));
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"level"});
+}
+
+TEST(CliRun, LevelThatIsAFolderIsReported) {
+  level_folder dir;
+  std::filesystem::create_directory(dir.level_path());
+  const auto r = run_levelc(dir.path(), {"d"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.output.rfind(console(banner + "error: cannot open 'level': "), 0), 0u) << r.output;
+}
+
+#ifndef _WIN32
+TEST(CliRun, FullDiskDuringASplitLeavesNoPartialFile) {
+  level_folder dir;
+  write_file(dir.file("FSL_VB"), "an earlier chunk file");
+  dir.write_level(level_of({{3, "small"}, {9, std::string(300000, 'v')}, {10, "ib"}}));
+  const auto r = run_levelc(dir.path(), {"d"}, 100000);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.output.find(console("id:[9] FSL_VB\nlength:300000\nerror: cannot write 'FSL_VB': ")),
+            std::string::npos)
+      << r.output;
+  EXPECT_EQ(r.output.find("FSL_IB"), std::string::npos);
+  EXPECT_EQ(dir.contents("FSL_VB"), "an earlier chunk file");
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"FSL_VB", "FSL_VISUALS", "level"}));
+}
+
+TEST(CliRun, FullDiskDuringABuildLeavesTheEarlierNewLevel) {
+  level_folder dir;
+  dir.write_level({});
+  write_file(dir.file("level.new"), "an earlier build");
+  write_file(dir.file("FSL_VB"), std::string(300000, 'v'));
+  write_file(dir.file("FSL_IB"), "ib");
+  const auto r = run_levelc(dir.path(), {"c"}, 100000);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.output.find("error: cannot write 'level.new': "), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("appending FSL_IB"), std::string::npos);
+  EXPECT_EQ(dir.contents("level.new"), "an earlier build");
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"FSL_IB", "FSL_VB", "level", "level.new"}));
+}
+#endif
+
+}  // namespace
+}  // namespace levelc

@@ -1,0 +1,42 @@
+#include <array>
+#include <cstddef>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "level/chunk.h"
+
+namespace levelc {
+namespace {
+
+TEST(ChunkName, NamesEveryKnownIdAndOneNameForTheRest) {
+  const std::array<std::string_view, 12> expected = {
+      "FSL_UNKNOWN_0x0", "FSL_HEADER", "FSL_SHADERS",       "FSL_VISUALS",
+      "FSL_PORTALS",     "FSL_UNKNOWN_0x5", "FSL_LIGHT_DYNAMIC", "FSL_GLOWS",
+      "FSL_SECTORS",     "FSL_VB",     "FSL_IB",            "FSL_SWIS"};
+  for (std::uint32_t id = 0; id < expected.size(); ++id) EXPECT_EQ(chunk_name(id), expected[id]) << id;
+  for (std::uint32_t id : {12u, 255u, 4294967295u}) EXPECT_EQ(chunk_name(id), "FSL_UNKNOWN") << id;
+}
+
+TEST(ChunkHeader, ReadsIdThenSizeLittleEndian) {
+  const std::array<std::byte, 8> bytes = {std::byte{0x07}, std::byte{0}, std::byte{0}, std::byte{0},
+                                          std::byte{0x12}, std::byte{0}, std::byte{0}, std::byte{0}};
+  const chunk_header h = chunk_header::read(bytes);
+  EXPECT_EQ(h.id, 7u);
+  EXPECT_EQ(h.data_size, 18u);
+  std::array<std::byte, 8> back{};
+  h.write(back);
+  EXPECT_EQ(back, bytes);
+}
+
+TEST(ChunkWriteOrder, HoldsEachKnownIdButZeroOnce) {
+  const std::set<std::uint32_t> ids(chunk_write_order.begin(), chunk_write_order.end());
+  EXPECT_EQ(ids.size(), chunk_write_order.size());
+  EXPECT_EQ(ids, (std::set<std::uint32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+  EXPECT_EQ(chunk_write_order.front(), 1u);
+  EXPECT_EQ(chunk_write_order[2], 6u);
+  EXPECT_EQ(chunk_write_order[3], 7u);
+}
+
+}  // namespace
+}  // namespace levelc

@@ -1,0 +1,227 @@
+// The split of a level file: chunk files, header report, progress and error lines, and what is
+// left on disk when it stops.
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/level_fixture.h"
+
+namespace levelc {
+namespace {
+
+using namespace testing_support;
+using namespace std::string_literals;
+
+class Split : public ::testing::Test {
+ protected:
+  level_folder dir;
+};
+
+TEST_F(Split, EmptyLevelPrintsNothingAndSucceeds) {
+  const auto r = dir.split({});
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.output, "");
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"level"});
+}
+
+TEST_F(Split, CopiedChunksGoToTheirFilesExactly) {
+  const auto r = dir.split(level_of({{3, "visuals"}, {9, "\0\x01\xFF"s}, {5, ""}}));
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.output, lines({"id:[3] FSL_VISUALS", "length:7", "id:[9] FSL_VB", "length:3",
+                             "id:[5] FSL_UNKNOWN_0x5", "length:0"}));
+  EXPECT_EQ(dir.contents("FSL_VISUALS"), "visuals");
+  EXPECT_EQ(dir.contents("FSL_VB"), "\0\x01\xFF"s);
+  EXPECT_EQ(dir.contents("FSL_UNKNOWN_0x5"), "");
+  EXPECT_EQ(dir.entries(),
+            (std::vector<std::string>{"FSL_UNKNOWN_0x5", "FSL_VB", "FSL_VISUALS", "level"}));
+}
+
+TEST_F(Split, IdZeroIsCopiedToo) {
+  const auto r = dir.split(level_of({{0, "zero"}}));
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.output, lines({"id:[0] FSL_UNKNOWN_0x0", "length:4"}));
+  EXPECT_EQ(dir.contents("FSL_UNKNOWN_0x0"), "zero");
+}
+
+TEST_F(Split, LaterChunkOfTheSameIdWins) {
+  const auto r = dir.split(level_of({{4, "first"}, {4, "second"}}));
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(dir.contents("FSL_PORTALS"), "second");
+}
+
+TEST_F(Split, TrailingFragmentOfAHeaderIsIgnored) {
+  auto level = level_of({{8, "sectors"}});
+  level.insert(level.end(), {std::byte{7}, std::byte{0}, std::byte{0}});
+  const auto r = dir.split(level);
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.output, lines({"id:[8] FSL_SECTORS", "length:7"}));
+  EXPECT_EQ(dir.contents("FSL_SECTORS"), "sectors");
+}
+
+TEST_F(Split, HeaderChunkReportsVersionAndQuality) {
+  const auto r = dir.split(level_of({{1, "\x12\0\x01\0"s}}));
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.output, lines({"id:[1] FSL_HEADER", "length:4", "\t Dorv version:18",
+                             "\t Dorv quality:1"}));
+  EXPECT_EQ(dir.contents("FSL_HEADER"), "\x12\0\x01\0"s);
+}
+
+TEST_F(Split, LongerHeaderChunkIsCopiedWholeAndTheSplitGoesOn) {
+  const auto r = dir.split(level_of({{1, "\xFF\xFF\x02\0extra"s}, {3, "v"}}));
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.output, lines({"id:[1] FSL_HEADER", "length:9", "\t Dorv version:65535",
+                             "\t Dorv quality:2", "id:[3] FSL_VISUALS", "length:1"}));
+  EXPECT_EQ(dir.contents("FSL_HEADER"), "\xFF\xFF\x02\0extra"s);
+  EXPECT_EQ(dir.contents("FSL_VISUALS"), "v");
+}
+
+// Each row: a level, the lines after the last complete chunk, and the chunk files that exist.
+struct stop_case {
+  const char* name;
+  std::vector<std::byte> level;
+  std::string output;
+  std::vector<std::string> files;
+};
+
+class SplitStops : public ::testing::TestWithParam<stop_case> {
+ protected:
+  level_folder dir;
+};
+
+TEST_P(SplitStops, WithItsLineAndNothingHalfWritten) {
+  const auto& c = GetParam();
+  const auto r = dir.split(c.level);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.output, c.output);
+  auto expected = c.files;
+  expected.push_back("level");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(dir.entries(), expected);
+}
+
+std::vector<std::byte> truncated(std::vector<std::byte> level, std::size_t drop) {
+  level.resize(level.size() - drop);
+  return level;
+}
+
+std::vector<std::byte> with_raw(std::vector<std::byte> level, std::string_view raw) {
+  const auto more = bytes_of(raw);
+  level.insert(level.end(), more.begin(), more.end());
+  return level;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SplitStops,
+    ::testing::Values(
+        stop_case{"unknown_id", level_of({{3, "v"}, {12, "abc"}, {4, "never"}}),
+                  lines({"id:[3] FSL_VISUALS", "length:1", "id:[12] FSL_UNKNOWN", "length:3",
+                         "unkown block... nu ego nafig...8"}),
+                  {"FSL_VISUALS"}},
+        stop_case{"copied_chunk_past_the_end", truncated(level_of({{3, "v"}, {9, "vertex"}}), 1),
+                  lines({"id:[3] FSL_VISUALS", "length:1", "id:[9] FSL_VB", "length:6", "error3..."}),
+                  {"FSL_VISUALS"}},
+        stop_case{"huge_declared_size", with_raw({}, "\x0a\0\0\0\xff\xff\xff\xff" "abc"s),
+                  lines({"id:[10] FSL_IB", "length:4294967295", "error3..."}),
+                  {}},
+        stop_case{"header_chunk_declared_short", level_of({{1, "\x12\0"s}, {3, "v"}}),
+                  lines({"id:[1] FSL_HEADER", "length:2", "error2..."}),
+                  {}},
+        stop_case{"header_chunk_cut_short", truncated(level_of({{1, "\x12\0\x01\0"s}}), 1),
+                  lines({"id:[1] FSL_HEADER", "length:4", "error2..."}),
+                  {}},
+        stop_case{"longer_header_chunk_cut_short", truncated(level_of({{1, "\x12\0\x01\0xyz"s}}), 1),
+                  lines({"id:[1] FSL_HEADER", "length:7", "\t Dorv version:18",
+                         "\t Dorv quality:1", "error3..."}),
+                  {}},
+        stop_case{"glow_size_not_a_multiple", level_of({{7, std::string(20, 'g')}}),
+                  lines({"id:[7] FSL_GLOWS", "length:20"}),
+                  {}},
+        stop_case{"glow_chunk_past_the_end", truncated(level_of({{7, std::string(18, 'g')}}), 2),
+                  lines({"id:[7] FSL_GLOWS", "length:18", "error3..."}),
+                  {}},
+        stop_case{"light_size_not_a_multiple", level_of({{6, std::string(109, 'l')}}),
+                  lines({"id:[6] FSL_LIGHT_DYNAMIC", "length:109", "\t parsing \"lights\""}),
+                  {}},
+        stop_case{"light_chunk_past_the_end", with_raw({}, "\x06\0\0\0\x6c\0\0\0" "short"s),
+                  lines({"id:[6] FSL_LIGHT_DYNAMIC", "length:108", "\t parsing \"lights\"",
+                         "error3..."}),
+                  {}},
+        stop_case{"shader_chunk_past_the_end", with_raw({}, "\x02\0\0\0\xff\xff\xff\x7f" "\x02\0\0\0\0"s),
+                  lines({"id:[2] FSL_SHADERS", "length:2147483647", "\t parsing \"shaders\"",
+                         "error3..."}),
+                  {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Split, TextChunksBecomeTextFiles) {
+  const std::string glow =
+      "\0\0\x80\x3F\0\0\x20\x40\0\0\x40\xC0\0\0\x80\x40\x0C\0"s;  // (1, 2.5, -3), 4, 12
+  const auto r = dir.split(level_of({{2, "\x03\0\0\0\0a\0bc\0"s}, {7, glow}, {6, ""}}));
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.output, lines({"id:[2] FSL_SHADERS", "length:10", "\t parsing \"shaders\"",
+                             "\t found: 3", "id:[7] FSL_GLOWS", "length:18", "\t found: 1",
+                             "id:[6] FSL_LIGHT_DYNAMIC", "length:0", "\t parsing \"lights\"",
+                             "\t found: 0"}));
+  EXPECT_EQ(dir.contents("FSL_SHADERS.txt"), platform_text("a\nbc\n"));
+  EXPECT_EQ(dir.contents("FSL_GLOWS.ltx"),
+            platform_text("[glow00000]\nposition = 1.000000,2.500000,-3.000000\n"
+                          "radius = 4.000000\nshader_texture_id = 12\n\n"));
+  EXPECT_EQ(dir.contents("FSL_LIGHT_DYNAMIC.ltx"), "");
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"FSL_GLOWS.ltx", "FSL_LIGHT_DYNAMIC.ltx",
+                                                     "FSL_SHADERS.txt", "level"}));
+}
+
+TEST_F(Split, ShaderChunkShorterThanACountGivesAnEmptyList) {
+  const auto r = dir.split(level_of({{2, "\x01\0"s}}));
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.output, lines({"id:[2] FSL_SHADERS", "length:2", "\t parsing \"shaders\"",
+                             "\t found: 0"}));
+  EXPECT_EQ(dir.contents("FSL_SHADERS.txt"), "");
+}
+
+TEST_F(Split, FolderWhereAChunkFileMustGoStopsTheSplitAndKeepsTheFolder) {
+  std::filesystem::create_directory(dir.file("FSL_VB"));
+  const auto r = dir.split(level_of({{3, "v"}, {9, "vb"}, {10, "ib"}}));
+  EXPECT_FALSE(r.ok);
+  const std::string prefix = lines({"id:[3] FSL_VISUALS", "length:1", "id:[9] FSL_VB", "length:2"}) +
+                             "error: cannot replace '" + dir.file("FSL_VB") + "': ";
+  EXPECT_EQ(r.output.substr(0, prefix.size()), prefix);
+  EXPECT_EQ(r.output.find("FSL_IB"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_directory(dir.file("FSL_VB")));
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"FSL_VB", "FSL_VISUALS", "level"}));
+}
+
+TEST_F(Split, FolderWhereATextFileMustGoStopsTheSplit) {
+  std::filesystem::create_directory(dir.file("FSL_GLOWS.ltx"));
+  const auto r = dir.split(level_of({{7, std::string(18, '\0')}, {3, "v"}}));
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.output.find("error: cannot replace '" + dir.file("FSL_GLOWS.ltx") + "': "),
+            std::string::npos);
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"FSL_GLOWS.ltx", "level"}));
+}
+
+TEST_F(Split, FailedSplitLeavesAnEarlierChunkFileAsItWas) {
+  write_file(dir.file("FSL_VB"), "from an earlier split");
+  const auto r = dir.split(truncated(level_of({{9, "new vertex data"}}), 3));
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(dir.contents("FSL_VB"), "from an earlier split");
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"FSL_VB", "level"}));
+}
+
+TEST_F(Split, ExistingFilesAreReplaced) {
+  write_file(dir.file("FSL_VB"), "an older and longer chunk");
+  write_file(dir.file("FSL_GLOWS.ltx"), "[old]\n");
+  const auto r = dir.split(level_of({{9, "vb"}, {7, ""}}));
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(dir.contents("FSL_VB"), "vb");
+  EXPECT_EQ(dir.contents("FSL_GLOWS.ltx"), "");
+}
+
+TEST_F(Split, MissingLevelFileIsReported) {
+  const auto r = dir.split();
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.output.rfind("error: cannot open '" + dir.level_path() + "': ", 0), 0u);
+}
+
+}  // namespace
+}  // namespace levelc

@@ -1,0 +1,10 @@
+levelc_test(level_tests
+  SOURCES level_chunk_test.cpp level_split_test.cpp level_build_test.cpp level_round_trip_test.cpp
+  LIBS levelc_level levelc_levelgen)
+target_compile_definitions(level_tests PRIVATE LEVELC_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+
+levelc_test(cli_tests
+  SOURCES cli_test.cpp run_tool.cpp
+  LIBS levelc_levelgen)
+target_compile_definitions(cli_tests PRIVATE LEVELC_EXE="$<TARGET_FILE:levelc>")
+add_dependencies(cli_tests levelc)
