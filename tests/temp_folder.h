@@ -61,6 +61,20 @@ inline void write_file(const std::string& path, std::span<const std::byte> bytes
   write_file(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
+// Text with '\n' line ends as the tool writes it on this platform (CR LF on Windows).
+inline std::string platform_text(std::string_view text) {
+#ifdef _WIN32
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+#else
+  return std::string(text);
+#endif
+}
+
 inline std::string as_string(std::span<const std::byte> bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
