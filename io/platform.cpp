@@ -21,10 +21,51 @@ namespace levelc::io::platform {
 
 #ifdef _WIN32
 
-int open_read(const std::string& path) { return _open(path.c_str(), _O_RDONLY | _O_BINARY); }
+namespace {
+
+bool is_folder_path(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+std::string system_message(DWORD code) {
+  char text[512] = {};
+  const DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                 nullptr, code, 0, text, sizeof text, nullptr);
+  std::string reason(text, n);
+  while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' ||
+                             reason.back() == ' ' || reason.back() == '.'))
+    reason.pop_back();
+  if (reason.empty()) reason = "system error " + std::to_string(code);
+  return reason;
+}
+
+// Virus scanners, search indexers and editors open a file that has just appeared or changed
+// for a moment, and a rename over it fails while they hold it. Such a hold is worth waiting
+// out briefly; a read-only file or a folder in the way is not going to change.
+bool held_for_a_moment(DWORD code, const std::string& target) {
+  if (code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION) return true;
+  if (code != ERROR_ACCESS_DENIED) return false;
+  const DWORD attributes = GetFileAttributesA(target.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) == 0;
+}
+
+constexpr int replace_attempts = 20;
+constexpr DWORD replace_pause_ms = 50;
+
+}  // namespace
+
+int open_read(const std::string& path) {
+  const int fd = _open(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+  // Windows refuses to open a folder with "access denied"; say what the other platforms say.
+  if (fd < 0 && errno == EACCES && is_folder_path(path)) errno = EISDIR;
+  return fd;
+}
 
 int create_exclusive(const std::string& path) {
-  return _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+  return _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+               _S_IREAD | _S_IWRITE);
 }
 
 std::ptrdiff_t read_some(int fd, void* buffer, std::size_t count) {
@@ -53,18 +94,16 @@ std::optional<std::uint64_t> regular_size(int fd, bool& is_folder) {
 }
 
 bool replace_file(const std::string& from, const std::string& to, std::string& reason) {
-  if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    return true;
-  const DWORD code = GetLastError();
-  char text[512] = {};
-  const DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                 nullptr, code, 0, text, sizeof text, nullptr);
-  reason.assign(text, n);
-  while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' ||
-                             reason.back() == ' ' || reason.back() == '.'))
-    reason.pop_back();
-  if (reason.empty()) reason = "system error " + std::to_string(code);
-  return false;
+  for (int attempt = 1;; ++attempt) {
+    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+      return true;
+    const DWORD code = GetLastError();
+    if (attempt == replace_attempts || !held_for_a_moment(code, to)) {
+      reason = system_message(code);
+      return false;
+    }
+    Sleep(replace_pause_ms);
+  }
 }
 
 void remove_file(const std::string& path) { _unlink(path.c_str()); }
