@@ -13,9 +13,15 @@
 
 namespace levelc::codecs {
 
+// The names of the `type` values 0 to 3. A larger value is written "UNKNOWN_0x" and its
+// lower-case hexadecimal digits, so nothing is hidden; the build reads every text but "point",
+// "spot" and "directional" as 1.
 inline constexpr std::array<std::string_view, 4> light_type_names = {"UNKNOWN_0x0", "point",
                                                                      "spot", "directional"};
 
+// Little-endian, packed: controller id (u32) at 0, type (u32) at 4, diffuse, specular and
+// ambient (four f32 each) at 8, 24 and 40, position and direction (three f32 each) at 56 and
+// 68, then range, falloff, attenuation0 to 2, theta and phi (f32) from 80 to 104.
 struct light_record {
   static constexpr std::size_t size = 108;
 
@@ -38,10 +44,25 @@ struct light_record {
   void write(std::byte* bytes) const;
 };
 
-// Writes one section per record. `data.size()` must be a multiple of light_record::size.
+// Writes one section per record, in record order, with no blanks around "=":
+//   [light00000]
+//   controller_id=7
+//   type=spot
+//   position=, direction= (three floats), diffuse=, specular=, ambient= (four floats),
+//   range=, falloff=, attenuation0=, attenuation1=, attenuation2=, theta=, phi=
+//   (an empty line)
+// Floats as %.6f writes them, widened to double, separated by "," without blanks; the
+// controller id in unsigned decimal. Section names have five index digits up to 100000 records
+// and as many as the last index has beyond that. `data.size()` must be a multiple of
+// light_record::size (the caller refuses other sizes). Each section reaches `out` in one write.
 void write_lights(std::span<const std::byte> data, io::text_out& out);
 
-// The chunk data from a loaded document: one record per section, in section name order.
+// The chunk data from a loaded document: one record per section, in the document's section
+// order. Keys are read in the order controller_id, type, diffuse, specular, ambient, position,
+// direction, range, falloff, attenuation0, attenuation1, attenuation2, theta, phi, through the
+// document's readers, which print the lookup lines for keys a section lacks. A field whose key
+// is missing keeps the previous section's value (0 in the first section); so does the type
+// text, whose "point", "spot" or "directional" gives type 1, 2 or 3, and anything else 1.
 std::vector<std::byte> build_lights(const ini& doc);
 
 }  // namespace levelc::codecs

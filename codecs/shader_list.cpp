@@ -1,3 +1,75 @@
 #include "codecs/shader_list.h"
 
-// Under construction.
+#include <string>
+
+#include "io/endian.h"
+
+namespace levelc::codecs {
+namespace {
+
+constexpr std::size_t count_size = 4;
+constexpr std::size_t first_name_offset = 5;  // after the count and the empty name 0
+// Lines are gathered and handed on in pieces of about this size.
+constexpr std::size_t flush_size = 64 * 1024;
+
+std::string_view as_text(std::span<const std::byte> bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+void append_name(std::vector<std::byte>& data, std::string_view name) {
+  for (const char c : name) data.push_back(static_cast<std::byte>(c));
+  data.push_back(std::byte{0});
+}
+
+}  // namespace
+
+std::uint32_t shader_count(std::span<const std::byte> data) {
+  return data.size() < count_size ? 0 : io::read_u32_le(data.data());
+}
+
+void write_shader_list(std::span<const std::byte> data, io::text_out& out) {
+  // Count 0 wraps to the largest limit: only the end of the data stops the walk.
+  const std::uint32_t limit = shader_count(data) - 1u;
+  if (limit == 0 || data.size() <= first_name_offset) return;
+
+  const std::string_view bytes = as_text(data);
+  std::string lines;
+  lines.reserve(flush_size + 256);
+  std::size_t start = first_name_offset;
+  for (std::uint32_t written = 0;;) {
+    const std::size_t zero = bytes.find('\0', start);
+    const std::size_t end = zero == std::string_view::npos ? bytes.size() : zero;
+    lines.append(bytes.substr(start, end - start));
+    lines.push_back('\n');
+    if (lines.size() >= flush_size) {
+      out.write(lines);
+      lines.clear();
+    }
+    if (++written == limit || zero == std::string_view::npos) break;
+    start = zero + 1;
+  }
+  if (!lines.empty()) out.write(lines);
+}
+
+std::vector<std::byte> build_shader_list(std::string_view text) {
+  std::vector<std::byte> data(first_name_offset);
+  std::uint32_t names = 0;
+  while (!text.empty()) {
+    const std::size_t lf = text.find('\n');
+    std::string_view line = text.substr(0, lf);
+    text = lf == std::string_view::npos ? std::string_view{} : text.substr(lf + 1);
+    if (lf != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+    // A 0 byte cannot stand inside a stored name: it ends one there and the rest is the next.
+    for (;;) {
+      const std::size_t zero = line.find('\0');
+      append_name(data, line.substr(0, zero));
+      ++names;
+      if (zero == std::string_view::npos) break;
+      line.remove_prefix(zero + 1);
+    }
+  }
+  io::write_u32_le(data.data(), names + 1u);
+  return data;
+}
+
+}  // namespace levelc::codecs

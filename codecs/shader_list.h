@@ -11,14 +11,22 @@
 
 namespace levelc::codecs {
 
-// The count stored at the start of the chunk; 0 for a chunk shorter than four bytes.
+// The count stored at the start of the chunk (little-endian); 0 for a chunk shorter than four
+// bytes, which holds no count and no names.
 std::uint32_t shader_count(std::span<const std::byte> data);
 
-// Writes names 1 to count - 1, one line each, as far as the data holds them.
+// Writes the names from offset 5 on, each followed by '\n', until count - 1 names have been
+// written (a count of 0 sets no limit). A name ends at the next 0 byte, or at the end of the
+// data; the walk stops after a name that ends at the end of the data, so data that ends with a
+// 0 byte before the count is reached gives one last empty line. A chunk of five bytes or less
+// gives no lines.
 void write_shader_list(std::span<const std::byte> data, io::text_out& out);
 
-// The chunk data for the text of FSL_SHADERS.txt: every line is a name (an empty line an
-// empty name), a CR before a LF belongs to the line end, and the count is 1 + the names.
+// The chunk data for the text of FSL_SHADERS.txt. Every line is a name and an empty line an
+// empty name (stored as one 0 byte); a CR right before a LF belongs to the line end, so text
+// edited with CR LF line ends gives the same chunk. Text after the last LF is a last line
+// when it is not empty. A 0 byte inside a line ends a name there, as the chunk cannot hold it
+// any other way. The count is 1 + the number of names stored.
 std::vector<std::byte> build_shader_list(std::string_view text);
 
 }  // namespace levelc::codecs
