@@ -1,3 +1,0 @@
-#include "ini/ini.h"
-
-// Under construction.

@@ -1,0 +1,168 @@
+#include "ini/parent_search.h"
+
+#include <cstddef>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "ini/pieces.h"
+#include "io/console.h"
+
+namespace levelc::ltx {
+namespace {
+
+using section_ref = ini::section_map::const_iterator;
+
+void say_quoted(std::string_view before, std::string_view name, std::string_view after = "'") {
+  std::string line;
+  line.reserve(before.size() + name.size() + after.size());
+  line.append(before).append(name).append(after);
+  io::say(line);
+}
+
+// The state of the search written out as an explicit stack, one frame per section whose own
+// items lacked the key and whose parents are being searched.
+class parent_search {
+ public:
+  parent_search(const ini& doc, std::string_view key) : doc_(doc), key_(key) {}
+
+  std::optional<std::string_view> run(section_ref start) {
+    step next = enter(start);
+    for (;;) {
+      while (next.descend_to) next = enter(*next.descend_to);
+      if (frames_.empty()) return next.value;
+      next = next.value ? found_below(*next.value) : not_found_below();
+    }
+  }
+
+ private:
+  // What a step leads to: a section to search next, or the outcome for the frame above.
+  struct step {
+    std::optional<section_ref> descend_to;
+    std::optional<std::string_view> value;
+  };
+
+  struct frame {
+    section_ref section;
+    std::vector<std::string_view> names;  // a parent list of several names, else empty
+    std::size_t untried = 0;              // the names before this index are still to be tried
+    bool list = false;
+  };
+
+  static step descend(section_ref s) { return {s, std::nullopt}; }
+  static step outcome(std::optional<std::string_view> value) { return {std::nullopt, value}; }
+
+  void push(frame f) {
+    on_path_.insert(&f.section->second);
+    frames_.push_back(std::move(f));
+  }
+
+  void pop() {
+    on_path_.erase(&frames_.back().section->second);
+    frames_.pop_back();
+  }
+
+  bool on_path(section_ref s) const { return on_path_.count(&s->second) != 0; }
+
+  std::optional<section_ref> find_section(std::string_view name) const {
+    const auto it = doc_.sections().find(name);
+    if (it == doc_.sections().end()) return std::nullopt;
+    return it;
+  }
+
+  step enter(section_ref s) {
+    const auto& items = s->second;
+    if (const auto it = items.find(key_); it != items.end()) return outcome(it->second);
+    {
+      // The line keeps its established form, stray quote and trailing blank included.
+      std::string line = "key '";
+      line.append(key_).append("' not found in section ").append(s->first).append("' ");
+      io::say(line);
+    }
+    const auto parents = doc_.parents().find(s->first);
+    if (parents == doc_.parents().end()) return outcome(std::nullopt);
+    const std::string_view list = parents->second;
+    say_quoted("parent defined as '", list);
+    if (list.find(',') == std::string_view::npos) return enter_single(s, list);
+    return enter_list(s, list);
+  }
+
+  step enter_single(section_ref s, std::string_view name) {
+    const auto parent = find_section(name);
+    if (!parent) {
+      say_quoted("ERROR: parent not found '", name);
+      return outcome(std::nullopt);
+    }
+    push(frame{s, {}, 0, false});
+    if (on_path(*parent)) {
+      say_quoted("ERROR: parent loop '", name);
+      pop();
+      return outcome(std::nullopt);
+    }
+    return descend(*parent);
+  }
+
+  step enter_list(section_ref s, std::string_view list) {
+    io::say("parsing sub parents");
+    frame f{s, {}, 0, true};
+    piece_cutter cutter(",", list, true);
+    std::string_view piece;
+    while (cutter.next(piece)) f.names.push_back(piece);
+    f.untried = f.names.size();
+    io::say("iterating sub parents");
+    push(std::move(f));
+    return next_name();
+  }
+
+  // Tries the next name of the list in the top frame, the last listed first.
+  step next_name() {
+    while (frames_.back().untried > 0) {
+      const std::size_t i = --frames_.back().untried;
+      const std::string_view name = frames_.back().names[i];
+      io::say("sub" + std::to_string(i));
+      say_quoted("sub parent defined as '", name);
+      const auto parent = find_section(name);
+      if (!parent) {
+        // A missing name ends this list at once; the names listed before it are not tried.
+        say_quoted("ERROR: sub parent not found '", name);
+        pop();
+        return outcome(std::nullopt);
+      }
+      if (on_path(*parent)) {
+        say_quoted("ERROR: parent loop '", name);
+        continue;
+      }
+      return descend(*parent);
+    }
+    pop();
+    return outcome(std::nullopt);
+  }
+
+  step found_below(std::string_view value) {
+    if (frames_.back().list) say_quoted("val=", value, "");
+    pop();
+    return outcome(value);
+  }
+
+  step not_found_below() {
+    if (!frames_.back().list) {
+      pop();
+      return outcome(std::nullopt);
+    }
+    return next_name();
+  }
+
+  const ini& doc_;
+  std::string_view key_;
+  std::vector<frame> frames_;
+  std::unordered_set<const ini::item_map*> on_path_;
+};
+
+}  // namespace
+
+std::optional<std::string_view> search_with_parents(const ini& doc, ini::section_map::const_iterator section,
+                                                    std::string_view key) {
+  return parent_search(doc, key).run(section);
+}
+
+}  // namespace levelc::ltx

@@ -1,0 +1,17 @@
+#pragma once
+// The search through parent sections behind ini::read_string.
+#include <optional>
+#include <string_view>
+
+#include "ini/ini.h"
+
+namespace levelc::ltx {
+
+// Looks `key` up in the existing section `section` and, where a section lacks it, through its
+// parent list, printing the trace of the search. Iterative, so a chain of any length ends
+// without exhausting the stack; a parent already on the search path is reported as a loop and
+// counts as a branch without the key.
+std::optional<std::string_view> search_with_parents(const ini& doc, ini::section_map::const_iterator section,
+                                                    std::string_view key);
+
+}  // namespace levelc::ltx

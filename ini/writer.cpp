@@ -1,0 +1,31 @@
+#include "ini/ini.h"
+#include "io/console.h"
+#include "io/output_file.h"
+#include "io/system_error.h"
+
+namespace levelc {
+
+bool ini::save_to_file(const std::string& file_name) {
+  io::say("ini:save_to_file");
+  io::say(file_name);
+  // A failed create is kept by the file and reported at commit; the sections are still
+  // visited, since saving gives every section its "level_vertex_id" item either way.
+  io::output_file out;
+  out.create(file_name, io::output_file::kind::text);
+  out.write("; auto gen \n");
+  for (auto& [name, items] : sections_) {
+    const auto vertex = items.try_emplace("level_vertex_id").first;
+    out.write("[");
+    out.write(name);
+    out.write("]\n");
+    out.write(vertex->second);
+    out.write("\n");
+  }
+  if (!out.commit()) {
+    io::report(out.error());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace levelc
