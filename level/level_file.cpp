@@ -37,7 +37,13 @@ level_file::level_file(std::string path_, std::string folder_)
 std::string level_file::file_in_folder(std::string_view name) const {
   if (folder.empty()) return std::string(name);
   std::string full = folder;
-  if (full.back() != '/' && full.back() != '\\') full += '/';
+#ifdef _WIN32
+  // Names in messages use the separator Windows users see everywhere else.
+  constexpr char separator = '\\';
+#else
+  constexpr char separator = '/';
+#endif
+  if (full.back() != '/' && full.back() != '\\') full += separator;
   full += name;
   return full;
 }

@@ -1,4 +1,5 @@
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
@@ -62,6 +63,10 @@ TEST(Fixed6, MatchesPrintfOnRandomBitPatterns) {
   levelgen::random rng(20240601);
   for (int i = 0; i < 200000; ++i) {
     const float value = std::bit_cast<float>(static_cast<std::uint32_t>(rng.next()));
+#ifdef _WIN32
+    // Windows' printf drops the sign of a NaN, which the notation keeps ("-nan", as above).
+    if (std::isnan(value)) continue;
+#endif
     ASSERT_EQ(fixed6(value), printf_fixed6(value)) << std::bit_cast<std::uint32_t>(value);
   }
 }
