@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <optional>
 #include <system_error>
 
 #include "ini/white_space.h"
@@ -54,12 +55,12 @@ bool beyond_range(std::string_view number, bool hex) {
   return scale * digit_weight + (negative ? -exponent : exponent) > 0;
 }
 
-// Reads the unsigned number at the start of `text` (after white space and sign); 0 when there
-// is none.
-double unsigned_number(std::string_view text) {
+// Reads the unsigned number at the start of `text` (after white space and sign); nothing when
+// there is none.
+std::optional<double> unsigned_number(std::string_view text) {
   const char* first = text.data();
   const char* last = first + text.size();
-  if (first == last || *first == '+' || *first == '-') return 0.0;  // a second sign is no number
+  if (first == last || *first == '+' || *first == '-') return std::nullopt;  // a second sign is no number
   std::chars_format format = std::chars_format::general;
   const bool hex_prefix = text.size() >= 2 && text[0] == '0' && (text[1] | 0x20) == 'x';
   if (hex_prefix) {
@@ -76,7 +77,7 @@ double unsigned_number(std::string_view text) {
     const std::string_view matched(first, static_cast<std::size_t>(end - first));
     return beyond_range(matched, hex_prefix) ? std::numeric_limits<double>::infinity() : 0.0;
   }
-  if (error != std::errc()) return 0.0;
+  if (error != std::errc()) return std::nullopt;
   return value;
 }
 
@@ -89,8 +90,10 @@ double text_to_double(std::string_view text) {
     negative = text.front() == '-';
     text.remove_prefix(1);
   }
-  const double magnitude = unsigned_number(text);
-  return std::copysign(magnitude, negative ? -1.0 : 1.0);
+  // Without a number the sign is dropped too: the result is a plain zero.
+  const std::optional<double> magnitude = unsigned_number(text);
+  if (!magnitude) return 0.0;
+  return std::copysign(*magnitude, negative ? -1.0 : 1.0);
 }
 
 float nearest_float(double value) {
