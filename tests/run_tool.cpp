@@ -22,12 +22,21 @@ std::string levelc_path() { return LEVELC_EXE; }
 
 namespace {
 
+// One argument as the C runtime's command-line parser reads it back: backslashes are literal
+// except before a quote, where each one must be doubled, as must those before the closing quote.
 std::string quote(const std::string& arg) {
   std::string out = "\"";
+  std::size_t backslashes = 0;
   for (char c : arg) {
-    if (c == '"') out += '\\';
+    if (c == '\\') {
+      ++backslashes;
+    } else {
+      if (c == '"') out.append(backslashes + 1, '\\');
+      backslashes = 0;
+    }
     out += c;
   }
+  out.append(backslashes, '\\');
   return out + "\"";
 }
 
@@ -47,7 +56,7 @@ tool_run run_levelc(const std::filesystem::path& folder, const std::vector<std::
   si.cb = sizeof si;
   si.dwFlags = STARTF_USESTDHANDLES;
   si.hStdOutput = out;
-  si.hStdError = out;
+  si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
   si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
   PROCESS_INFORMATION pi{};
   std::vector<char> line(command.begin(), command.end());
