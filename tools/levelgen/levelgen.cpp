@@ -114,7 +114,7 @@ void generate(const options& opt, const std::function<void(std::span<const std::
     const std::uint64_t total = opt.copied_bytes;
     const std::uint64_t small = total * 3 / 10 / 5;
     switch (id) {
-      case 9: return total - total * 2 / 10 - small * 5;
+      case 9: return opt.vb_bytes ? *opt.vb_bytes : total - total * 2 / 10 - small * 5;
       case 10: return total * 2 / 10;
       default: return small;
     }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -29,6 +30,9 @@ struct options {
   std::uint32_t glows = 16;
   std::uint32_t lights = 8;
   std::uint64_t copied_bytes = 4096;  // data of the copied chunks (ids 3, 4, 5, 8 to 11) in all
+  // When set, the vertex buffer (FSL_VB) holds exactly this many bytes and copied_bytes is
+  // shared among the other copied chunks only; a chunk holds at most 4294967295 bytes.
+  std::optional<std::uint32_t> vb_bytes;
   // Only values that the text form holds exactly (floats that survive six decimals, light
   // types 1 to 3, controller ids below 2^31), so that a split and a build give back every byte.
   bool exact = true;

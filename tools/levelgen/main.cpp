@@ -1,4 +1,5 @@
 // levelgen: writes a synthetic level file for tests, examples and benchmarks.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -12,7 +13,9 @@ namespace {
 
 constexpr std::string_view usage =
     "usage: levelgen OUT [--seed N] [--shaders N] [--glows N] [--lights N]\n"
-    "                    [--copied-bytes N] [--any-values] [--shuffle]\n"
+    "                    [--copied-bytes N] [--vb-bytes N] [--any-values] [--shuffle]\n"
+    "  --vb-bytes    the vertex buffer chunk's exact size (at most 4294967295); the other\n"
+    "                copied chunks then share --copied-bytes\n"
     "  --any-values  also values that the text form does not hold exactly\n"
     "  --shuffle     chunks in an order drawn from the seed\n";
 
@@ -43,6 +46,11 @@ int main(int argc, char** argv) {
     else if (arg == "--glows") ok = number(opt.glows);
     else if (arg == "--lights") ok = number(opt.lights);
     else if (arg == "--copied-bytes") ok = number(opt.copied_bytes);
+    else if (arg == "--vb-bytes") {
+      std::uint64_t bytes = 0;
+      ok = number(bytes) && bytes <= 0xFFFFFFFFu;
+      if (ok) opt.vb_bytes = static_cast<std::uint32_t>(bytes);
+    }
     else if (arg == "--any-values") opt.exact = false;
     else if (arg == "--shuffle") opt.write_order = false;
     else if (out_path.empty() && !arg.starts_with("-")) out_path = arg;

@@ -1,0 +1,519 @@
+// bench_runner: the performance suite that scripts/bench.sh starts. It makes its levels with
+// levelgen in a scratch folder, checks once that levelc and each reference produce the same
+// files, then times the tool and its reference in turn (tool first in even rounds, the
+// reference first in odd ones), checking every timed run's exit status and output files. It
+// prints, per case, the median and spread of each side, their ratio and the tool's peak
+// memory, and closes with a Markdown table of the figures.
+//
+// Exit status: 0 when every run did what it should (whether or not a target was met), 1 when a
+// run failed or produced other files than expected, 2 for a bad command line.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bench/process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using levelc::bench::process_result;
+using levelc::bench::run_process;
+
+constexpr std::uint64_t mib = std::uint64_t{1} << 20;
+constexpr std::uint64_t gib = std::uint64_t{1} << 30;
+constexpr double memory_limit_kib = 32.0 * 1024;
+
+struct programs {
+  std::string levelc = LEVELC_EXE;
+  std::string levelgen = LEVELGEN_EXE;
+  std::string reference_split = REFERENCE_SPLIT_EXE;
+  std::string reference_build = REFERENCE_BUILD_EXE;
+  std::string cp = "/bin/cp";
+};
+
+struct settings {
+  programs exe;
+  fs::path scratch = BENCH_SCRATCH_DIR;
+  int runs = 5;
+  bool big = true;   // the case with one chunk of 4294967295 bytes
+  bool keep = false; // keep the scratch folder afterwards
+};
+
+// ------------------------------------------------------------------------------------------
+// Files
+
+using file_sizes = std::map<std::string, std::uint64_t>;
+
+void fresh_folder(const fs::path& dir) {
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+}
+
+void empty_folder(const fs::path& dir) {
+  for (const auto& entry : fs::directory_iterator(dir)) fs::remove_all(entry.path());
+}
+
+file_sizes list_folder(const fs::path& dir) {
+  file_sizes files;
+  for (const auto& entry : fs::directory_iterator(dir))
+    files[entry.path().filename().string()] = entry.is_regular_file() ? entry.file_size() : 0;
+  return files;
+}
+
+// Empty when `dir` holds exactly the files of `expected` with their sizes.
+std::string check_folder(const fs::path& dir, const file_sizes& expected) {
+  const file_sizes found = list_folder(dir);
+  for (const auto& [name, size] : expected) {
+    const auto it = found.find(name);
+    if (it == found.end()) return name + " is missing";
+    if (it->second != size)
+      return name + " has " + std::to_string(it->second) + " bytes, not " + std::to_string(size);
+  }
+  for (const auto& [name, size] : found)
+    if (!expected.contains(name)) return "unexpected file " + name;
+  return {};
+}
+
+std::string check_size(const fs::path& file, std::uint64_t size) {
+  std::error_code ec;
+  const std::uint64_t found = fs::file_size(file, ec);
+  if (ec) return file.filename().string() + " is missing";
+  if (found != size)
+    return file.filename().string() + " has " + std::to_string(found) + " bytes, not " +
+           std::to_string(size);
+  return {};
+}
+
+bool same_contents(const fs::path& a, const fs::path& b) {
+  std::error_code ea;
+  std::error_code eb;
+  if (fs::file_size(a, ea) != fs::file_size(b, eb) || ea || eb) return false;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> fa(std::fopen(a.c_str(), "rb"), std::fclose);
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> fb(std::fopen(b.c_str(), "rb"), std::fclose);
+  if (!fa || !fb) return false;
+  std::vector<char> ba(mib);
+  std::vector<char> bb(mib);
+  for (;;) {
+    const std::size_t na = std::fread(ba.data(), 1, ba.size(), fa.get());
+    const std::size_t nb = std::fread(bb.data(), 1, bb.size(), fb.get());
+    if (na != nb || !std::equal(ba.begin(), ba.begin() + static_cast<std::ptrdiff_t>(na), bb.begin()))
+      return false;
+    if (na < ba.size()) return std::ferror(fa.get()) == 0 && std::ferror(fb.get()) == 0;
+  }
+}
+
+// Empty when both folders hold the same files with the same bytes.
+std::string compare_folders(const fs::path& a, const fs::path& b) {
+  const file_sizes la = list_folder(a);
+  const file_sizes lb = list_folder(b);
+  if (la.size() != lb.size()) return "the folders hold different files";
+  for (const auto& [name, size] : la) {
+    if (!lb.contains(name)) return name + " is only in " + a.string();
+    if (!same_contents(a / name, b / name)) return name + " differs";
+  }
+  return {};
+}
+
+// The chunk files that a split of `level` writes, from its chunk headers: every chunk but the
+// three text chunks, whose files the caller adds.
+file_sizes copied_chunk_files(const fs::path& level) {
+  static const char* const names[] = {
+      "FSL_UNKNOWN_0x0", "FSL_HEADER", "FSL_SHADERS", "FSL_VISUALS", "FSL_PORTALS",
+      "FSL_UNKNOWN_0x5", "FSL_LIGHT_DYNAMIC", "FSL_GLOWS", "FSL_SECTORS", "FSL_VB",
+      "FSL_IB", "FSL_SWIS"};
+  file_sizes files;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(level.c_str(), "rb"), std::fclose);
+  unsigned char h[8];
+  while (in && std::fread(h, 1, sizeof h, in.get()) == sizeof h) {
+    const std::uint32_t id = h[0] | h[1] << 8 | h[2] << 16 | static_cast<std::uint32_t>(h[3]) << 24;
+    const std::uint32_t size = h[4] | h[5] << 8 | h[6] << 16 | static_cast<std::uint32_t>(h[7]) << 24;
+    if (id > 11) break;
+    if (id != 2 && id != 6 && id != 7) files[names[id]] = size;
+    if (::fseeko(in.get(), static_cast<off_t>(size), SEEK_CUR) != 0) break;
+  }
+  return files;
+}
+
+// ------------------------------------------------------------------------------------------
+// Cases
+
+// One of the two programs that a case compares.
+struct side {
+  std::string label;
+  std::vector<std::string> argv;
+  fs::path cwd;
+  std::function<void()> prepare;       // removes what the previous run left
+  std::function<std::string()> check;  // empty when the run left what it should
+  std::vector<double> seconds;
+  long peak_kib = 0;
+};
+
+enum class goal {
+  ratio_at_most,     // tool time / reference time at most `bound`, and the memory limit
+  speedup_at_least,  // reference time / tool time at least `bound`
+  memory_only,       // the memory limit alone; the ratio is shown for information
+};
+
+struct bench_case {
+  std::string name;
+  std::string reference;
+  goal kind = goal::ratio_at_most;
+  double bound = 0;
+  side tool;
+  side ref;
+  bool failed = false;
+};
+
+bool g_failed = false;
+
+void fail(bench_case& c, const std::string& what) {
+  std::printf("  FAILED: %s: %s\n", c.name.c_str(), what.c_str());
+  c.failed = true;
+  g_failed = true;
+}
+
+std::string log_path(const settings& s, const std::string& name) {
+  return (s.scratch / "logs" / (name + ".log")).string();
+}
+
+// Runs one side once; false (after saying why) when it failed or left the wrong files.
+bool run_side(const settings& s, bench_case& c, side& p, bool timed) {
+  if (p.prepare) p.prepare();
+  ::sync();  // every run starts with no writes of earlier runs pending
+  const std::string log = log_path(s, p.label);
+  const process_result r = run_process(p.argv, p.cwd.string(), log);
+  if (!r.started || r.status != 0) {
+    fail(c, p.label + " ended with status " + std::to_string(r.status) + " (see " + log + ")");
+    return false;
+  }
+  if (const std::string wrong = p.check ? p.check() : std::string(); !wrong.empty()) {
+    fail(c, p.label + ": " + wrong);
+    return false;
+  }
+  if (timed) {
+    p.seconds.push_back(r.seconds);
+    p.peak_kib = std::max(p.peak_kib, r.peak_kib);
+  }
+  return true;
+}
+
+void time_case(const settings& s, bench_case& c, int runs) {
+  std::printf("timing %s, %d run%s each\n", c.name.c_str(), runs, runs == 1 ? "" : "s");
+  std::fflush(stdout);
+  for (int round = 0; round < runs && !c.failed; ++round) {
+    side& first = round % 2 == 0 ? c.tool : c.ref;
+    side& second = round % 2 == 0 ? c.ref : c.tool;
+    if (run_side(s, c, first, true)) run_side(s, c, second, true);
+  }
+}
+
+bool generate(const settings& s, const fs::path& level, std::vector<std::string> args) {
+  std::printf("generating %s\n", level.filename().c_str());
+  std::fflush(stdout);
+  args.insert(args.begin(), {s.exe.levelgen, level.string()});
+  const process_result r = run_process(args, s.scratch.string(), log_path(s, "levelgen"));
+  if (r.status != 0) {
+    std::printf("  FAILED: levelgen ended with status %d\n", r.status);
+    g_failed = true;
+    return false;
+  }
+  return true;
+}
+
+// The split and the build of a level whose copied chunks are large, each against cp.
+std::vector<bench_case> copied_cases(const settings& s, const std::string& tag,
+                                     const std::string& what, const std::vector<std::string>& gen,
+                                     goal kind, int runs, bool compare_contents) {
+  const fs::path level = s.scratch / (tag + ".level");
+  const fs::path split_dir = s.scratch / (tag + "-split");
+  const fs::path copy = s.scratch / (tag + ".cp");
+  const fs::path built = s.scratch / (tag + ".level.new");
+  std::vector<bench_case> cases(2);
+  if (!generate(s, level, gen)) return {};
+  fresh_folder(split_dir);
+  const std::uint64_t level_size = fs::file_size(level);
+
+  // The text files of these levels are small; their sizes come from a first, untimed split.
+  file_sizes expected = copied_chunk_files(level);
+  bench_case& split = cases[0];
+  split.name = "split, " + what;
+  split.reference = "`cp` of the level file";
+  split.kind = kind;
+  split.bound = 1.15;
+  split.tool = {"levelc-split-" + tag, {s.exe.levelc, "d", level.string()}, split_dir,
+                [=] { empty_folder(split_dir); }, {}, {}, 0};
+  split.ref = {"cp-" + tag, {s.exe.cp, level.string(), copy.string()}, s.scratch,
+               [=] { fs::remove(copy); }, [=] { return check_size(copy, level_size); }, {}, 0};
+  run_side(s, split, split.tool, false);
+  const file_sizes first = list_folder(split_dir);
+  for (const char* text : {"FSL_SHADERS.txt", "FSL_GLOWS.ltx", "FSL_LIGHT_DYNAMIC.ltx"})
+    if (const auto it = first.find(text); it != first.end()) expected[text] = it->second;
+  split.tool.check = [=] { return check_folder(split_dir, expected); };
+  if (!split.failed) {
+    if (const std::string wrong = split.tool.check(); !wrong.empty()) fail(split, wrong);
+  }
+
+  bench_case& build = cases[1];
+  build.name = "build, " + what;
+  build.reference = "`cp` of the level file";
+  build.kind = kind;
+  build.bound = 1.15;
+  build.tool = {"levelc-build-" + tag, {s.exe.levelc, "c", level.string()}, split_dir,
+                [=] { fs::remove(built); }, [=] { return check_size(built, level_size); }, {}, 0};
+  build.ref = split.ref;
+  if (!split.failed) {
+    // The generated level stands in build order and holds only values that text keeps exactly,
+    // so a split and a build give it back byte for byte.
+    if (run_side(s, build, build.tool, false) && compare_contents && !same_contents(level, built))
+      fail(build, "the built level differs from the level that was split");
+  } else {
+    build.failed = true;
+  }
+
+  if (!split.failed) time_case(s, split, runs);
+  if (!build.failed) time_case(s, build, runs);
+  return cases;
+}
+
+// The split and the build of a level with many glows and lights, each against its
+// straightforward reference program.
+std::vector<bench_case> text_cases(const settings& s, int glows, int lights) {
+  const fs::path level = s.scratch / "text.level";
+  const fs::path tool_dir = s.scratch / "text-tool";
+  const fs::path ref_dir = s.scratch / "text-ref";
+  const fs::path tool_built = s.scratch / "text.level.new";
+  const fs::path ref_built = s.scratch / "text-ref.level";
+  std::vector<bench_case> cases(2);
+  if (!generate(s, level, {"--seed", "7", "--shaders", "1000", "--glows", std::to_string(glows),
+                           "--lights", std::to_string(lights), "--copied-bytes",
+                           std::to_string(mib)}))
+    return {};
+  fresh_folder(tool_dir);
+  fresh_folder(ref_dir);
+  const std::uint64_t level_size = fs::file_size(level);
+  const std::string what = std::to_string(glows) + " glows, " + std::to_string(lights) + " lights";
+
+  bench_case& split = cases[0];
+  split.name = "split, " + what;
+  split.reference = "fprintf(\"%.6f\") writer";
+  split.kind = goal::speedup_at_least;
+  split.bound = 3;
+  split.tool = {"levelc-split-text", {s.exe.levelc, "d", level.string()}, tool_dir,
+                [=] { empty_folder(tool_dir); }, {}, {}, 0};
+  split.ref = {"reference-split", {s.exe.reference_split, level.string()}, ref_dir,
+               [=] { empty_folder(ref_dir); }, {}, {}, 0};
+  if (run_side(s, split, split.tool, false) && run_side(s, split, split.ref, false)) {
+    if (const std::string wrong = compare_folders(tool_dir, ref_dir); !wrong.empty())
+      fail(split, "the reference writes other files than levelc: " + wrong);
+  }
+  const file_sizes expected = list_folder(tool_dir);
+  split.tool.check = [=] { return check_folder(tool_dir, expected); };
+  split.ref.check = [=] { return check_folder(ref_dir, expected); };
+
+  bench_case& build = cases[1];
+  build.name = "build, " + what;
+  build.reference = "getline into map of maps, strtof";
+  build.kind = goal::speedup_at_least;
+  build.bound = 2;
+  build.tool = {"levelc-build-text", {s.exe.levelc, "c", level.string()}, tool_dir,
+                [=] { fs::remove(tool_built); }, [=] { return check_size(tool_built, level_size); },
+                {}, 0};
+  build.ref = {"reference-build", {s.exe.reference_build, ref_built.string()}, ref_dir,
+               [=] { fs::remove(ref_built); }, [=] { return check_size(ref_built, level_size); },
+               {}, 0};
+  if (split.failed) {
+    build.failed = true;
+  } else if (run_side(s, build, build.tool, false) && run_side(s, build, build.ref, false)) {
+    if (!same_contents(level, tool_built)) fail(build, "levelc's built level differs from the level");
+    if (!same_contents(level, ref_built)) fail(build, "the reference's built level differs from the level");
+  }
+
+  if (!split.failed) time_case(s, split, s.runs);
+  if (!build.failed) time_case(s, build, s.runs);
+  return cases;
+}
+
+// ------------------------------------------------------------------------------------------
+// Figures
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// (slowest - fastest) / median.
+double spread(const std::vector<double>& v) {
+  const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
+  return (*hi - *lo) / median(v);
+}
+
+__attribute__((format(printf, 1, 2))) std::string format(const char* pattern, ...) {
+  char text[128];
+  std::va_list args;
+  va_start(args, pattern);
+  std::vsnprintf(text, sizeof text, pattern, args);
+  va_end(args);
+  return text;
+}
+
+std::string timing(const std::vector<double>& v) {
+  if (v.empty()) return "-";
+  std::string t = format("%.3f s", median(v));
+  if (v.size() > 1) t += format(" ±%.0f%%", 100 * spread(v) / 2);
+  return t;
+}
+
+std::string memory(long kib) { return kib <= 0 ? "-" : format("%.1f MiB", static_cast<double>(kib) / 1024); }
+
+struct verdict {
+  std::string target;
+  std::string measured;
+  bool met = false;
+};
+
+verdict judge(const bench_case& c) {
+  verdict v;
+  if (c.failed || c.tool.seconds.empty() || c.ref.seconds.empty()) {
+    v.target = "-";
+    v.measured = "failed";
+    return v;
+  }
+  const double ratio = median(c.tool.seconds) / median(c.ref.seconds);
+  const bool memory_ok = static_cast<double>(c.tool.peak_kib) < memory_limit_kib;
+  switch (c.kind) {
+    case goal::ratio_at_most:
+      v.target = format("time ratio ≤ %.2f, peak < 32 MiB", c.bound);
+      v.measured = format("%.2f", ratio);
+      v.met = ratio <= c.bound && memory_ok;
+      break;
+    case goal::speedup_at_least:
+      v.target = format("≥ %.0f× faster", c.bound);
+      v.measured = format("%.2f× faster", 1 / ratio) + format(" (ratio %.2f)", ratio);
+      v.met = 1 / ratio >= c.bound;
+      break;
+    case goal::memory_only:
+      v.target = "peak < 32 MiB";
+      v.measured = format("%.2f", ratio);
+      v.met = memory_ok;
+      break;
+  }
+  return v;
+}
+
+void print_table(const std::vector<bench_case>& cases) {
+  std::printf("\n| case | reference | target | levelc | reference | measured ratio | levelc peak memory | met |\n");
+  std::printf("|---|---|---|---|---|---|---|---|\n");
+  for (const bench_case& c : cases) {
+    const verdict v = judge(c);
+    std::printf("| %s | %s | %s | %s | %s | %s | %s | %s |\n", c.name.c_str(), c.reference.c_str(),
+                v.target.c_str(), timing(c.tool.seconds).c_str(), timing(c.ref.seconds).c_str(),
+                v.measured.c_str(), memory(c.tool.peak_kib).c_str(), v.met ? "yes" : "**no**");
+  }
+  std::printf("\nTimes are medians with ± half the spread between the fastest and the slowest run.\n");
+  std::printf("The reference's peak memory: ");
+  for (std::size_t i = 0; i < cases.size(); ++i)
+    std::printf("%s%s %s", i == 0 ? "" : ", ", cases[i].name.c_str(), memory(cases[i].ref.peak_kib).c_str());
+  std::printf("\n");
+}
+
+void report_case(const bench_case& c) {
+  auto all = [](const std::vector<double>& v) {
+    std::string t;
+    for (const double x : v) t += format(" %.3f", x);
+    return t;
+  };
+  std::printf("  levelc:   %s (runs:%s), peak %s\n", timing(c.tool.seconds).c_str(),
+              all(c.tool.seconds).c_str(), memory(c.tool.peak_kib).c_str());
+  std::printf("  reference:%s (runs:%s), peak %s\n", (" " + timing(c.ref.seconds)).c_str(),
+              all(c.ref.seconds).c_str(), memory(c.ref.peak_kib).c_str());
+  const verdict v = judge(c);
+  std::printf("  ratio %s, target %s: %s\n", v.measured.c_str(), v.target.c_str(), v.met ? "met" : "MISSED");
+  std::fflush(stdout);
+}
+
+const char usage[] =
+    "usage: bench_runner [--runs N] [--scratch DIR] [--no-big] [--keep]\n"
+    "                    [--levelc PATH] [--levelgen PATH] [--reference-split PATH]\n"
+    "                    [--reference-build PATH]\n"
+    "  --runs N     timed runs of each program in each case (default 5)\n"
+    "  --scratch    where the levels are made (default: beside the build); it is replaced\n"
+    "  --no-big     leave out the level with one 4 GiB chunk\n"
+    "  --keep       keep the scratch folder\n";
+
+std::optional<settings> parse(int argc, char** argv) {
+  settings s;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view a = argv[i];
+    const bool has_value = i + 1 < argc;
+    if (a == "--no-big") s.big = false;
+    else if (a == "--keep") s.keep = true;
+    else if (!has_value) return std::nullopt;
+    else if (a == "--runs") s.runs = std::max(1, std::atoi(argv[++i]));
+    else if (a == "--scratch") s.scratch = argv[++i];
+    else if (a == "--levelc") s.exe.levelc = argv[++i];
+    else if (a == "--levelgen") s.exe.levelgen = argv[++i];
+    else if (a == "--reference-split") s.exe.reference_split = argv[++i];
+    else if (a == "--reference-build") s.exe.reference_build = argv[++i];
+    else return std::nullopt;
+  }
+  // The programs run in other folders.
+  for (std::string* p : {&s.exe.levelc, &s.exe.levelgen, &s.exe.reference_split, &s.exe.reference_build})
+    *p = fs::absolute(*p).string();
+  s.scratch = fs::absolute(s.scratch);
+  return s;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::optional<settings> parsed = parse(argc, argv);
+  if (!parsed) {
+    std::fputs(usage, stderr);
+    return 2;
+  }
+  const settings& s = *parsed;
+  fresh_folder(s.scratch);
+  fs::create_directories(s.scratch / "logs");
+  std::printf("scratch folder %s, %d timed runs of each program per case\n", s.scratch.c_str(), s.runs);
+
+  std::vector<bench_case> all;
+  auto add = [&](std::vector<bench_case> cases) {
+    for (bench_case& c : cases) {
+      std::printf("%s\n", c.name.c_str());
+      report_case(c);
+      all.push_back(std::move(c));
+    }
+  };
+  add(copied_cases(s, "copied", "1 GiB of copied chunks",
+                   {"--seed", "6", "--shaders", "64", "--glows", "256", "--lights", "64",
+                    "--copied-bytes", std::to_string(gib)},
+                   goal::ratio_at_most, s.runs, true));
+  for (const char* name : {"copied.level", "copied.level.new", "copied.cp", "copied-split"})
+    fs::remove_all(s.scratch / name);
+  if (s.big) {
+    add(copied_cases(s, "big", "one chunk of 4294967295 bytes",
+                     {"--seed", "8", "--vb-bytes", "4294967295", "--copied-bytes", "4096"},
+                     goal::memory_only, 1, false));
+    for (const char* name : {"big.level", "big.level.new", "big.cp", "big-split"})
+      fs::remove_all(s.scratch / name);
+  }
+  add(text_cases(s, 1000000, 300000));
+
+  print_table(all);
+  if (!s.keep) fs::remove_all(s.scratch);
+  if (g_failed) std::printf("\nSome runs FAILED; their figures are left out.\n");
+  return g_failed ? 1 : 0;
+}
