@@ -4,6 +4,7 @@
 // the caller provides room for the longest text the function can produce (the max_* sizes).
 #include <cassert>
 #include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <system_error>
@@ -22,6 +23,13 @@ inline constexpr std::size_t max_u32_hex_chars = 8;
 // least one integer digit, six decimals, no exponent; "inf", "-inf", "nan" and "-nan" for the
 // values that are not finite.
 inline char* put_fixed6(char* first, float value) {
+  // Not every library spells these as printf does (some add "(ind)"), so they are written here.
+  if (!std::isfinite(value)) {
+    if (std::signbit(value)) *first++ = '-';
+    const char* word = std::isnan(value) ? "nan" : "inf";
+    for (int i = 0; i < 3; ++i) *first++ = word[i];
+    return first;
+  }
   const auto [end, ec] = std::to_chars(first, first + max_fixed6_chars,
                                        static_cast<double>(value), std::chars_format::fixed, 6);
   assert(ec == std::errc{});
