@@ -68,7 +68,8 @@ bool output_file::flush() {
 }
 
 void output_file::put(const char* data, std::size_t size) {
-  if (fd_ < 0 || failed()) return;
+  // An empty piece may come without storage (a null pointer), which memcpy must not be given.
+  if (fd_ < 0 || failed() || size == 0) return;
   written_ += size;
   if (size >= buffer_.size()) {
     if (!flush()) return;
