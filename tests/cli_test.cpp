@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         cli_case{"empty_mode", {""}, true, 2, banner + usage + closing},
         cli_case{"unknown_mode_still_checks_the_level", {"x"}, false, 1,
                  banner + "file 'level' not found...\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST(CliHelp, ShowsUsageWithoutLookingForTheLevel) {
   for (const char* flag : {"-h", "--help"}) {

@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
                   lines({"id:[2] FSL_SHADERS", "length:2147483647", "\t parsing \"shaders\"",
                          "error3..."}),
                   {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST_F(Split, TextChunksBecomeTextFiles) {
   const std::string glow =
