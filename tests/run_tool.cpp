@@ -51,7 +51,10 @@ tool_run run_levelc(const std::filesystem::path& folder, const std::vector<std::
                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (out == INVALID_HANDLE_VALUE) return result;
   std::string command = quote(levelc_path());
-  for (const auto& a : args) command += " " + quote(a);
+  for (const auto& a : args) {
+    command += ' ';
+    command += quote(a);
+  }
   STARTUPINFOA si{};
   si.cb = sizeof si;
   si.dwFlags = STARTF_USESTDHANDLES;
