@@ -6,11 +6,13 @@
 // byte-wise comparison (a proper prefix first), so callers see sections in name order.
 //
 // The document owns every byte it hands out: the maps hold string_views into the texts it has
-// loaded and into its own arena, valid for as long as the document lives. The arena is only
+// loaded and into its own arena, valid for as long as the document lives (an empty one points
+// at a static byte, never at null). The arena is only
 // released with the document, so a document is meant for one job (one load, its lookups),
 // not as a long-lived store that is rewritten again and again. A document is not copied or
 // moved, and its const lookups are not meant to run on several threads at once.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -32,11 +34,23 @@ using color4 = std::array<float, 4>;
 // gives no piece at all. An empty (or null) delimiter never matches: the text is one piece.
 std::vector<std::string> split_string(const char* delimiter, std::string_view text, bool trim);
 
+// Unsigned byte-wise order, a proper prefix first: the order of std::string_view, compared
+// inline, since names and keys are short and most differ within their first bytes.
+struct byte_order {
+  bool operator()(std::string_view a, std::string_view b) const noexcept {
+    const std::size_t common = a.size() < b.size() ? a.size() : b.size();
+    for (std::size_t i = 0; i < common; ++i) {
+      if (a[i] != b[i]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+    }
+    return a.size() < b.size();
+  }
+};
+
 class ini {
  public:
-  using item_map = std::pmr::map<std::string_view, std::string_view, std::less<std::string_view>>;
-  using section_map = std::pmr::map<std::string_view, item_map, std::less<std::string_view>>;
-  using parent_map = std::pmr::map<std::string_view, std::string_view, std::less<std::string_view>>;
+  using item_map = std::pmr::map<std::string_view, std::string_view, byte_order>;
+  using section_map = std::pmr::map<std::string_view, item_map, byte_order>;
+  using parent_map = std::pmr::map<std::string_view, std::string_view, byte_order>;
 
   ini();
   ~ini();
@@ -102,14 +116,28 @@ class ini {
 
   // The value of `key` as read_string finds it, with the same console lines.
   std::optional<std::string_view> find_value(std::string_view section, std::string_view key) const;
+  // The section of that name, or end().
+  section_map::const_iterator find_section(std::string_view section) const;
   // A copy of `text` that lives as long as the document.
   std::string_view keep(std::string_view text);
 
   // Declared first, so it outlives the maps that allocate from it.
   std::pmr::monotonic_buffer_resource arena_;
   std::deque<std::string> texts_;  // a deque never moves its strings, so views stay valid
-  section_map sections_;
-  parent_map parents_;
+  // Every node of the maps lives in the arena, which frees them all at once with the document;
+  // walking millions of nodes only to destroy each one is a tenth of a large build. So the
+  // maps sit in a union whose members are never destroyed: they own nothing but arena memory
+  // and views, and their destruction would have no effect beyond that walk.
+  union {
+    section_map sections_;
+  };
+  union {
+    parent_map parents_;
+  };
+  // The section of the last lookup (end() before the first): callers read several keys of one
+  // section in a row and walk the sections in order. A section, once made, is never removed,
+  // so the iterator stays valid.
+  mutable section_map::const_iterator last_section_;
 };
 
 }  // namespace levelc

@@ -19,8 +19,21 @@ bool ini::item_exists(std::string_view section, std::string_view key) const {
   return s != sections_.end() && s->second.find(key) != s->second.end();
 }
 
+ini::section_map::const_iterator ini::find_section(std::string_view section) const {
+  // The same section as last time, or the one after it, spares a search from the root.
+  auto s = last_section_;
+  if (s != sections_.end() && s->first == section) return s;
+  if (s != sections_.end() && ++s != sections_.end() && s->first == section) {
+    last_section_ = s;
+    return s;
+  }
+  s = sections_.find(section);
+  if (s != sections_.end()) last_section_ = s;
+  return s;
+}
+
 std::optional<std::string_view> ini::find_value(std::string_view section, std::string_view key) const {
-  const auto s = sections_.find(section);
+  const auto s = find_section(section);
   if (s == sections_.end()) {
     std::string line = "section '";
     line.append(section).append("' not found");

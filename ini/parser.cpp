@@ -111,7 +111,7 @@ bool ltx_parser::item(std::string_view text) {
   const std::size_t equals = text.find('=');
   const std::string_view key = ltx::trim_right(text.substr(0, equals));
   const std::string_view value =
-      equals == std::string_view::npos ? std::string_view() : text.substr(equals + 1);
+      equals == std::string_view::npos ? std::string_view("") : text.substr(equals + 1);
   const std::size_t chevrons = value.find("<<");
   if (chevrons == std::string_view::npos) {
     store(key, ltx::trim_left(value));
@@ -123,7 +123,7 @@ bool ltx_parser::item(std::string_view text) {
   while (length < end_word.size() && !ltx::is_white_space(end_word[length])) ++length;
   end_word = end_word.substr(0, length);
   if (end_word.empty()) {
-    store(key, {});
+    store(key, "");
     return true;
   }
   in_block_ = true;

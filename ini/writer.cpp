@@ -14,7 +14,7 @@ bool ini::save_to_file(const std::string& file_name) {
   out.create(file_name, io::output_file::kind::text);
   out.write("; auto gen \n");
   for (auto& [name, items] : sections_) {
-    const auto vertex = items.try_emplace("level_vertex_id").first;
+    const auto vertex = items.try_emplace("level_vertex_id", "").first;
     out.write("[");
     out.write(name);
     out.write("]\n");

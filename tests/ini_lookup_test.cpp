@@ -1,6 +1,7 @@
 // Lookups through parent sections: the value found and the exact trace lines of the search,
 // parent loops included (they must end), and the other queries of the document.
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -275,7 +276,10 @@ TEST(LookupDepth, LongRingEnds) {
 
 TEST(LookupQueries, GetStringGivesTheValueOrEmpty) {
   ini doc;
-  ASSERT_TRUE(doc.load_from_text("[base]\nk = v\n[s] : base\n"));
+  {
+    io::console_capture quiet;
+    ASSERT_TRUE(doc.load_from_text("[base]\nk = v\n[s] : base\n"));
+  }
   {
     io::console_capture out;
     EXPECT_EQ(doc.get_string("s", "k"), "v");
@@ -287,6 +291,24 @@ TEST(LookupQueries, GetStringGivesTheValueOrEmpty) {
   EXPECT_EQ(out.text(),
             "key 'missing' not found in section s' \nparent defined as 'base'\n"
             "key 'missing' not found in section base' \nsection 'nowhere' not found\n");
+}
+
+TEST(LookupQueries, EachLookupUsesTheNamedSectionWhateverCameBefore) {
+  ini doc;
+  ASSERT_TRUE(doc.load_from_text("[a]\nk=1\n[c]\nk=3\n[d]\nk=4\n"));
+  io::console_capture out;
+  // In order, backwards, repeated, skipping, and after a miss.
+  const std::pair<const char*, const char*> lookups[] = {{"a", "1"}, {"c", "3"}, {"d", "4"}, {"d", "4"},
+                                                         {"c", "3"}, {"a", "1"}, {"d", "4"}, {"a", "1"},
+                                                         {"x", ""},  {"c", "3"}};
+  for (const auto& [name, want] : lookups) EXPECT_EQ(doc.get_string(name, "k"), want) << name;
+  EXPECT_EQ(out.text(), "section 'x' not found\n");
+  // A later load puts a section between the last one looked up and the one after it.
+  EXPECT_EQ(doc.get_string("a", "k"), "1");
+  ASSERT_TRUE(doc.load_from_text("[b]\nk=2\n[c]\nk=new\n"));
+  EXPECT_EQ(doc.get_string("c", "k"), "new");
+  EXPECT_EQ(doc.get_string("b", "k"), "2");
+  EXPECT_EQ(doc.get_string("c", "k"), "new");
 }
 
 TEST(LookupQueries, ExistenceChecksArePlainAndSilent) {

@@ -144,8 +144,13 @@ TEST(Parser, CrLfTextGivesTheSameDocumentAsLf) {
   }
   ini a;
   ini b;
+  io::console_capture out;
   ASSERT_TRUE(a.load_from_text(lf));
+  const std::string lf_console = out.text();
+  out.clear();
   ASSERT_TRUE(b.load_from_text(crlf));
+  EXPECT_EQ(out.text(), lf_console);
+  EXPECT_EQ(lf_console, "[ ]\n");
   EXPECT_EQ(sections_of(a), sections_of(b));
   EXPECT_EQ(parents_of(a), parents_of(b));
   EXPECT_EQ(b.get_string("glow00000", "note"), " line\n\n");
@@ -194,6 +199,19 @@ TEST(Parser, ValuesStayValidAfterLaterLoads) {
   const std::string_view value = doc.sections().begin()->second.begin()->second;
   for (int i = 0; i < 100; ++i) ASSERT_TRUE(doc.load_from_text("[s" + std::to_string(i) + "]\nk=" + std::string(40, 'x') + "\n"));
   EXPECT_EQ(value, "v");
+}
+
+TEST(Parser, EmptyValuesAreNeverNullViews) {
+  ini doc;
+  ASSERT_TRUE(doc.load_from_text("[s]\na\nb=\nc = <<\nd = <<E\nE\n"));
+  ASSERT_TRUE(doc.write_string("s", "e", ""));
+  ASSERT_TRUE(doc.write_string("s", "", "x"));
+  const auto& items = doc.sections().at("s");
+  ASSERT_EQ(items.size(), 6u);
+  for (const auto& [key, value] : items) {
+    EXPECT_NE(key.data(), nullptr);
+    EXPECT_NE(value.data(), nullptr) << key;
+  }
 }
 
 TEST(Parser, IncludeFileIsNotSupported) {
