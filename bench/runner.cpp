@@ -163,7 +163,7 @@ struct side {
 enum class goal {
   ratio_at_most,     // tool time / reference time at most `bound`, and the memory limit
   speedup_at_least,  // reference time / tool time at least `bound`
-  memory_only,       // the memory limit alone; no reference runs
+  memory_only,       // the memory limit alone; the ratio is shown for information
 };
 
 struct bench_case {
@@ -212,11 +212,10 @@ bool run_side(const settings& s, bench_case& c, side& p, bool timed) {
 void time_case(const settings& s, bench_case& c, int runs) {
   std::printf("timing %s, %d run%s each\n", c.name.c_str(), runs, runs == 1 ? "" : "s");
   std::fflush(stdout);
-  const bool with_reference = !c.ref.argv.empty();
   for (int round = 0; round < runs && !c.failed; ++round) {
-    side& first = round % 2 == 0 || !with_reference ? c.tool : c.ref;
-    side& second = round % 2 == 0 || !with_reference ? c.ref : c.tool;
-    if (run_side(s, c, first, true) && with_reference) run_side(s, c, second, true);
+    side& first = round % 2 == 0 ? c.tool : c.ref;
+    side& second = round % 2 == 0 ? c.ref : c.tool;
+    if (run_side(s, c, first, true)) run_side(s, c, second, true);
   }
 }
 
@@ -233,12 +232,10 @@ bool generate(const settings& s, const fs::path& level, std::vector<std::string>
   return true;
 }
 
-// The split and the build of a level whose copied chunks are large, each against cp; with
-// `kind` memory_only, only levelc runs and its contents are not compared (the level is big).
+// The split and the build of a level whose copied chunks are large, each against cp.
 std::vector<bench_case> copied_cases(const settings& s, const std::string& tag,
                                      const std::string& what, const std::vector<std::string>& gen,
-                                     goal kind) {
-  const bool with_reference = kind != goal::memory_only;
+                                     goal kind, int runs, bool compare_contents) {
   const fs::path level = s.scratch / (tag + ".level");
   const fs::path split_dir = s.scratch / (tag + "-split");
   const fs::path copy = s.scratch / (tag + ".cp");
@@ -248,23 +245,18 @@ std::vector<bench_case> copied_cases(const settings& s, const std::string& tag,
   fresh_folder(split_dir);
   const std::uint64_t level_size = fs::file_size(level);
 
-  // The copied chunk files come from the chunk headers, the text files' sizes from a first split.
+  // The text files of these levels are small; their sizes come from a first, untimed split.
   file_sizes expected = copied_chunk_files(level);
   bench_case& split = cases[0];
   split.name = "split, " + what;
+  split.reference = "`cp` of the level file";
   split.kind = kind;
   split.bound = 1.15;
   split.tool = {"levelc-split-" + tag, {s.exe.levelc, "d", level.string()}, split_dir,
                 [=] { empty_folder(split_dir); }, {}, {}, 0};
-  if (with_reference) {
-    split.reference = "`cp` of the level file";
-    split.ref = {"cp-" + tag, {s.exe.cp, level.string(), copy.string()}, s.scratch,
-                 [=] { fs::remove(copy); }, [=] { return check_size(copy, level_size); }, {}, 0};
-  } else {
-    split.reference = "none";
-  }
-  // Without a reference there is nothing to interleave: this first run is the measurement.
-  run_side(s, split, split.tool, !with_reference);
+  split.ref = {"cp-" + tag, {s.exe.cp, level.string(), copy.string()}, s.scratch,
+               [=] { fs::remove(copy); }, [=] { return check_size(copy, level_size); }, {}, 0};
+  run_side(s, split, split.tool, false);
   const file_sizes first = list_folder(split_dir);
   for (const char* text : {"FSL_SHADERS.txt", "FSL_GLOWS.ltx", "FSL_LIGHT_DYNAMIC.ltx"})
     if (const auto it = first.find(text); it != first.end()) expected[text] = it->second;
@@ -275,7 +267,7 @@ std::vector<bench_case> copied_cases(const settings& s, const std::string& tag,
 
   bench_case& build = cases[1];
   build.name = "build, " + what;
-  build.reference = split.reference;
+  build.reference = "`cp` of the level file";
   build.kind = kind;
   build.bound = 1.15;
   build.tool = {"levelc-build-" + tag, {s.exe.levelc, "c", level.string()}, split_dir,
@@ -284,15 +276,14 @@ std::vector<bench_case> copied_cases(const settings& s, const std::string& tag,
   if (!split.failed) {
     // The generated level stands in build order and holds only values that text keeps exactly,
     // so a split and a build give it back byte for byte.
-    if (run_side(s, build, build.tool, !with_reference) && with_reference &&
-        !same_contents(level, built))
+    if (run_side(s, build, build.tool, false) && compare_contents && !same_contents(level, built))
       fail(build, "the built level differs from the level that was split");
   } else {
     build.failed = true;
   }
 
-  if (with_reference && !split.failed) time_case(s, split, s.runs);
-  if (with_reference && !build.failed) time_case(s, build, s.runs);
+  if (!split.failed) time_case(s, split, runs);
+  if (!build.failed) time_case(s, build, runs);
   return cases;
 }
 
@@ -395,19 +386,13 @@ struct verdict {
 
 verdict judge(const bench_case& c) {
   verdict v;
-  const bool memory_ok = static_cast<double>(c.tool.peak_kib) < memory_limit_kib;
-  if (c.kind == goal::memory_only && !c.failed && !c.tool.seconds.empty()) {
-    v.target = "peak < 32 MiB";
-    v.measured = "-";
-    v.met = memory_ok;
-    return v;
-  }
   if (c.failed || c.tool.seconds.empty() || c.ref.seconds.empty()) {
     v.target = "-";
     v.measured = "failed";
     return v;
   }
   const double ratio = median(c.tool.seconds) / median(c.ref.seconds);
+  const bool memory_ok = static_cast<double>(c.tool.peak_kib) < memory_limit_kib;
   switch (c.kind) {
     case goal::ratio_at_most:
       v.target = format("time ratio ≤ %.2f, peak < 32 MiB", c.bound);
@@ -420,6 +405,9 @@ verdict judge(const bench_case& c) {
       v.met = 1 / ratio >= c.bound;
       break;
     case goal::memory_only:
+      v.target = "peak < 32 MiB";
+      v.measured = format("%.2f", ratio);
+      v.met = memory_ok;
       break;
   }
   return v;
@@ -512,17 +500,13 @@ int main(int argc, char** argv) {
   add(copied_cases(s, "copied", "1 GiB of copied chunks",
                    {"--seed", "6", "--shaders", "64", "--glows", "256", "--lights", "64",
                     "--copied-bytes", std::to_string(gib)},
-                   goal::ratio_at_most));
+                   goal::ratio_at_most, s.runs, true));
   for (const char* name : {"copied.level", "copied.level.new", "copied.cp", "copied-split"})
     fs::remove_all(s.scratch / name);
-  // The level, its chunk file and the built level: three files of 4 GiB.
-  const bool big_fits = fs::space(s.scratch).available > 13 * gib;
-  if (s.big && !big_fits)
-    std::printf("leaving out the level with one 4 GiB chunk: it needs 13 GiB of free space\n");
-  if (s.big && big_fits) {
+  if (s.big) {
     add(copied_cases(s, "big", "one chunk of 4294967295 bytes",
                      {"--seed", "8", "--vb-bytes", "4294967295", "--copied-bytes", "4096"},
-                     goal::memory_only));
+                     goal::memory_only, 1, false));
     for (const char* name : {"big.level", "big.level.new", "big.cp", "big-split"})
       fs::remove_all(s.scratch / name);
   }
