@@ -1,6 +1,8 @@
 #include "tests/run_tool.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -8,6 +10,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -44,6 +47,11 @@ std::string quote(const std::string& arg) {
 
 tool_run run_levelc(const std::filesystem::path& folder, const std::vector<std::string>& args,
                     unsigned long long) {
+  return run_levelc(folder, args, run_limits{});
+}
+
+tool_run run_levelc(const std::filesystem::path& folder, const std::vector<std::string>& args,
+                    const run_limits&) {
   tool_run result;
   const std::filesystem::path out_path = folder.parent_path() / (folder.filename().string() + ".out");
   SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
@@ -85,12 +93,85 @@ tool_run run_levelc(const std::filesystem::path& folder, const std::vector<std::
 
 #else
 
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool address_sanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool address_sanitizer = true;
+#else
+constexpr bool address_sanitizer = false;
+#endif
+#else
+constexpr bool address_sanitizer = false;
+#endif
+
+constexpr uid_t nobody = 65534;
+
+// In the child, before exec: the user without privileges. False when it cannot be taken.
+bool drop_privileges() {
+  if (geteuid() != 0) return true;
+  return setgroups(0, nullptr) == 0 && setgid(nobody) == 0 && setuid(nobody) == 0;
+}
+
+// In the child, before exec: an address-space cap, or the sanitizer's allocation cap.
+void limit_address_space(unsigned long long bytes) {
+  if (address_sanitizer) {
+    const char* old = getenv("ASAN_OPTIONS");
+    std::string options = old ? std::string(old) + ":" : std::string();
+    options += "allocator_may_return_null=0:max_allocation_size_mb=" + std::to_string(bytes >> 20);
+    setenv("ASAN_OPTIONS", options.c_str(), 1);
+    return;
+  }
+  const rlimit limit{bytes, bytes};
+  setrlimit(RLIMIT_AS, &limit);
+}
+
+}  // namespace
+
 tool_run run_levelc(const std::filesystem::path& folder, const std::vector<std::string>& args,
                     unsigned long long file_size_limit) {
+  run_limits limits;
+  limits.file_size_limit = file_size_limit;
+  return run_levelc(folder, args, limits);
+}
+
+std::string copy_levelc_for_everyone(const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  const fs::path copy = folder / "levelc";
+  fs::copy_file(levelc_path(), copy, fs::copy_options::overwrite_existing);
+  fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+  return copy.string();
+}
+
+bool unprivileged_write_blocked(const std::filesystem::path& folder) {
+  const std::string probe = (folder / "levelc-write-probe").string();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (!drop_privileges()) _exit(2);
+    const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd < 0) _exit(errno == EACCES || errno == EPERM || errno == EROFS ? 0 : 2);
+    close(fd);
+    unlink(probe.c_str());
+    _exit(1);
+  }
+  int wstatus = 0;
+  if (pid < 0 || waitpid(pid, &wstatus, 0) != pid) return false;
+  std::error_code ec;
+  std::filesystem::remove(probe, ec);
+  return WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0;
+}
+
+tool_run run_levelc(const std::filesystem::path& folder, const std::vector<std::string>& args,
+                    const run_limits& limits) {
   tool_run result;
   int pipe_fds[2];
   if (pipe(pipe_fds) != 0) return result;
-  std::vector<std::string> argv_text = {levelc_path()};
+  std::vector<std::string> argv_text = {limits.program.empty() ? levelc_path() : limits.program};
   argv_text.insert(argv_text.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& a : argv_text) argv.push_back(a.data());
@@ -101,12 +182,14 @@ tool_run run_levelc(const std::filesystem::path& folder, const std::vector<std::
     dup2(pipe_fds[1], STDOUT_FILENO);
     close(pipe_fds[0]);
     close(pipe_fds[1]);
+    if (limits.unprivileged && !drop_privileges()) _exit(127);
     if (chdir(folder.c_str()) != 0) _exit(127);
-    if (file_size_limit != 0) {
+    if (limits.file_size_limit != 0) {
       signal(SIGXFSZ, SIG_IGN);
-      const rlimit limit{file_size_limit, file_size_limit};
+      const rlimit limit{limits.file_size_limit, limits.file_size_limit};
       setrlimit(RLIMIT_FSIZE, &limit);
     }
+    if (limits.address_space_limit != 0) limit_address_space(limits.address_space_limit);
     execv(argv[0], argv.data());
     _exit(127);
   }

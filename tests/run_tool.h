@@ -18,6 +18,36 @@ struct tool_run {
 tool_run run_levelc(const std::filesystem::path& folder, const std::vector<std::string>& args,
                     unsigned long long file_size_limit = 0);
 
+// Limits and identity for a run under injected faults (POSIX only; ignored elsewhere).
+struct run_limits {
+  // Caps the size of every file the tool writes; SIGXFSZ is ignored, so a write beyond it
+  // fails with EFBIG as on a full disk.
+  unsigned long long file_size_limit = 0;
+  // Caps the tool's address space. A build with AddressSanitizer, which reserves far more
+  // address space than any limit would allow, gets the sanitizer's own cap on the size of one
+  // allocation instead: an allocation beyond it then ends the tool with a report.
+  unsigned long long address_space_limit = 0;
+  // Runs the tool as the unprivileged user and group 65534 when the test runs as root, so
+  // that folder permissions apply to it. `program` should then be a copy of the tool that
+  // this user may execute (see copy_levelc_for_everyone).
+  bool unprivileged = false;
+  std::string program;  // the executable to run; empty: levelc_path()
+};
+
+tool_run run_levelc(const std::filesystem::path& folder, const std::vector<std::string>& args,
+                    const run_limits& limits);
+
+#ifndef _WIN32
+// Copies the tool into `folder` with permissions that let every user execute it, and opens
+// `folder` to every user; returns the copy's path.
+std::string copy_levelc_for_everyone(const std::filesystem::path& folder);
+
+// Whether the user that an unprivileged run uses is kept from creating a file in `folder`.
+// False when running as root without the power to change user, or when permissions are
+// not enforced for that user.
+bool unprivileged_write_blocked(const std::filesystem::path& folder);
+#endif
+
 // The path of the levelc executable under test.
 std::string levelc_path();
 

@@ -1,0 +1,70 @@
+#pragma once
+// A folder for running the built tool under injected faults: earlier outputs to compare
+// against afterwards, and the checks that every fault test makes (nothing temporary or
+// partial left behind, earlier files byte for byte unchanged).
+#include <algorithm>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/level_fixture.h"
+#include "tests/run_tool.h"
+
+namespace levelc::testing_support {
+
+inline const std::string tool_banner = "moorfen 'level' file compiler/decompiler v0.32\n\n";
+inline const std::string tool_closing = "\nthe end! =)\n";
+
+// Every name a split can write, and the one a build writes.
+inline const std::vector<std::string> split_outputs = {
+    "FSL_UNKNOWN_0x0", "FSL_HEADER",    "FSL_VISUALS", "FSL_PORTALS", "FSL_UNKNOWN_0x5",
+    "FSL_SECTORS",     "FSL_VB",        "FSL_IB",      "FSL_SWIS",    "FSL_SHADERS.txt",
+    "FSL_GLOWS.ltx",   "FSL_LIGHT_DYNAMIC.ltx"};
+
+class fault_folder : public level_folder {
+ public:
+  // Puts an earlier file under each name and remembers its bytes.
+  void write_earlier(const std::vector<std::string>& names) {
+    for (const auto& name : names) {
+      const std::string bytes = "an earlier " + name + " that this run must not spoil\n";
+      write_file(file(name), bytes);
+      earlier_[name] = bytes;
+    }
+  }
+
+  std::string earlier(const std::string& name) const { return earlier_.at(name); }
+
+  // Each earlier file that is not in `written` still holds its earlier bytes.
+  void expect_earlier_files_kept(const std::vector<std::string>& written = {}) const {
+    for (const auto& [name, bytes] : earlier_) {
+      if (std::find(written.begin(), written.end(), name) != written.end()) continue;
+      EXPECT_EQ(contents(name), bytes) << name << " was changed";
+    }
+  }
+
+  // No temporary or partial file: every entry is one of `names`.
+  void expect_entries(std::vector<std::string> names) const {
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(entries(), names);
+  }
+
+  // The earlier files, the level and `more`.
+  std::vector<std::string> earlier_names_and(std::vector<std::string> more) const {
+    for (const auto& [name, bytes] : earlier_) more.push_back(name);
+    return more;
+  }
+
+ private:
+  std::map<std::string, std::string> earlier_;
+};
+
+// The lines printed between the banner and the closing lines of a run.
+inline std::string between_banner_and_closing(const std::string& output) {
+  if (!output.starts_with(tool_banner) || !output.ends_with(tool_closing)) return "(no banner or closing): " + output;
+  return output.substr(tool_banner.size(), output.size() - tool_banner.size() - tool_closing.size());
+}
+
+}  // namespace levelc::testing_support

@@ -1,0 +1,184 @@
+// The built tool fed broken level files: a level that is a folder, a level cut at every byte,
+// and chunk headers that declare far more data than there is or than memory holds. Each run
+// must say why in one line, exit with status 1, leave no temporary or partial file, and keep
+// every earlier file of the same name byte for byte.
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "io/endian.h"
+#include "level/chunk.h"
+#include "tests/fault_fixture.h"
+
+namespace levelc {
+namespace {
+
+using namespace testing_support;
+namespace fs = std::filesystem;
+
+struct folder_level_case {
+  const char* name;
+  std::vector<std::string> args;
+  std::string level;  // the folder's name
+};
+
+class LevelThatIsAFolder : public ::testing::TestWithParam<folder_level_case> {};
+
+TEST_P(LevelThatIsAFolder, IsReportedBeforeAnythingIsWritten) {
+  const auto& c = GetParam();
+  fault_folder dir;
+  fs::create_directories(dir.file(c.level));
+  dir.write_earlier({"level.new", "FSL_VB"});
+  const auto r = run_levelc(dir.path(), c.args);
+  EXPECT_EQ(r.status, 1);
+  const std::string using_line = c.args.size() > 1 ? "using file name " + c.args[1] + "\n" : "";
+  EXPECT_EQ(r.output, tool_banner + using_line + "error: cannot open '" + c.level + "': Is a directory\n");
+  dir.expect_earlier_files_kept();
+  dir.expect_entries(dir.earlier_names_and({c.level.substr(0, c.level.find('/'))}));
+}
+
+// The split of a folder named "level" is the command-line tests' case; these are the others.
+INSTANTIATE_TEST_SUITE_P(Modes, LevelThatIsAFolder,
+                         ::testing::Values(folder_level_case{"build", {"c"}, "level"},
+                                           folder_level_case{"build_of_a_named_folder", {"c", "maps/one"}, "maps/one"},
+                                           folder_level_case{"split_of_a_named_folder", {"d", "maps/one"}, "maps/one"}),
+                         [](const ::testing::TestParamInfo<folder_level_case>& p) { return std::string(p.param.name); });
+
+// A small level with every kind of chunk, and where each chunk starts.
+struct small_level {
+  std::vector<std::byte> bytes;
+  struct chunk {
+    std::size_t start;  // of its header
+    std::uint32_t id;
+    std::uint32_t size;
+  };
+  std::vector<chunk> chunks;
+};
+
+small_level make_small_level() {
+  levelgen::options opt;
+  opt.seed = 11;
+  opt.shaders = 2;
+  opt.glows = 2;
+  opt.lights = 1;
+  opt.copied_bytes = 40;
+  small_level level{levelgen::generate(opt), {}};
+  for (std::size_t at = 0; at < level.bytes.size();) {
+    const std::uint32_t id = io::read_u32_le(level.bytes.data() + at);
+    const std::uint32_t size = io::read_u32_le(level.bytes.data() + at + 4);
+    level.chunks.push_back({at, id, size});
+    at += 8 + size;
+  }
+  return level;
+}
+
+// Every prefix of the level, from nothing to all of it but its last byte: the chunks before the
+// cut are split, the cut chunk stops the split with its error line unless the cut falls in a
+// chunk header (the end of the level there is no error), and nothing else changes.
+TEST(TruncatedLevel, EveryPrefixSplitsWhatIsWholeAndStopsCleanly) {
+  const small_level level = make_small_level();
+  ASSERT_EQ(level.chunks.size(), 11u);
+  ASSERT_LT(level.bytes.size(), 600u) << "keep the level small: it is split once per byte";
+
+  // The files of the whole level, as a split without faults writes them.
+  fault_folder whole;
+  whole.write_level(level.bytes);
+  ASSERT_EQ(run_levelc(whole.path(), {"d"}).status, 0);
+
+  fault_folder dir;
+  for (std::size_t cut = 0; cut < level.bytes.size(); ++cut) {
+    SCOPED_TRACE("level cut after " + std::to_string(cut) + " bytes");
+    for (const auto& name : dir.entries()) fs::remove(dir.file(name));
+    dir.write_level(std::span(level.bytes).first(cut));
+    dir.write_earlier(split_outputs);
+
+    std::vector<std::string> whole_chunks;
+    const small_level::chunk* cut_chunk = nullptr;
+    for (const auto& c : level.chunks) {
+      if (c.start + 8 + c.size <= cut) {
+        whole_chunks.emplace_back(c.id == 2   ? "FSL_SHADERS.txt"
+                                  : c.id == 6 ? "FSL_LIGHT_DYNAMIC.ltx"
+                                  : c.id == 7 ? "FSL_GLOWS.ltx"
+                                              : std::string(chunk_name(c.id)));
+      } else if (cut_chunk == nullptr) {
+        cut_chunk = &c;
+      }
+    }
+    const bool in_data = cut_chunk != nullptr && cut >= cut_chunk->start + 8;
+
+    const auto r = run_levelc(dir.path(), {"d"});
+    const std::string lines = between_banner_and_closing(r.output);
+    if (in_data) {
+      EXPECT_EQ(r.status, 1);
+      const char* error = cut_chunk->id == 1 ? "error2...\n" : "error3...\n";
+      EXPECT_TRUE(lines.ends_with("length:" + std::to_string(cut_chunk->size) + "\n" +
+                                  (cut_chunk->id == 2   ? "\t parsing \"shaders\"\n"
+                                   : cut_chunk->id == 6 ? "\t parsing \"lights\"\n"
+                                                        : "") +
+                                  error))
+          << lines;
+    } else {
+      EXPECT_EQ(r.status, 0);
+      EXPECT_EQ(lines.find("error"), std::string::npos) << lines;
+    }
+    for (const auto& name : whole_chunks) EXPECT_EQ(dir.contents(name), whole.contents(name)) << name;
+    dir.expect_earlier_files_kept(whole_chunks);
+    dir.expect_entries(dir.earlier_names_and({"level"}));
+    if (::testing::Test::HasFailure()) break;
+  }
+}
+
+#ifndef _WIN32
+
+constexpr unsigned long long one_gib = 1ull << 30;
+
+std::string header_bytes(std::uint32_t id, std::uint32_t size) {
+  std::string h(8, '\0');
+  io::write_u32_le(reinterpret_cast<std::byte*>(h.data()), id);
+  io::write_u32_le(reinterpret_cast<std::byte*>(h.data()) + 4, size);
+  return h;
+}
+
+struct huge_case {
+  const char* name;
+  std::uint32_t id;
+  std::string tail;  // the lines after the length line
+};
+
+class HugeChunkUnderAMemoryLimit : public ::testing::TestWithParam<huge_case> {};
+
+// A header that declares 4 GB with three bytes behind it: the split finds the data missing
+// before it allocates anything, within an address space of 1 GiB.
+TEST_P(HugeChunkUnderAMemoryLimit, DeclaredPastTheEndIsCaughtBeforeAllocating) {
+  const auto& c = GetParam();
+  fault_folder dir;
+  write_file(dir.level_path(), as_string(level_of({{3, "visuals"}})) + header_bytes(c.id, 0xFFFFFFFFu) + "abc");
+  dir.write_earlier(split_outputs);
+  run_limits limits;
+  limits.address_space_limit = one_gib;
+  const auto r = run_levelc(dir.path(), {"d"}, limits);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(between_banner_and_closing(r.output),
+            "decompile\nid:[3] FSL_VISUALS\nlength:7\nid:[" + std::to_string(c.id) + "] " +
+                std::string(chunk_name(c.id)) + "\nlength:4294967295\n" + c.tail);
+  EXPECT_EQ(dir.contents("FSL_VISUALS"), "visuals");
+  dir.expect_earlier_files_kept({"FSL_VISUALS"});
+  dir.expect_entries(dir.earlier_names_and({"level"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chunks, HugeChunkUnderAMemoryLimit,
+    ::testing::Values(huge_case{"copied", 9, "error3...\n"}, huge_case{"id_zero", 0, "error3...\n"},
+                      huge_case{"header", 1, "error2...\n"},
+                      huge_case{"shaders", 2, "\t parsing \"shaders\"\nerror3...\n"},
+                      huge_case{"lights", 6, "\t parsing \"lights\"\nerror3...\n"},
+                      huge_case{"glows", 7, "error3...\n"}),
+    [](const ::testing::TestParamInfo<huge_case>& p) { return std::string(p.param.name); });
+
+#endif  // !_WIN32
+
+}  // namespace
+}  // namespace levelc
