@@ -1,5 +1,6 @@
 #include "driver/driver.h"
 
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,18 @@ bool level_file_exists(const std::string& name) {
   return false;
 }
 
+// Runs one operation. An allocation that cannot be satisfied (a chunk or text too large for
+// the memory the run may use) ends the operation with a line instead of ending the process;
+// the unwinding removes every unfinished output file, so earlier files stay as they were.
+bool run_operation(level_file& level, bool (level_file::*operation)()) {
+  try {
+    return (level.*operation)();
+  } catch (const std::bad_alloc&) {
+    io::say("error: not enough memory");
+    return false;
+  }
+}
+
 }  // namespace
 
 int run(int argc, const char* const* argv) {
@@ -60,10 +73,10 @@ int run(int argc, const char* const* argv) {
   int status = exit_status::ok;
   if (mode.starts_with('d')) {
     io::say("decompile");
-    if (!level.decompile()) status = exit_status::failed;
+    if (!run_operation(level, &level_file::decompile)) status = exit_status::failed;
   } else if (mode.starts_with('c')) {
     io::say("compile");
-    if (!level.compile()) status = exit_status::failed;
+    if (!run_operation(level, &level_file::compile)) status = exit_status::failed;
   } else {
     io::say(usage_line);
     status = exit_status::usage;

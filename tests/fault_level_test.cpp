@@ -19,6 +19,18 @@ namespace {
 using namespace testing_support;
 namespace fs = std::filesystem;
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool address_sanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool address_sanitizer = true;
+#else
+constexpr bool address_sanitizer = false;
+#endif
+#else
+constexpr bool address_sanitizer = false;
+#endif
+
 struct folder_level_case {
   const char* name;
   std::vector<std::string> args;
@@ -169,6 +181,33 @@ TEST_P(HugeChunkUnderAMemoryLimit, DeclaredPastTheEndIsCaughtBeforeAllocating) {
   dir.expect_entries(dir.earlier_names_and({"level"}));
 }
 
+// A level that really is that long (a sparse file): a text chunk is read whole, which cannot
+// fit in 1 GiB; the run must say so rather than die. (Copied chunks are streamed.)
+class TextChunkTooLargeForMemory : public ::testing::TestWithParam<huge_case> {};
+
+TEST_P(TextChunkTooLargeForMemory, IsReported) {
+  const auto& c = GetParam();
+  if (address_sanitizer) GTEST_SKIP() << "AddressSanitizer cannot run under an address-space limit";
+  fault_folder dir;
+  constexpr std::uint32_t size = 0xFFFFFF18u;  // a multiple of 18 and of 108
+  {
+    std::ofstream level(dir.level_path(), std::ios::binary);
+    level << header_bytes(c.id, size);
+  }
+  fs::resize_file(dir.level_path(), 8ull + size);
+  dir.write_earlier(split_outputs);
+  run_limits limits;
+  limits.address_space_limit = one_gib;
+  const auto r = run_levelc(dir.path(), {"d"}, limits);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(between_banner_and_closing(r.output),
+            "decompile\nid:[" + std::to_string(c.id) + "] " + std::string(chunk_name(c.id)) + "\nlength:" +
+                std::to_string(size) + "\n" + (c.id == 2 ? "\t parsing \"shaders\"\n" : c.id == 6 ? "\t parsing \"lights\"\n" : "") +
+                "error: not enough memory\n");
+  dir.expect_earlier_files_kept();
+  dir.expect_entries(dir.earlier_names_and({"level"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Chunks, HugeChunkUnderAMemoryLimit,
     ::testing::Values(huge_case{"copied", 9, "error3...\n"}, huge_case{"id_zero", 0, "error3...\n"},
@@ -176,6 +215,11 @@ INSTANTIATE_TEST_SUITE_P(
                       huge_case{"shaders", 2, "\t parsing \"shaders\"\nerror3...\n"},
                       huge_case{"lights", 6, "\t parsing \"lights\"\nerror3...\n"},
                       huge_case{"glows", 7, "error3...\n"}),
+    [](const ::testing::TestParamInfo<huge_case>& p) { return std::string(p.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Chunks, TextChunkTooLargeForMemory,
+    ::testing::Values(huge_case{"shaders", 2, {}}, huge_case{"lights", 6, {}}, huge_case{"glows", 7, {}}),
     [](const ::testing::TestParamInfo<huge_case>& p) { return std::string(p.param.name); });
 
 #endif  // !_WIN32
