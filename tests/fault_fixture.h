@@ -15,6 +15,19 @@
 
 namespace levelc::testing_support {
 
+// AddressSanitizer reserves far more address space than any limit a test would set.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool built_with_address_sanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool built_with_address_sanitizer = true;
+#else
+inline constexpr bool built_with_address_sanitizer = false;
+#endif
+#else
+inline constexpr bool built_with_address_sanitizer = false;
+#endif
+
 inline const std::string tool_banner = "moorfen 'level' file compiler/decompiler v0.32\n\n";
 inline const std::string tool_closing = "\nthe end! =)\n";
 

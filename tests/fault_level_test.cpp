@@ -19,18 +19,6 @@ namespace {
 using namespace testing_support;
 namespace fs = std::filesystem;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool address_sanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool address_sanitizer = true;
-#else
-constexpr bool address_sanitizer = false;
-#endif
-#else
-constexpr bool address_sanitizer = false;
-#endif
-
 struct folder_level_case {
   const char* name;
   std::vector<std::string> args;
@@ -187,7 +175,7 @@ class TextChunkTooLargeForMemory : public ::testing::TestWithParam<huge_case> {}
 
 TEST_P(TextChunkTooLargeForMemory, IsReported) {
   const auto& c = GetParam();
-  if (address_sanitizer) GTEST_SKIP() << "AddressSanitizer cannot run under an address-space limit";
+  if (built_with_address_sanitizer) GTEST_SKIP() << "AddressSanitizer cannot run under an address-space limit";
   fault_folder dir;
   constexpr std::uint32_t size = 0xFFFFFF18u;  // a multiple of 18 and of 108
   {
