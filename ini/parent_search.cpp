@@ -64,6 +64,25 @@ class parent_search {
 
   bool on_path(section_ref s) const { return on_path_.count(&s->second) != 0; }
 
+  // A section with parents whose search ended without the key is not searched again in this
+  // lookup: in a file whose parents meet again and again (diamonds stacked on diamonds) every
+  // further visit would repeat that search, and their number doubles with each level. A
+  // section without parents is searched again, as its search is the one line that says so.
+  bool searched(section_ref s) const { return searched_.count(&s->second) != 0; }
+
+  // Ends the search of `s`, a section with a parent list, without the key.
+  step failed(section_ref s) {
+    searched_.insert(&s->second);
+    return outcome(std::nullopt);
+  }
+
+  // Ends the top frame's search without the key.
+  step pop_failed() {
+    const section_ref s = frames_.back().section;
+    pop();
+    return failed(s);
+  }
+
   std::optional<section_ref> find_section(std::string_view name) const {
     const auto it = doc_.sections().find(name);
     if (it == doc_.sections().end()) return std::nullopt;
@@ -91,13 +110,16 @@ class parent_search {
     const auto parent = find_section(name);
     if (!parent) {
       say_quoted("ERROR: parent not found '", name);
-      return outcome(std::nullopt);
+      return failed(s);
     }
     push(frame{s, {}, 0, false});
     if (on_path(*parent)) {
       say_quoted("ERROR: parent loop '", name);
-      pop();
-      return outcome(std::nullopt);
+      return pop_failed();
+    }
+    if (searched(*parent)) {
+      say_quoted("parent searched already '", name);
+      return pop_failed();
     }
     return descend(*parent);
   }
@@ -125,17 +147,19 @@ class parent_search {
       if (!parent) {
         // A missing name ends this list at once; the names listed before it are not tried.
         say_quoted("ERROR: sub parent not found '", name);
-        pop();
-        return outcome(std::nullopt);
+        return pop_failed();
       }
       if (on_path(*parent)) {
         say_quoted("ERROR: parent loop '", name);
         continue;
       }
+      if (searched(*parent)) {
+        say_quoted("parent searched already '", name);
+        continue;
+      }
       return descend(*parent);
     }
-    pop();
-    return outcome(std::nullopt);
+    return pop_failed();
   }
 
   step found_below(std::string_view value) {
@@ -145,10 +169,7 @@ class parent_search {
   }
 
   step not_found_below() {
-    if (!frames_.back().list) {
-      pop();
-      return outcome(std::nullopt);
-    }
+    if (!frames_.back().list) return pop_failed();
     return next_name();
   }
 
@@ -156,6 +177,7 @@ class parent_search {
   std::string_view key_;
   std::vector<frame> frames_;
   std::unordered_set<const ini::item_map*> on_path_;
+  std::unordered_set<const ini::item_map*> searched_;
 };
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ini/ini.h"
+#include "io/console.h"
 #include "io/output_file.h"
 #include "tests/temp_folder.h"
 
@@ -28,6 +30,56 @@ TEST(FoundFaults, EmptyWritesToAnOutputFileAreNothing) {
   EXPECT_EQ(out.size(), 2u);
   ASSERT_TRUE(out.commit());
   EXPECT_EQ(read_file(dir.file("out")), "ab");
+}
+
+// Parent lists that meet again: each level names the next one twice, so an exhaustive search
+// visits the last section 2^levels times. A lookup searched every path again, and a file of a
+// few dozen lines kept the tool busy for hours; now no section's parents are searched twice in
+// one lookup.
+std::string stacked_diamonds(int levels) {
+  std::string text;
+  for (int i = 0; i < levels; ++i) {
+    const std::string next = "d" + std::to_string(i + 1);
+    text += "[d" + std::to_string(i) + "] : " + next + ", " + next + "\n";
+  }
+  return text + "[d" + std::to_string(levels) + "]\n";
+}
+
+TEST(FoundFaults, StackedParentDiamondsAreSearchedOnce) {
+  ini doc;
+  ASSERT_TRUE(doc.load_from_text(stacked_diamonds(64)));
+  io::console_capture out;
+  std::string value = "untouched";
+  EXPECT_FALSE(doc.read_string(value, "d0", "k"));
+  EXPECT_EQ(value, "untouched");
+  // Every section says once that it lacks the key; the last one, which has no parents, once
+  // for each of the two names that lead to it.
+  std::size_t lines = 0;
+  for (std::size_t at = out.text().find("key 'k' not found"); at != std::string::npos;
+       at = out.text().find("key 'k' not found", at + 1)) {
+    ++lines;
+  }
+  EXPECT_EQ(lines, 66u);
+}
+
+TEST(FoundFaults, ASectionSearchedBeforeIsNamedAndSkipped) {
+  ini doc;
+  ASSERT_TRUE(doc.load_from_text("[s] : a, b\n[a] : base\n[b] : base\n[base] : root\n[root]\nother = 1\n"));
+  io::console_capture out;
+  std::string value;
+  EXPECT_FALSE(doc.read_string(value, "s", "k"));
+  EXPECT_EQ(out.text(),
+            "key 'k' not found in section s' \nparent defined as 'a, b'\nparsing sub parents\n"
+            "iterating sub parents\nsub1\nsub parent defined as 'b'\n"
+            "key 'k' not found in section b' \nparent defined as 'base'\n"
+            "key 'k' not found in section base' \nparent defined as 'root'\n"
+            "key 'k' not found in section root' \n"
+            "sub0\nsub parent defined as 'a'\n"
+            "key 'k' not found in section a' \nparent defined as 'base'\nparent searched already 'base'\n");
+  // A key that the meeting point holds is still found through either side.
+  ini found;
+  ASSERT_TRUE(found.load_from_text("[s] : a, b\n[a] : base\n[b] : base\n[base] : root\n[root]\nk = 1\n"));
+  EXPECT_EQ(found.get_string("s", "k"), "1");
 }
 
 }  // namespace

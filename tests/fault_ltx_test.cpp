@@ -88,6 +88,20 @@ TEST_F(HostileText, DeepParentChainGivesEverySectionTheLastRadius) {
   EXPECT_NE(r.output.find("parent defined as 'c101000'\n"), std::string::npos);
 }
 
+// Parent lists that meet again at every level: a lookup that searched every path again would
+// take 2^40 steps for each key of each section.
+TEST_F(HostileText, StackedParentDiamondsFinish) {
+  std::string text;
+  for (int i = 0; i < 40; ++i) {
+    const std::string next = "d" + std::to_string(100 + i + 1);
+    text += "[d" + std::to_string(100 + i) + "] : " + next + ", " + next + "\n";
+  }
+  text += "[d140]\nradius = 3\n";
+  const auto r = build(text);
+  expect_built(r, glow_level(std::vector<glow>(41, glow{0, 0, 0, 3, 0})));
+  EXPECT_NE(r.output.find("parent searched already 'd139'\n"), std::string::npos);
+}
+
 TEST_F(HostileText, VeryLongLinesAreReadWhole) {
   const std::string comment(16 << 20, 'x');   // 16 MiB
   const std::string zeros(1 << 20, '0');      // 1 MiB
