@@ -53,7 +53,12 @@ INSTANTIATE_TEST_SUITE_P(
         double_case{"-1e400", -inf}, double_case{"0.000001e999999999999999999999", inf},
         double_case{"1e-400", 0.0}, double_case{"-1e-400", -0.0},
         double_case{"100000e-999999999999999999999", 0.0}, double_case{"0x1p99999", inf},
-        double_case{"0x1p-99999", 0.0}, double_case{"4e-320", 4e-320}),
+        double_case{"0x1p-99999", 0.0}, double_case{"4e-320", 4e-320},
+        // Long digit strings round once, to the nearest double.
+        double_case{"9007199254740993", 9007199254740992.0}, double_case{"0.1e1", 1.0},
+        double_case{"1.5.5", 1.5}, double_case{"00000000000000000001.5", 1.5},
+        double_case{"1234567890.1234567890123", 1234567890.1234567890123},
+        double_case{"123456.789012E-3", 123.456789012}),
     [](const ::testing::TestParamInfo<double_case>& p) { return "n" + std::to_string(p.index); });
 
 TEST(Atof, NotANumberKeepsItsSign) {
