@@ -7,10 +7,12 @@
 //
 // Exit status: 0 when every run did what it should (whether or not a target was met), 1 when a
 // run failed or produced other files than expected, 2 for a bad command line.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -40,6 +42,7 @@ struct programs {
   std::string levelgen = LEVELGEN_EXE;
   std::string reference_split = REFERENCE_SPLIT_EXE;
   std::string reference_build = REFERENCE_BUILD_EXE;
+  std::string copy_ranges = COPY_RANGES_EXE;
   std::string cp = "/bin/cp";
 };
 
@@ -149,7 +152,7 @@ file_sizes copied_chunk_files(const fs::path& level) {
 // ------------------------------------------------------------------------------------------
 // Cases
 
-// One of the two programs that a case compares.
+// One of the programs that a case compares.
 struct side {
   std::string label;
   std::vector<std::string> argv;
@@ -158,12 +161,14 @@ struct side {
   std::function<std::string()> check;  // empty when the run left what it should
   std::vector<double> seconds;
   long peak_kib = 0;
+  std::vector<fs::path> outputs;  // files, or folders of files, that the run writes
 };
 
 enum class goal {
   ratio_at_most,     // tool time / reference time at most `bound`, and the memory limit
   speedup_at_least,  // reference time / tool time at least `bound`
-  memory_only,       // the memory limit alone; the ratio is shown for information
+  memory_only,       // the memory limit alone; no reference runs
+  informative,       // no target: the figures explain others
 };
 
 struct bench_case {
@@ -173,6 +178,8 @@ struct bench_case {
   double bound = 0;
   side tool;
   side ref;
+  side floor;  // optional: the same copies with nothing else, to show what the copies cost
+  bool on_disk = false;  // each run's time includes writing its outputs to the disk (fsync)
   bool failed = false;
 };
 
@@ -188,12 +195,34 @@ std::string log_path(const settings& s, const std::string& name) {
   return (s.scratch / "logs" / (name + ".log")).string();
 }
 
+// Writes the files of `outputs` (and the files in its folders) to the disk.
+void flush_to_disk(const std::vector<fs::path>& outputs) {
+  auto flush = [](const fs::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+  };
+  for (const fs::path& p : outputs) {
+    if (fs::is_directory(p)) {
+      for (const auto& entry : fs::directory_iterator(p)) flush(entry.path());
+    } else {
+      flush(p);
+    }
+  }
+}
+
 // Runs one side once; false (after saying why) when it failed or left the wrong files.
 bool run_side(const settings& s, bench_case& c, side& p, bool timed) {
   if (p.prepare) p.prepare();
   ::sync();  // every run starts with no writes of earlier runs pending
   const std::string log = log_path(s, p.label);
-  const process_result r = run_process(p.argv, p.cwd.string(), log);
+  process_result r = run_process(p.argv, p.cwd.string(), log);
+  if (c.on_disk) {
+    const auto start = std::chrono::steady_clock::now();
+    flush_to_disk(p.outputs);
+    r.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
   if (!r.started || r.status != 0) {
     fail(c, p.label + " ended with status " + std::to_string(r.status) + " (see " + log + ")");
     return false;
@@ -212,10 +241,14 @@ bool run_side(const settings& s, bench_case& c, side& p, bool timed) {
 void time_case(const settings& s, bench_case& c, int runs) {
   std::printf("timing %s, %d run%s each\n", c.name.c_str(), runs, runs == 1 ? "" : "s");
   std::fflush(stdout);
+  std::vector<side*> sides = {&c.tool};
+  if (!c.ref.argv.empty()) sides.push_back(&c.ref);
+  if (!c.floor.argv.empty()) sides.push_back(&c.floor);
+  // Each round starts with another program, so that a slow phase of the machine does not
+  // always fall on the same one.
   for (int round = 0; round < runs && !c.failed; ++round) {
-    side& first = round % 2 == 0 ? c.tool : c.ref;
-    side& second = round % 2 == 0 ? c.ref : c.tool;
-    if (run_side(s, c, first, true)) run_side(s, c, second, true);
+    for (std::size_t i = 0; i < sides.size() && !c.failed; ++i)
+      run_side(s, c, *sides[(static_cast<std::size_t>(round) + i) % sides.size()], true);
   }
 }
 
@@ -232,31 +265,48 @@ bool generate(const settings& s, const fs::path& level, std::vector<std::string>
   return true;
 }
 
-// The split and the build of a level whose copied chunks are large, each against cp.
+// The split and the build of a level whose copied chunks are large, each against cp; with
+// `kind` memory_only, only levelc runs and its contents are not compared (the level is big).
 std::vector<bench_case> copied_cases(const settings& s, const std::string& tag,
                                      const std::string& what, const std::vector<std::string>& gen,
-                                     goal kind, int runs, bool compare_contents) {
+                                     goal kind) {
+  const bool with_reference = kind != goal::memory_only;
   const fs::path level = s.scratch / (tag + ".level");
   const fs::path split_dir = s.scratch / (tag + "-split");
   const fs::path copy = s.scratch / (tag + ".cp");
   const fs::path built = s.scratch / (tag + ".level.new");
+  const fs::path floor_dir = s.scratch / (tag + "-ranges");
+  const fs::path floor_built = s.scratch / (tag + ".ranges");
   std::vector<bench_case> cases(2);
+  cases.reserve(4);  // the on-disk cases below are added while `split` and `build` are in use
   if (!generate(s, level, gen)) return {};
   fresh_folder(split_dir);
+  fresh_folder(floor_dir);
   const std::uint64_t level_size = fs::file_size(level);
 
-  // The text files of these levels are small; their sizes come from a first, untimed split.
+  // The copied chunk files come from the chunk headers, the text files' sizes from a first split.
   file_sizes expected = copied_chunk_files(level);
+  const file_sizes copied = expected;
+  std::uint64_t copied_level_size = 0;  // the level without its text chunks
+  for (const auto& [name, size] : copied) copied_level_size += 8 + size;
   bench_case& split = cases[0];
   split.name = "split, " + what;
-  split.reference = "`cp` of the level file";
   split.kind = kind;
   split.bound = 1.15;
   split.tool = {"levelc-split-" + tag, {s.exe.levelc, "d", level.string()}, split_dir,
                 [=] { empty_folder(split_dir); }, {}, {}, 0};
-  split.ref = {"cp-" + tag, {s.exe.cp, level.string(), copy.string()}, s.scratch,
-               [=] { fs::remove(copy); }, [=] { return check_size(copy, level_size); }, {}, 0};
-  run_side(s, split, split.tool, false);
+  if (with_reference) {
+    split.reference = "`cp` of the level file";
+    split.ref = {"cp-" + tag, {s.exe.cp, level.string(), copy.string()}, s.scratch,
+                 [=] { fs::remove(copy); }, [=] { return check_size(copy, level_size); }, {}, 0};
+    split.floor = {"ranges-split-" + tag, {s.exe.copy_ranges, "split", level.string()}, floor_dir,
+                   [=] { empty_folder(floor_dir); }, [=] { return check_folder(floor_dir, copied); },
+                   {}, 0};
+  } else {
+    split.reference = "none";
+  }
+  // Without a reference there is nothing to interleave: this first run is the measurement.
+  run_side(s, split, split.tool, !with_reference);
   const file_sizes first = list_folder(split_dir);
   for (const char* text : {"FSL_SHADERS.txt", "FSL_GLOWS.ltx", "FSL_LIGHT_DYNAMIC.ltx"})
     if (const auto it = first.find(text); it != first.end()) expected[text] = it->second;
@@ -267,23 +317,50 @@ std::vector<bench_case> copied_cases(const settings& s, const std::string& tag,
 
   bench_case& build = cases[1];
   build.name = "build, " + what;
-  build.reference = "`cp` of the level file";
+  build.reference = split.reference;
   build.kind = kind;
   build.bound = 1.15;
   build.tool = {"levelc-build-" + tag, {s.exe.levelc, "c", level.string()}, split_dir,
                 [=] { fs::remove(built); }, [=] { return check_size(built, level_size); }, {}, 0};
   build.ref = split.ref;
+  if (with_reference) {
+    // Reads the chunk files of levelc's split, as levelc's build does.
+    build.floor = {"ranges-build-" + tag, {s.exe.copy_ranges, "build", floor_built.string()},
+                   split_dir, [=] { fs::remove(floor_built); },
+                   [=] { return check_size(floor_built, copied_level_size); }, {}, 0};
+  }
   if (!split.failed) {
     // The generated level stands in build order and holds only values that text keeps exactly,
     // so a split and a build give it back byte for byte.
-    if (run_side(s, build, build.tool, false) && compare_contents && !same_contents(level, built))
+    if (run_side(s, build, build.tool, !with_reference) && with_reference &&
+        !same_contents(level, built))
       fail(build, "the built level differs from the level that was split");
   } else {
     build.failed = true;
   }
 
-  if (!split.failed) time_case(s, split, runs);
-  if (!build.failed) time_case(s, build, runs);
+  if (with_reference && !split.failed) time_case(s, split, s.runs);
+  if (with_reference && !build.failed) time_case(s, build, s.runs);
+  if (!with_reference) return cases;
+
+  // The same until the written data is on the disk: the time of the program and of an fsync
+  // of every file it wrote. The copies alone are left out here, to keep the suite short.
+  split.tool.outputs = split.floor.outputs = {split_dir};
+  split.ref.outputs = build.ref.outputs = {copy};
+  build.tool.outputs = {built};
+  for (bench_case* c : {&split, &build}) {
+    bench_case disk = *c;
+    disk.name += ", until on disk";
+    disk.on_disk = true;
+    disk.floor = {};
+    disk.kind = goal::informative;
+    for (side* p : {&disk.tool, &disk.ref}) {
+      p->seconds.clear();
+      p->peak_kib = 0;
+    }
+    if (!disk.failed) time_case(s, disk, s.runs);
+    cases.push_back(std::move(disk));
+  }
   return cases;
 }
 
@@ -386,13 +463,19 @@ struct verdict {
 
 verdict judge(const bench_case& c) {
   verdict v;
+  const bool memory_ok = static_cast<double>(c.tool.peak_kib) < memory_limit_kib;
+  if (c.kind == goal::memory_only && !c.failed && !c.tool.seconds.empty()) {
+    v.target = "peak < 32 MiB";
+    v.measured = "-";
+    v.met = memory_ok;
+    return v;
+  }
   if (c.failed || c.tool.seconds.empty() || c.ref.seconds.empty()) {
     v.target = "-";
     v.measured = "failed";
     return v;
   }
   const double ratio = median(c.tool.seconds) / median(c.ref.seconds);
-  const bool memory_ok = static_cast<double>(c.tool.peak_kib) < memory_limit_kib;
   switch (c.kind) {
     case goal::ratio_at_most:
       v.target = format("time ratio ≤ %.2f, peak < 32 MiB", c.bound);
@@ -405,9 +488,11 @@ verdict judge(const bench_case& c) {
       v.met = 1 / ratio >= c.bound;
       break;
     case goal::memory_only:
-      v.target = "peak < 32 MiB";
+      break;
+    case goal::informative:
+      v.target = "none (shows the disk's part)";
       v.measured = format("%.2f", ratio);
-      v.met = memory_ok;
+      v.met = true;
       break;
   }
   return v;
@@ -420,9 +505,17 @@ void print_table(const std::vector<bench_case>& cases) {
     const verdict v = judge(c);
     std::printf("| %s | %s | %s | %s | %s | %s | %s | %s |\n", c.name.c_str(), c.reference.c_str(),
                 v.target.c_str(), timing(c.tool.seconds).c_str(), timing(c.ref.seconds).c_str(),
-                v.measured.c_str(), memory(c.tool.peak_kib).c_str(), v.met ? "yes" : "**no**");
+                v.measured.c_str(), memory(c.tool.peak_kib).c_str(), c.kind == goal::informative ? "-" : v.met ? "yes" : "**no**");
   }
   std::printf("\nTimes are medians with ± half the spread between the fastest and the slowest run.\n");
+  std::printf("\nWhat the copies themselves cost: the same byte ranges moved by copy_file_range alone.\n");
+  std::printf("\n| case | copies alone | copies alone / cp | levelc / copies alone |\n|---|---|---|---|\n");
+  for (const bench_case& c : cases) {
+    if (c.failed || c.floor.seconds.empty() || c.ref.seconds.empty() || c.tool.seconds.empty()) continue;
+    const double floor = median(c.floor.seconds);
+    std::printf("| %s | %s | %.2f | %.2f |\n", c.name.c_str(), timing(c.floor.seconds).c_str(),
+                floor / median(c.ref.seconds), median(c.tool.seconds) / floor);
+  }
   std::printf("The reference's peak memory: ");
   for (std::size_t i = 0; i < cases.size(); ++i)
     std::printf("%s%s %s", i == 0 ? "" : ", ", cases[i].name.c_str(), memory(cases[i].ref.peak_kib).c_str());
@@ -439,15 +532,19 @@ void report_case(const bench_case& c) {
               all(c.tool.seconds).c_str(), memory(c.tool.peak_kib).c_str());
   std::printf("  reference:%s (runs:%s), peak %s\n", (" " + timing(c.ref.seconds)).c_str(),
               all(c.ref.seconds).c_str(), memory(c.ref.peak_kib).c_str());
+  if (!c.floor.seconds.empty())
+    std::printf("  copies alone: %s (runs:%s)\n", timing(c.floor.seconds).c_str(),
+                all(c.floor.seconds).c_str());
   const verdict v = judge(c);
-  std::printf("  ratio %s, target %s: %s\n", v.measured.c_str(), v.target.c_str(), v.met ? "met" : "MISSED");
+  std::printf("  ratio %s, target %s: %s\n", v.measured.c_str(), v.target.c_str(),
+              c.kind == goal::informative ? "-" : v.met ? "met" : "MISSED");
   std::fflush(stdout);
 }
 
 const char usage[] =
     "usage: bench_runner [--runs N] [--scratch DIR] [--no-big] [--keep]\n"
     "                    [--levelc PATH] [--levelgen PATH] [--reference-split PATH]\n"
-    "                    [--reference-build PATH]\n"
+    "                    [--reference-build PATH] [--copy-ranges PATH]\n"
     "  --runs N     timed runs of each program in each case (default 5)\n"
     "  --scratch    where the levels are made (default: beside the build); it is replaced\n"
     "  --no-big     leave out the level with one 4 GiB chunk\n"
@@ -467,10 +564,12 @@ std::optional<settings> parse(int argc, char** argv) {
     else if (a == "--levelgen") s.exe.levelgen = argv[++i];
     else if (a == "--reference-split") s.exe.reference_split = argv[++i];
     else if (a == "--reference-build") s.exe.reference_build = argv[++i];
+    else if (a == "--copy-ranges") s.exe.copy_ranges = argv[++i];
     else return std::nullopt;
   }
   // The programs run in other folders.
-  for (std::string* p : {&s.exe.levelc, &s.exe.levelgen, &s.exe.reference_split, &s.exe.reference_build})
+  for (std::string* p : {&s.exe.levelc, &s.exe.levelgen, &s.exe.reference_split,
+                         &s.exe.reference_build, &s.exe.copy_ranges})
     *p = fs::absolute(*p).string();
   s.scratch = fs::absolute(s.scratch);
   return s;
@@ -500,14 +599,19 @@ int main(int argc, char** argv) {
   add(copied_cases(s, "copied", "1 GiB of copied chunks",
                    {"--seed", "6", "--shaders", "64", "--glows", "256", "--lights", "64",
                     "--copied-bytes", std::to_string(gib)},
-                   goal::ratio_at_most, s.runs, true));
-  for (const char* name : {"copied.level", "copied.level.new", "copied.cp", "copied-split"})
+                   goal::ratio_at_most));
+  for (const char* name : {"copied.level", "copied.level.new", "copied.cp", "copied-split",
+                           "copied-ranges", "copied.ranges"})
     fs::remove_all(s.scratch / name);
-  if (s.big) {
+  // The level, its chunk file and the built level: three files of 4 GiB.
+  const bool big_fits = fs::space(s.scratch).available > 13 * gib;
+  if (s.big && !big_fits)
+    std::printf("leaving out the level with one 4 GiB chunk: it needs 13 GiB of free space\n");
+  if (s.big && big_fits) {
     add(copied_cases(s, "big", "one chunk of 4294967295 bytes",
                      {"--seed", "8", "--vb-bytes", "4294967295", "--copied-bytes", "4096"},
-                     goal::memory_only, 1, false));
-    for (const char* name : {"big.level", "big.level.new", "big.cp", "big-split"})
+                     goal::memory_only));
+    for (const char* name : {"big.level", "big.level.new", "big-split", "big-ranges"})
       fs::remove_all(s.scratch / name);
   }
   add(text_cases(s, 1000000, 300000));

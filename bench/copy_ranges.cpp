@@ -1,0 +1,100 @@
+// copy_ranges: the floor for levelc's copied chunks. It moves the same byte ranges as levelc,
+// each with copy_file_range calls as large as the kernel takes, and does nothing else: no
+// messages, no temporary files, no text chunks, no checks beyond the calls' results.
+//
+//   copy_ranges split LEVEL      every chunk's data to the file named after the chunk, in the
+//                                current folder (the text chunks are skipped)
+//   copy_ranges build OUT        the copied chunks' files of the current folder to OUT, each
+//                                after its header, in the build's order
+//
+// cp copies a whole file, so source and destination offsets are equal and the kernel moves
+// whole pages. A chunk's data starts anywhere in a level, so these copies, like levelc's, move
+// bytes between different offsets within a page; comparing the three shows what that costs.
+// Linux only, like the rest of the runner.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "io/endian.h"
+
+namespace {
+
+const char* const chunk_names[] = {
+    "FSL_UNKNOWN_0x0", "FSL_HEADER",        "FSL_SHADERS", "FSL_VISUALS",
+    "FSL_PORTALS",     "FSL_UNKNOWN_0x5",   "FSL_LIGHT_DYNAMIC", "FSL_GLOWS",
+    "FSL_SECTORS",     "FSL_VB",            "FSL_IB",      "FSL_SWIS"};
+constexpr std::uint32_t write_order[] = {1, 4, 3, 8, 9, 5, 10, 11};
+
+bool is_text_chunk(std::uint32_t id) { return id == 2 || id == 6 || id == 7; }
+
+// Copies `count` bytes from `in` (at `*in_offset`, or its position when null) to `out`.
+bool copy(int in, off_t* in_offset, int out, std::uint64_t count) {
+  while (count > 0) {
+    const ssize_t n = ::copy_file_range(in, in_offset, out, nullptr, count, 0);
+    if (n <= 0) return false;
+    count -= static_cast<std::uint64_t>(n);
+  }
+  return true;
+}
+
+bool split(const char* level_path) {
+  const int level = ::open(level_path, O_RDONLY | O_CLOEXEC);
+  if (level < 0) return false;
+  off_t at = 0;
+  bool ok = true;
+  for (;;) {
+    std::byte header[8];
+    if (::pread(level, header, sizeof header, at) != static_cast<ssize_t>(sizeof header)) break;
+    at += 8;
+    const std::uint32_t id = levelc::io::read_u32_le(header);
+    const std::uint32_t size = levelc::io::read_u32_le(header + 4);
+    if (id > 11) {
+      ok = false;
+      break;
+    }
+    if (is_text_chunk(id)) {
+      at += static_cast<off_t>(size);
+      continue;
+    }
+    const int out = ::open(chunk_names[id], O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ok = out >= 0 && copy(level, &at, out, size);
+    if (out >= 0 && ::close(out) != 0) ok = false;
+    if (!ok) break;
+  }
+  ::close(level);
+  return ok;
+}
+
+bool build(const char* out_path) {
+  const int out = ::open(out_path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (out < 0) return false;
+  bool ok = true;
+  for (const std::uint32_t id : write_order) {
+    const int in = ::open(chunk_names[id], O_RDONLY | O_CLOEXEC);
+    if (in < 0) continue;
+    struct stat st {};
+    ok = ::fstat(in, &st) == 0;
+    std::byte header[8];
+    levelc::io::write_u32_le(header, id);
+    levelc::io::write_u32_le(header + 4, static_cast<std::uint32_t>(st.st_size));
+    ok = ok && ::write(out, header, sizeof header) == static_cast<ssize_t>(sizeof header) &&
+         copy(in, nullptr, out, static_cast<std::uint64_t>(st.st_size));
+    ::close(in);
+    if (!ok) break;
+  }
+  return ::close(out) == 0 && ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "split") == 0) return split(argv[2]) ? 0 : 1;
+  if (argc == 3 && std::strcmp(argv[1], "build") == 0) return build(argv[2]) ? 0 : 1;
+  std::fputs("usage: copy_ranges split LEVEL | copy_ranges build OUT\n", stderr);
+  return 2;
+}
