@@ -164,6 +164,17 @@ struct side {
   std::vector<fs::path> outputs;  // files, or folders of files, that the run writes
 };
 
+side make_side(std::string label, std::vector<std::string> argv, fs::path cwd,
+               std::function<void()> prepare, std::function<std::string()> check) {
+  side p;
+  p.label = std::move(label);
+  p.argv = std::move(argv);
+  p.cwd = std::move(cwd);
+  p.prepare = std::move(prepare);
+  p.check = std::move(check);
+  return p;
+}
+
 enum class goal {
   ratio_at_most,     // tool time / reference time at most `bound`, and the memory limit
   speedup_at_least,  // reference time / tool time at least `bound`
@@ -293,15 +304,15 @@ std::vector<bench_case> copied_cases(const settings& s, const std::string& tag,
   split.name = "split, " + what;
   split.kind = kind;
   split.bound = 1.15;
-  split.tool = {"levelc-split-" + tag, {s.exe.levelc, "d", level.string()}, split_dir,
-                [=] { empty_folder(split_dir); }, {}, {}, 0};
+  split.tool = make_side("levelc-split-" + tag, {s.exe.levelc, "d", level.string()}, split_dir,
+                         [=] { empty_folder(split_dir); }, nullptr);
   if (with_reference) {
     split.reference = "`cp` of the level file";
-    split.ref = {"cp-" + tag, {s.exe.cp, level.string(), copy.string()}, s.scratch,
-                 [=] { fs::remove(copy); }, [=] { return check_size(copy, level_size); }, {}, 0};
-    split.floor = {"ranges-split-" + tag, {s.exe.copy_ranges, "split", level.string()}, floor_dir,
-                   [=] { empty_folder(floor_dir); }, [=] { return check_folder(floor_dir, copied); },
-                   {}, 0};
+    split.ref = make_side("cp-" + tag, {s.exe.cp, level.string(), copy.string()}, s.scratch,
+                          [=] { fs::remove(copy); }, [=] { return check_size(copy, level_size); });
+    split.floor = make_side("ranges-split-" + tag, {s.exe.copy_ranges, "split", level.string()},
+                            floor_dir, [=] { empty_folder(floor_dir); },
+                            [=] { return check_folder(floor_dir, copied); });
   } else {
     split.reference = "none";
   }
@@ -320,14 +331,14 @@ std::vector<bench_case> copied_cases(const settings& s, const std::string& tag,
   build.reference = split.reference;
   build.kind = kind;
   build.bound = 1.15;
-  build.tool = {"levelc-build-" + tag, {s.exe.levelc, "c", level.string()}, split_dir,
-                [=] { fs::remove(built); }, [=] { return check_size(built, level_size); }, {}, 0};
+  build.tool = make_side("levelc-build-" + tag, {s.exe.levelc, "c", level.string()}, split_dir,
+                         [=] { fs::remove(built); }, [=] { return check_size(built, level_size); });
   build.ref = split.ref;
   if (with_reference) {
     // Reads the chunk files of levelc's split, as levelc's build does.
-    build.floor = {"ranges-build-" + tag, {s.exe.copy_ranges, "build", floor_built.string()},
-                   split_dir, [=] { fs::remove(floor_built); },
-                   [=] { return check_size(floor_built, copied_level_size); }, {}, 0};
+    build.floor = make_side("ranges-build-" + tag, {s.exe.copy_ranges, "build", floor_built.string()},
+                            split_dir, [=] { fs::remove(floor_built); },
+                            [=] { return check_size(floor_built, copied_level_size); });
   }
   if (!split.failed) {
     // The generated level stands in build order and holds only values that text keeps exactly,
@@ -387,10 +398,10 @@ std::vector<bench_case> text_cases(const settings& s, int glows, int lights) {
   split.reference = "fprintf(\"%.6f\") writer";
   split.kind = goal::speedup_at_least;
   split.bound = 3;
-  split.tool = {"levelc-split-text", {s.exe.levelc, "d", level.string()}, tool_dir,
-                [=] { empty_folder(tool_dir); }, {}, {}, 0};
-  split.ref = {"reference-split", {s.exe.reference_split, level.string()}, ref_dir,
-               [=] { empty_folder(ref_dir); }, {}, {}, 0};
+  split.tool = make_side("levelc-split-text", {s.exe.levelc, "d", level.string()}, tool_dir,
+                         [=] { empty_folder(tool_dir); }, nullptr);
+  split.ref = make_side("reference-split", {s.exe.reference_split, level.string()}, ref_dir,
+                        [=] { empty_folder(ref_dir); }, nullptr);
   if (run_side(s, split, split.tool, false) && run_side(s, split, split.ref, false)) {
     if (const std::string wrong = compare_folders(tool_dir, ref_dir); !wrong.empty())
       fail(split, "the reference writes other files than levelc: " + wrong);
@@ -404,12 +415,12 @@ std::vector<bench_case> text_cases(const settings& s, int glows, int lights) {
   build.reference = "getline into map of maps, strtof";
   build.kind = goal::speedup_at_least;
   build.bound = 2;
-  build.tool = {"levelc-build-text", {s.exe.levelc, "c", level.string()}, tool_dir,
-                [=] { fs::remove(tool_built); }, [=] { return check_size(tool_built, level_size); },
-                {}, 0};
-  build.ref = {"reference-build", {s.exe.reference_build, ref_built.string()}, ref_dir,
-               [=] { fs::remove(ref_built); }, [=] { return check_size(ref_built, level_size); },
-               {}, 0};
+  build.tool = make_side("levelc-build-text", {s.exe.levelc, "c", level.string()}, tool_dir,
+                         [=] { fs::remove(tool_built); },
+                         [=] { return check_size(tool_built, level_size); });
+  build.ref = make_side("reference-build", {s.exe.reference_build, ref_built.string()}, ref_dir,
+                        [=] { fs::remove(ref_built); },
+                        [=] { return check_size(ref_built, level_size); });
   if (split.failed) {
     build.failed = true;
   } else if (run_side(s, build, build.tool, false) && run_side(s, build, build.ref, false)) {
