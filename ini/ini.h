@@ -7,10 +7,10 @@
 //
 // The document owns every byte it hands out: the maps hold string_views into the texts it has
 // loaded and into its own arena, valid for as long as the document lives (an empty one points
-// at a static byte, never at null). The arena is only
-// released with the document, so a document is meant for one job (one load, its lookups),
-// not as a long-lived store that is rewritten again and again. A document is not copied or
-// moved, and its const lookups are not meant to run on several threads at once.
+// at a static byte, never at null). The arena is only released with the document, so a
+// document is meant for one job (a load and its lookups), not as a long-lived store that is
+// rewritten again and again. A document is not copied or moved, and its const lookups are
+// not meant to run on several threads at once (they remember the last section looked up).
 #include <array>
 #include <cstddef>
 #include <cstdint>

@@ -6,15 +6,23 @@
 
 #include "ini/ini.h"
 #include "io/console.h"
+#include "io/input_file.h"
+#include "io/system_error.h"
 #include "tests/temp_folder.h"
 
 namespace levelc {
 namespace {
 
 using testing_support::platform_text;
-using testing_support::read_file;
 using testing_support::temp_folder;
 using testing_support::write_file;
+
+std::string read_file(const std::string& path) {
+  std::string text;
+  io::failure why;
+  EXPECT_EQ(io::read_whole_file(path, text, why), io::read_status::ok) << path;
+  return text;
+}
 
 TEST(LoadFromFile, ReadsTheWholeFile) {
   temp_folder dir;

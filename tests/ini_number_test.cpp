@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         double_case{"1.5.5", 1.5}, double_case{"00000000000000000001.5", 1.5},
         double_case{"1234567890.1234567890123", 1234567890.1234567890123},
         double_case{"123456.789012E-3", 123.456789012}),
-    [](const ::testing::TestParamInfo<double_case>& p) { return "n" + std::to_string(p.index); });
+    [](const ::testing::TestParamInfo<double_case>& p) { return std::string("n").append(std::to_string(p.index)); });
 
 TEST(Atof, NotANumberKeepsItsSign) {
   for (const char* text : {"nan", "NaN", "nan(123)", "nan(", " +nan"}) {
