@@ -10,4 +10,5 @@ echo "== release build, warnings as errors"
 cmake --preset release -DLEVELC_TESTS=ON -DLEVELC_WERROR=ON >/dev/null
 cmake --build --preset release
 ctest --preset release -j2
+bash scripts/windows-tests.sh
 echo "== all test stages passed in $((SECONDS - start)) s"

@@ -16,6 +16,7 @@ build=build/windows
 started=$SECONDS
 
 say() { printf 'windows-tests: %s\n' "$*"; }
+echo "== windows build (mingw-w64, static), tests under Wine"
 
 # --- tools -----------------------------------------------------------------------------------
 . scripts/deps.sh
