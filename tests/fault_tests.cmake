@@ -12,3 +12,21 @@ if(NOT WIN32)
   target_compile_definitions(fault_tests PRIVATE LEVELC_EXE="$<TARGET_FILE:levelc>")
   add_dependencies(fault_tests levelc)
 endif()
+
+# The fuzz targets' code, built with the test suite's compiler and flags, replayed over their
+# seeds and over the inputs that fuzzing found. Their models expect the text files' line ends
+# of POSIX systems.
+if(WIN32)
+  return()
+endif()
+set(LEVELC_FUZZ_SOURCE ${PROJECT_SOURCE_DIR}/fuzz)
+levelc_test(fault_fuzz_replay_tests
+  SOURCES
+    fault_fuzz_replay_test.cpp
+    ${LEVELC_FUZZ_SOURCE}/fuzz_support.cpp
+    ${LEVELC_FUZZ_SOURCE}/ltx_target.cpp
+    ${LEVELC_FUZZ_SOURCE}/split_target.cpp
+    ${LEVELC_FUZZ_SOURCE}/build_target.cpp
+    ${LEVELC_FUZZ_SOURCE}/round_trip_target.cpp
+    ${LEVELC_FUZZ_SOURCE}/seeds.cpp
+  LIBS levelc_level levelc_levelgen)

@@ -1,0 +1,129 @@
+// The split of arbitrary bytes as a level file, through level_file in a scratch folder. Before
+// the split every output name holds an earlier file; afterwards each one either holds exactly
+// what the split owed it or is byte for byte the earlier file, and nothing else is left in the
+// folder (no temporary, no partial file).
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "codecs/glows.h"
+#include "codecs/lights.h"
+#include "codecs/shader_list.h"
+#include "fuzz/fuzz_support.h"
+#include "fuzz/targets.h"
+#include "io/console.h"
+#include "io/endian.h"
+#include "level/chunk.h"
+#include "level/level_file.h"
+
+namespace levelc::fuzz {
+namespace {
+
+const std::vector<std::string>& output_names() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> all;
+    for (std::uint32_t id = 0; id <= chunk_id::last_known; ++id) {
+      if (id == chunk_id::shaders || id == chunk_id::light_dynamic || id == chunk_id::glows) continue;
+      all.emplace_back(chunk_name(id));
+    }
+    all.emplace_back("FSL_SHADERS.txt");
+    all.emplace_back("FSL_GLOWS.ltx");
+    all.emplace_back("FSL_LIGHT_DYNAMIC.ltx");
+    return all;
+  }();
+  return names;
+}
+
+std::string earlier_file(const std::string& name) { return "an earlier " + name + "\n"; }
+
+std::string text_of(std::string_view data, void (*write)(std::span<const std::byte>, io::text_out&)) {
+  string_sink sink;
+  write(as_bytes(data), sink);
+  return sink.text();
+}
+
+// What the split must do with a level: succeed or not, and the files it writes (the last
+// chunk of an id wins). Written from the container's rules, independently of level_file.
+struct split_model {
+  bool ok = false;
+  std::map<std::string, std::string> files;
+};
+
+split_model model_split(std::string_view level) {
+  split_model m;
+  std::size_t pos = 0;
+  for (;;) {
+    if (level.size() - pos < chunk_header::size) {
+      m.ok = true;  // the end, or a trailing fragment of a header
+      return m;
+    }
+    const auto* header = reinterpret_cast<const std::byte*>(level.data() + pos);
+    const std::uint32_t id = io::read_u32_le(header);
+    const std::uint32_t size = io::read_u32_le(header + 4);
+    pos += chunk_header::size;
+    const std::size_t left = level.size() - pos;
+    if (id > chunk_id::last_known || left < size) return m;
+    if (id == chunk_id::header && size < 4) return m;
+    const std::string_view data = level.substr(pos, size);
+    pos += size;
+    switch (id) {
+      case chunk_id::shaders:
+        m.files["FSL_SHADERS.txt"] = text_of(data, codecs::write_shader_list);
+        break;
+      case chunk_id::glows:
+        if (size % codecs::glow_record::size != 0) return m;
+        m.files["FSL_GLOWS.ltx"] = text_of(data, codecs::write_glows);
+        break;
+      case chunk_id::light_dynamic:
+        if (size % codecs::light_record::size != 0) return m;
+        m.files["FSL_LIGHT_DYNAMIC.ltx"] = text_of(data, codecs::write_lights);
+        break;
+      default:
+        m.files[std::string(chunk_name(id))] = std::string(data);
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+void split_target(std::span<const std::uint8_t> data) {
+  const auto& dir = scratch();
+  dir.clear();
+  const std::string_view level = as_text(data);
+  write_file(dir.file("level"), level);
+  for (const auto& name : output_names()) write_file(dir.file(name), earlier_file(name));
+
+  bool ok = false;
+  std::string console;
+  {
+    io::console_capture capture;
+    level_file split(dir.file("level"), dir.path().string());
+    ok = split.decompile();
+    console = capture.text();
+  }
+
+  const split_model want = model_split(level);
+  check(ok == want.ok, want.ok ? "the split of a sound level succeeds" : "the split of a broken level fails",
+        console.substr(console.size() > 300 ? console.size() - 300 : 0));
+  for (const auto& name : output_names()) {
+    const auto owed = want.files.find(name);
+    const std::string have = read_file(dir.file(name));
+    if (owed != want.files.end()) {
+      check(have == owed->second, "a written file holds exactly its chunk's content", name);
+    } else {
+      check(have == earlier_file(name), "a file the split did not owe is left as it was", name);
+    }
+  }
+  std::vector<std::string> expected = output_names();
+  expected.emplace_back("level");
+  std::sort(expected.begin(), expected.end());
+  check(dir.entries() == expected, "nothing but the outputs is left in the folder");
+  check(read_file(dir.file("level")) == level, "the level file is only read");
+}
+
+}  // namespace levelc::fuzz

@@ -1,0 +1,77 @@
+// The fuzz targets' properties in the ordinary test suite: every seed of every target, and the
+// inputs that once showed a fault, replayed through the same target functions that the
+// fuzzers run. A broken property aborts the test program with its description; the sanitizers
+// of the asan preset report the rest.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "fuzz/seeds.h"
+#include "fuzz/targets.h"
+
+namespace levelc {
+namespace {
+
+using target_function = void (*)(std::span<const std::uint8_t>);
+
+void replay(target_function target, std::string_view input) {
+  target(std::span(reinterpret_cast<const std::uint8_t*>(input.data()), input.size()));
+}
+
+struct target_case {
+  const char* name;
+  target_function target;
+};
+
+class FuzzSeeds : public ::testing::TestWithParam<target_case> {};
+
+TEST_P(FuzzSeeds, KeepEveryProperty) {
+  const auto seeds = fuzz::seeds_for(GetParam().name);
+  ASSERT_FALSE(seeds.empty());
+  for (const auto& seed : seeds) replay(GetParam().target, seed);
+  replay(GetParam().target, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, FuzzSeeds,
+                         ::testing::Values(target_case{"ltx", fuzz::ltx_target},
+                                           target_case{"split", fuzz::split_target},
+                                           target_case{"build", fuzz::build_target},
+                                           target_case{"round_trip", fuzz::round_trip_target}),
+                         [](const ::testing::TestParamInfo<target_case>& p) { return std::string(p.param.name); });
+
+// Inputs that fuzzing or fault finding once showed failing, with what they showed.
+struct found_case {
+  const char* name;
+  target_function target;
+  std::string input;
+};
+
+class FuzzFindings : public ::testing::TestWithParam<found_case> {};
+
+TEST_P(FuzzFindings, KeepEveryProperty) { replay(GetParam().target, GetParam().input); }
+
+std::string stacked_diamonds() {
+  std::string text;
+  for (int i = 0; i < 24; ++i) text += "[d" + std::to_string(i) + "] : d" + std::to_string(i + 1) + ", d" + std::to_string(i + 1) + "\n";
+  return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, FuzzFindings,
+    ::testing::Values(
+        // White space alone between the last two commas of a value is an empty piece, not a
+        // dropped one (a wrong expectation in the target, found by fuzz_ltx).
+        found_case{"ltx_white_space_between_the_last_commas", fuzz::ltx_target,
+                   "[s] : s\n[b] X000\nrange=-5406.26562 : alloffXX] : c, ,\n"},
+        // Parent lists that meet again at every level: the lookups took 2^24 steps a key.
+        found_case{"ltx_stacked_diamonds", fuzz::ltx_target, stacked_diamonds()},
+        // A header chunk hands the output file an empty piece without storage (UBSan).
+        found_case{"split_header_chunk", fuzz::split_target, std::string("\x01\0\0\0\x04\0\0\0\x12\0\x01\0", 12)}),
+    [](const ::testing::TestParamInfo<found_case>& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace levelc
