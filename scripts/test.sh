@@ -10,5 +10,11 @@ echo "== release build, warnings as errors"
 cmake --preset release -DLEVELC_TESTS=ON -DLEVELC_WERROR=ON >/dev/null
 cmake --build --preset release
 ctest --preset release -j2
+echo "== asan build (AddressSanitizer, UndefinedBehaviorSanitizer) and the whole test suite"
+cmake --preset asan -DLEVELC_TESTS=ON >/dev/null
+cmake --build --preset asan
+ctest --preset asan -j2
+echo "== fuzz targets, a bounded time each"
+bash scripts/fuzz.sh
 bash scripts/windows-tests.sh
 echo "== all test stages passed in $((SECONDS - start)) s"
