@@ -9,6 +9,8 @@
 
 namespace levelc::fuzz {
 
+using namespace std::string_literals;
+
 void check(bool holds, std::string_view what, std::string_view detail) {
   if (holds) return;
   std::fprintf(stderr, "fuzz property broken: %.*s\n", static_cast<int>(what.size()), what.data());
@@ -23,7 +25,7 @@ scratch_folder::scratch_folder() {
   std::random_device rd;
   const auto base = std::filesystem::temp_directory_path();
   for (;;) {
-    path_ = base / ("levelc-fuzz-" + std::to_string(rd()) + std::to_string(rd()));
+    path_ = base / ("levelc-fuzz-"s + std::to_string(rd()) + std::to_string(rd()));
     if (std::filesystem::create_directory(path_)) break;
   }
 }
@@ -50,8 +52,12 @@ const scratch_folder& scratch() {
 }
 
 std::string read_file(const std::string& path) {
+  // Read in blocks: GCC's optimizer warns of a null dereference inside istreambuf_iterator.
   std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string bytes;
+  char block[1 << 16];
+  while (in.read(block, sizeof block) || in.gcount() > 0) bytes.append(block, static_cast<std::size_t>(in.gcount()));
+  return bytes;
 }
 
 void write_file(const std::string& path, std::string_view bytes) {

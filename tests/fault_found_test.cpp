@@ -12,6 +12,8 @@
 #include "tests/temp_folder.h"
 
 namespace levelc {
+
+using namespace std::string_literals;
 namespace {
 
 using namespace testing_support;
@@ -37,12 +39,18 @@ TEST(FoundFaults, EmptyWritesToAnOutputFileAreNothing) {
 // few dozen lines kept the tool busy for hours; now no section's parents are searched twice in
 // one lookup.
 std::string stacked_diamonds(int levels) {
+  // Built with += alone: GCC 12 warns falsely (-Wrestrict) of "literal" + std::string.
   std::string text;
   for (int i = 0; i < levels; ++i) {
-    const std::string next = "d" + std::to_string(i + 1);
-    text += "[d" + std::to_string(i) + "] : " + next + ", " + next + "\n";
+    const std::string next = std::to_string(i + 1);
+    text += "[d";
+    text += std::to_string(i);
+    text += "] : d" + next + ", d" + next + "\n";
   }
-  return text + "[d" + std::to_string(levels) + "]\n";
+  text += "[d";
+  text += std::to_string(levels);
+  text += "]\n";
+  return text;
 }
 
 TEST(FoundFaults, StackedParentDiamondsAreSearchedOnce) {

@@ -14,6 +14,8 @@
 #include "fuzz/targets.h"
 
 namespace levelc {
+
+using namespace std::string_literals;
 namespace {
 
 using target_function = void (*)(std::span<const std::uint8_t>);
@@ -56,7 +58,7 @@ TEST_P(FuzzFindings, KeepEveryProperty) { replay(GetParam().target, GetParam().i
 
 std::string stacked_diamonds() {
   std::string text;
-  for (int i = 0; i < 24; ++i) text += "[d" + std::to_string(i) + "] : d" + std::to_string(i + 1) + ", d" + std::to_string(i + 1) + "\n";
+  for (int i = 0; i < 24; ++i) text += "[d"s + std::to_string(i) + "] : d"s + std::to_string(i + 1) + ", d"s + std::to_string(i + 1) + "\n";
   return text;
 }
 

@@ -14,6 +14,8 @@
 #include "tests/fault_fixture.h"
 
 namespace levelc {
+
+using namespace std::string_literals;
 namespace {
 
 using namespace testing_support;
@@ -90,7 +92,7 @@ TEST(TruncatedLevel, EveryPrefixSplitsWhatIsWholeAndStopsCleanly) {
 
   fault_folder dir;
   for (std::size_t cut = 0; cut < level.bytes.size(); ++cut) {
-    SCOPED_TRACE("level cut after " + std::to_string(cut) + " bytes");
+    SCOPED_TRACE("level cut after "s + std::to_string(cut) + " bytes");
     for (const auto& name : dir.entries()) fs::remove(dir.file(name));
     dir.write_level(std::span(level.bytes).first(cut));
     dir.write_earlier(split_outputs);
@@ -114,7 +116,7 @@ TEST(TruncatedLevel, EveryPrefixSplitsWhatIsWholeAndStopsCleanly) {
     if (in_data) {
       EXPECT_EQ(r.status, 1);
       const char* error = cut_chunk->id == 1 ? "error2...\n" : "error3...\n";
-      EXPECT_TRUE(lines.ends_with("length:" + std::to_string(cut_chunk->size) + "\n" +
+      EXPECT_TRUE(lines.ends_with("length:"s + std::to_string(cut_chunk->size) + "\n" +
                                   (cut_chunk->id == 2   ? "\t parsing \"shaders\"\n"
                                    : cut_chunk->id == 6 ? "\t parsing \"lights\"\n"
                                                         : "") +
@@ -162,7 +164,7 @@ TEST_P(HugeChunkUnderAMemoryLimit, DeclaredPastTheEndIsCaughtBeforeAllocating) {
   const auto r = run_levelc(dir.path(), {"d"}, limits);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(between_banner_and_closing(r.output),
-            "decompile\nid:[3] FSL_VISUALS\nlength:7\nid:[" + std::to_string(c.id) + "] " +
+            "decompile\nid:[3] FSL_VISUALS\nlength:7\nid:["s + std::to_string(c.id) + "] " +
                 std::string(chunk_name(c.id)) + "\nlength:4294967295\n" + c.tail);
   EXPECT_EQ(dir.contents("FSL_VISUALS"), "visuals");
   dir.expect_earlier_files_kept({"FSL_VISUALS"});
@@ -189,7 +191,7 @@ TEST_P(TextChunkTooLargeForMemory, IsReported) {
   const auto r = run_levelc(dir.path(), {"d"}, limits);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(between_banner_and_closing(r.output),
-            "decompile\nid:[" + std::to_string(c.id) + "] " + std::string(chunk_name(c.id)) + "\nlength:" +
+            "decompile\nid:["s + std::to_string(c.id) + "] " + std::string(chunk_name(c.id)) + "\nlength:" +
                 std::to_string(size) + "\n" + (c.id == 2 ? "\t parsing \"shaders\"\n" : c.id == 6 ? "\t parsing \"lights\"\n" : "") +
                 "error: not enough memory\n");
   dir.expect_earlier_files_kept();

@@ -79,10 +79,10 @@ TEST_F(HostileText, DeepParentChainGivesEverySectionTheLastRadius) {
   constexpr int depth = 1000;
   std::string text;
   for (int i = 0; i < depth; ++i) {
-    text += "[c" + std::to_string(100000 + i) + "] : c" + std::to_string(100001 + i) +
+    text += "[c"s + std::to_string(100000 + i) + "] : c"s + std::to_string(100001 + i) +
             "\nposition = 1,1,1\nshader_texture_id = 2\n";
   }
-  text += "[c" + std::to_string(100000 + depth) + "]\nposition = 1,1,1\nshader_texture_id = 2\nradius = 8\n";
+  text += "[c"s + std::to_string(100000 + depth) + "]\nposition = 1,1,1\nshader_texture_id = 2\nradius = 8\n";
   const auto r = build(text);
   expect_built(r, glow_level(std::vector<glow>(depth + 1, glow{1, 1, 1, 8, 2})));
   EXPECT_NE(r.output.find("parent defined as 'c101000'\n"), std::string::npos);
@@ -93,8 +93,10 @@ TEST_F(HostileText, DeepParentChainGivesEverySectionTheLastRadius) {
 TEST_F(HostileText, StackedParentDiamondsFinish) {
   std::string text;
   for (int i = 0; i < 40; ++i) {
-    const std::string next = "d" + std::to_string(100 + i + 1);
-    text += "[d" + std::to_string(100 + i) + "] : " + next + ", " + next + "\n";
+    const std::string next = std::to_string(100 + i + 1);
+    text += "[d";
+    text += std::to_string(100 + i);
+    text += "] : d" + next + ", d" + next + "\n";
   }
   text += "[d140]\nradius = 3\n";
   const auto r = build(text);

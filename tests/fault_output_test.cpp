@@ -207,7 +207,7 @@ TEST_P(WriteFailsMidway, SplitOfATextFileKeepsTheEarlierOne) {
   const auto r = run_levelc(dir.path(), {"d"}, write_limit);
   EXPECT_EQ(r.status, 1);
   const std::string lines = between_banner_and_closing(r.output);
-  EXPECT_TRUE(lines.ends_with("\t found: " + std::to_string(c.found) +
+  EXPECT_TRUE(lines.ends_with("\t found: "s + std::to_string(c.found) +
                               "\nerror: cannot write '" + c.file + "': File too large\n"))
       << lines;
   EXPECT_EQ(lines.find("FSL_IB"), std::string::npos);

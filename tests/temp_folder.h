@@ -48,8 +48,12 @@ class temp_folder {
 };
 
 inline std::string read_file(const std::string& path) {
+  // Read in blocks: GCC's optimizer warns of a null dereference inside istreambuf_iterator.
   std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string bytes;
+  char block[1 << 16];
+  while (in.read(block, sizeof block) || in.gcount() > 0) bytes.append(block, static_cast<std::size_t>(in.gcount()));
+  return bytes;
 }
 
 inline void write_file(const std::string& path, std::string_view bytes) {
