@@ -1,6 +1,8 @@
 // copy_ranges: the floor for levelc's copied chunks. It moves the same byte ranges as levelc,
-// each with copy_file_range calls as large as the kernel takes, and does nothing else: no
-// messages, no temporary files, no text chunks, no checks beyond the calls' results.
+// the way levelc moves them, and does nothing else: no messages, no temporary files, no text
+// chunks, no checks beyond the calls' results. A range whose source and destination stand at
+// the same offset within a page goes through copy_file_range, any other through a 1 MiB
+// buffer with read and write.
 //
 //   copy_ranges split LEVEL      every chunk's data to the file named after the chunk, in the
 //                                current folder (the text chunks are skipped)
@@ -32,11 +34,26 @@ constexpr std::uint32_t write_order[] = {1, 4, 3, 8, 9, 5, 10, 11};
 
 bool is_text_chunk(std::uint32_t id) { return id == 2 || id == 6 || id == 7; }
 
-// Copies `count` bytes from `in` (at `*in_offset`, or its position when null) to `out`.
-bool copy(int in, off_t* in_offset, int out, std::uint64_t count) {
+constexpr off_t page_size = 4096;
+constexpr std::size_t buffer_size = std::size_t{1} << 20;
+
+// Copies `count` bytes from `in` at `in_offset` to the current position of `out`.
+bool copy(int in, off_t in_offset, int out, std::uint64_t count) {
+  const off_t out_offset = ::lseek(out, 0, SEEK_CUR);
+  if (in_offset % page_size == out_offset % page_size) {
+    while (count > 0) {
+      const ssize_t n = ::copy_file_range(in, &in_offset, out, nullptr, count, 0);
+      if (n <= 0) return false;
+      count -= static_cast<std::uint64_t>(n);
+    }
+    return true;
+  }
+  static std::byte buffer[buffer_size];
   while (count > 0) {
-    const ssize_t n = ::copy_file_range(in, in_offset, out, nullptr, count, 0);
-    if (n <= 0) return false;
+    const std::size_t want = count < buffer_size ? static_cast<std::size_t>(count) : buffer_size;
+    const ssize_t n = ::pread(in, buffer, want, in_offset);
+    if (n <= 0 || ::write(out, buffer, static_cast<std::size_t>(n)) != n) return false;
+    in_offset += n;
     count -= static_cast<std::uint64_t>(n);
   }
   return true;
@@ -62,9 +79,10 @@ bool split(const char* level_path) {
       continue;
     }
     const int out = ::open(chunk_names[id], O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    ok = out >= 0 && copy(level, &at, out, size);
+    ok = out >= 0 && copy(level, at, out, size);
     if (out >= 0 && ::close(out) != 0) ok = false;
     if (!ok) break;
+    at += static_cast<off_t>(size);
   }
   ::close(level);
   return ok;
@@ -83,7 +101,7 @@ bool build(const char* out_path) {
     levelc::io::write_u32_le(header, id);
     levelc::io::write_u32_le(header + 4, static_cast<std::uint32_t>(st.st_size));
     ok = ok && ::write(out, header, sizeof header) == static_cast<ssize_t>(sizeof header) &&
-         copy(in, nullptr, out, static_cast<std::uint64_t>(st.st_size));
+         copy(in, 0, out, static_cast<std::uint64_t>(st.st_size));
     ::close(in);
     if (!ok) break;
   }

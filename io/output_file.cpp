@@ -14,6 +14,7 @@ constexpr std::size_t buffer_size = std::size_t{1} << 20;
 // (measured at about 4% of a page-cache copy in 1 MiB steps), so it takes large steps; 1 GiB
 // stays below every platform's limit for one call.
 constexpr std::uint64_t kernel_step = std::uint64_t{1} << 30;
+constexpr std::uint64_t page_size = 4096;
 
 #ifdef _WIN32
 constexpr bool crlf_text = true;
@@ -117,7 +118,10 @@ void output_file::write_bytes(std::span<const std::byte> bytes) {
 
 copy_result output_file::copy_from(input_file& in, std::uint64_t count) {
   if (fd_ < 0 || failed() || !flush()) return copy_result::output_failed;
-  bool kernel = true;
+  // The kernel moves whole pages well. Bytes bound for another offset within a page it moves
+  // in two pieces per page, and the file it writes then also takes longer to reach the disk;
+  // a plain read and write through the buffer copies those as fast as cp copies whole files.
+  bool kernel = in.position() % page_size == written_ % page_size;
   while (count > 0) {
     if (kernel) {
       const std::ptrdiff_t n = platform::kernel_copy(
