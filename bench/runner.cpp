@@ -519,7 +519,8 @@ void print_table(const std::vector<bench_case>& cases) {
                 v.measured.c_str(), memory(c.tool.peak_kib).c_str(), c.kind == goal::informative ? "-" : v.met ? "yes" : "**no**");
   }
   std::printf("\nTimes are medians with ± half the spread between the fastest and the slowest run.\n");
-  std::printf("\nWhat the copies themselves cost: the same byte ranges moved by copy_file_range alone.\n");
+  std::printf("\nWhat the copies themselves cost: the same byte ranges moved the way levelc moves them,\n"
+              "with nothing else (bench/copy_ranges.cpp).\n");
   std::printf("\n| case | copies alone | copies alone / cp | levelc / copies alone |\n|---|---|---|---|\n");
   for (const bench_case& c : cases) {
     if (c.failed || c.floor.seconds.empty() || c.ref.seconds.empty() || c.tool.seconds.empty()) continue;
@@ -527,6 +528,7 @@ void print_table(const std::vector<bench_case>& cases) {
     std::printf("| %s | %s | %.2f | %.2f |\n", c.name.c_str(), timing(c.floor.seconds).c_str(),
                 floor / median(c.ref.seconds), median(c.tool.seconds) / floor);
   }
+  std::printf("\n");
   std::printf("The reference's peak memory: ");
   for (std::size_t i = 0; i < cases.size(); ++i)
     std::printf("%s%s %s", i == 0 ? "" : ", ", cases[i].name.c_str(), memory(cases[i].ref.peak_kib).c_str());
