@@ -108,8 +108,14 @@ void split_target(std::span<const std::uint8_t> data) {
   }
 
   const split_model want = model_split(level);
-  check(ok == want.ok, want.ok ? "the split of a sound level succeeds" : "the split of a broken level fails",
-        console.substr(console.size() > 300 ? console.size() - 300 : 0));
+  const std::string tail = console.substr(console.size() > 300 ? console.size() - 300 : 0);
+  check(ok == want.ok, want.ok ? "the split of a sound level succeeds" : "the split of a broken level fails", tail);
+  if (!ok) {
+    // The last line says why: an error line, not the report of the chunk that failed.
+    const std::size_t start = console.rfind('\n', console.size() - 2);
+    const std::string_view last = std::string_view(console).substr(start == std::string::npos ? 0 : start + 1);
+    check(last.starts_with("error") || last.starts_with("unkown block"), "a failed split says why", tail);
+  }
   for (const auto& name : output_names()) {
     const auto owed = want.files.find(name);
     const std::string have = read_file(dir.file(name));

@@ -29,6 +29,14 @@ void say_number(std::string_view text, std::uint64_t number) {
 
 void say_error3() { io::say("error3..."); }
 
+// A glow or light chunk holds whole records only; any other size cannot become text.
+bool whole_records(std::uint32_t size, std::size_t record, std::string_view what) {
+  if (size % record == 0) return true;
+  io::say("error: the " + std::string(what) + " chunk's " + std::to_string(size) +
+          " bytes are not a whole number of " + std::to_string(record) + "-byte records");
+  return false;
+}
+
 }  // namespace
 
 level_file::level_file(std::string path_, std::string folder_)
@@ -192,7 +200,7 @@ bool level_file::decompile_shaders() {
 
 bool level_file::decompile_glows() {
   if (!read_chunk_data()) return false;
-  if (chunk_size % codecs::glow_record::size != 0) return false;
+  if (!whole_records(chunk_size, codecs::glow_record::size, "glow")) return false;
   return write_text_file("FSL_GLOWS.ltx", chunk_size / codecs::glow_record::size,
                          codecs::write_glows);
 }
@@ -200,7 +208,7 @@ bool level_file::decompile_glows() {
 bool level_file::decompile_lights() {
   io::say("\t parsing \"lights\"");
   if (!read_chunk_data()) return false;
-  if (chunk_size % codecs::light_record::size != 0) return false;
+  if (!whole_records(chunk_size, codecs::light_record::size, "light")) return false;
   return write_text_file("FSL_LIGHT_DYNAMIC.ltx", chunk_size / codecs::light_record::size,
                          codecs::write_lights);
 }

@@ -71,6 +71,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "[s] : s\n[b] X000\nrange=-5406.26562 : alloffXX] : c, ,\n"},
         // Parent lists that meet again at every level: the lookups took 2^24 steps a key.
         found_case{"ltx_stacked_diamonds", fuzz::ltx_target, stacked_diamonds()},
+        // A glow chunk of no whole number of records stopped the split without a word.
+        found_case{"split_glow_chunk_of_twenty_bytes", fuzz::split_target,
+                   std::string("\x07\0\0\0\x14\0\0\0", 8) + std::string(20, 'g')},
         // A header chunk hands the output file an empty piece without storage (UBSan).
         found_case{"split_header_chunk", fuzz::split_target, std::string("\x01\0\0\0\x04\0\0\0\x12\0\x01\0", 12)}),
     [](const ::testing::TestParamInfo<found_case>& p) { return std::string(p.param.name); });
