@@ -27,9 +27,9 @@
 namespace {
 
 const char* const chunk_names[] = {
-    "FSL_UNKNOWN_0x0", "FSL_HEADER",        "FSL_SHADERS", "FSL_VISUALS",
-    "FSL_PORTALS",     "FSL_UNKNOWN_0x5",   "FSL_LIGHT_DYNAMIC", "FSL_GLOWS",
-    "FSL_SECTORS",     "FSL_VB",            "FSL_IB",      "FSL_SWIS"};
+    "FSL_UNKNOWN_0x0", "FSL_HEADER",        "FSL_SHADERS", "FSL_VISUALS", "FSL_PORTALS",
+    "FSL_UNKNOWN_0x5", "FSL_LIGHT_DYNAMIC", "FSL_GLOWS",   "FSL_SECTORS", "FSL_VB",
+    "FSL_IB",          "FSL_SWIS"};
 constexpr std::uint32_t write_order[] = {1, 4, 3, 8, 9, 5, 10, 11};
 
 bool is_text_chunk(std::uint32_t id) { return id == 2 || id == 6 || id == 7; }

@@ -24,7 +24,8 @@ process_result run_process(const std::vector<std::string>& argv, const std::stri
   if (pid < 0) return result;
   if (pid == 0) {
     const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (out < 0 || ::dup2(out, 1) < 0 || ::dup2(out, 2) < 0 || ::chdir(cwd.c_str()) != 0) ::_exit(127);
+    if (out < 0 || ::dup2(out, 1) < 0 || ::dup2(out, 2) < 0 || ::chdir(cwd.c_str()) != 0)
+      ::_exit(127);
     ::execv(args[0], args.data());
     ::_exit(127);
   }
@@ -41,6 +42,10 @@ process_result run_process(const std::vector<std::string>& argv, const std::stri
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   result.seconds = std::chrono::duration<double>(end - start).count();
   result.peak_kib = usage.ru_maxrss;
+  auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+  };
+  result.cpu_seconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
   return result;
 }
 

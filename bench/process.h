@@ -12,10 +12,11 @@
 namespace levelc::bench {
 
 struct process_result {
-  bool started = false;  // false when the program could not be run at all
-  int status = -1;       // the exit status; 128 + the signal number when a signal ended it
-  double seconds = 0;    // from just before the start to just after the end
-  long peak_kib = 0;     // maximum resident set size in KiB
+  bool started = false;    // false when the program could not be run at all
+  int status = -1;         // the exit status; 128 + the signal number when a signal ended it
+  double seconds = 0;      // from just before the start to just after the end
+  double cpu_seconds = 0;  // user and system time of the program
+  long peak_kib = 0;       // maximum resident set size in KiB
 };
 
 // Runs `argv` (argv[0] is a path) in the folder `cwd`, with standard output and standard error

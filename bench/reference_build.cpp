@@ -29,9 +29,9 @@ constexpr std::size_t glow_size = 18;
 constexpr std::size_t light_size = 108;
 
 const char* const chunk_names[] = {
-    "FSL_UNKNOWN_0x0", "FSL_HEADER",        "FSL_SHADERS", "FSL_VISUALS",
-    "FSL_PORTALS",     "FSL_UNKNOWN_0x5",   "FSL_LIGHT_DYNAMIC", "FSL_GLOWS",
-    "FSL_SECTORS",     "FSL_VB",            "FSL_IB",      "FSL_SWIS"};
+    "FSL_UNKNOWN_0x0", "FSL_HEADER",        "FSL_SHADERS", "FSL_VISUALS", "FSL_PORTALS",
+    "FSL_UNKNOWN_0x5", "FSL_LIGHT_DYNAMIC", "FSL_GLOWS",   "FSL_SECTORS", "FSL_VB",
+    "FSL_IB",          "FSL_SWIS"};
 constexpr std::uint32_t write_order[] = {1, 4, 6, 7, 3, 2, 8, 9, 5, 10, 11};
 
 const char* const white = " \t\n\v\f\r";
@@ -85,7 +85,8 @@ void read_floats(const std::string* text, float* out, int count) {
       continue;
     }
     const std::size_t comma = text->find(',', at);
-    const std::string piece = text->substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+    const std::string piece =
+        text->substr(at, comma == std::string::npos ? std::string::npos : comma - at);
     out[i] = std::strtof(piece.c_str(), nullptr);
     at = comma == std::string::npos ? text->size() + 1 : comma + 1;
   }
@@ -115,9 +116,8 @@ std::vector<std::byte> build_glows(const sections& doc) {
 
 std::vector<std::byte> build_lights(const sections& doc) {
   static const char* const float_keys[] = {
-      "diffuse",      "specular",     "ambient",      "position", "direction",
-      "range",        "falloff",      "attenuation0", "attenuation1",
-      "attenuation2", "theta",        "phi"};
+      "diffuse", "specular",     "ambient",      "position",     "direction", "range",
+      "falloff", "attenuation0", "attenuation1", "attenuation2", "theta",     "phi"};
   static const int float_counts[] = {4, 4, 4, 3, 3, 1, 1, 1, 1, 1, 1, 1};
   std::vector<std::byte> data(doc.size() * light_size);
   std::uint32_t controller = 0;

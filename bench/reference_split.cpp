@@ -24,9 +24,9 @@ constexpr std::size_t glow_size = 18;
 constexpr std::size_t light_size = 108;
 
 const char* const chunk_names[] = {
-    "FSL_UNKNOWN_0x0", "FSL_HEADER",        "FSL_SHADERS", "FSL_VISUALS",
-    "FSL_PORTALS",     "FSL_UNKNOWN_0x5",   "FSL_LIGHT_DYNAMIC", "FSL_GLOWS",
-    "FSL_SECTORS",     "FSL_VB",            "FSL_IB",      "FSL_SWIS"};
+    "FSL_UNKNOWN_0x0", "FSL_HEADER",        "FSL_SHADERS", "FSL_VISUALS", "FSL_PORTALS",
+    "FSL_UNKNOWN_0x5", "FSL_LIGHT_DYNAMIC", "FSL_GLOWS",   "FSL_SECTORS", "FSL_VB",
+    "FSL_IB",          "FSL_SWIS"};
 
 // Five index digits up to 100000 records, else as many as the last index has: the tool's rule.
 int section_width(std::size_t records) {
@@ -83,8 +83,8 @@ bool write_glows(const std::vector<std::byte>& data) {
 
 bool write_lights(const std::vector<std::byte>& data) {
   static const char* const type_names[] = {"UNKNOWN_0x0", "point", "spot", "directional"};
-  static const char* const scalar_keys[] = {"range",        "falloff", "attenuation0",
-                                            "attenuation1", "attenuation2", "theta", "phi"};
+  static const char* const scalar_keys[] = {
+      "range", "falloff", "attenuation0", "attenuation1", "attenuation2", "theta", "phi"};
   if (data.size() % light_size != 0) return false;
   std::FILE* out = std::fopen("FSL_LIGHT_DYNAMIC.ltx", "w");
   if (out == nullptr) return false;
@@ -141,10 +141,18 @@ int main(int argc, char** argv) {
       break;
     }
     switch (id) {
-      case 2: ok = write_shaders(data); break;
-      case 6: ok = write_lights(data); break;
-      case 7: ok = write_glows(data); break;
-      default: ok = write_file(chunk_names[id], data); break;
+      case 2:
+        ok = write_shaders(data);
+        break;
+      case 6:
+        ok = write_lights(data);
+        break;
+      case 7:
+        ok = write_glows(data);
+        break;
+      default:
+        ok = write_file(chunk_names[id], data);
+        break;
     }
     if (!ok) break;
   }

@@ -50,8 +50,8 @@ struct settings {
   programs exe;
   fs::path scratch = BENCH_SCRATCH_DIR;
   int runs = 5;
-  bool big = true;   // the case with one chunk of 4294967295 bytes
-  bool keep = false; // keep the scratch folder afterwards
+  bool big = true;    // the case with one chunk of 4294967295 bytes
+  bool keep = false;  // keep the scratch folder afterwards
 };
 
 // ------------------------------------------------------------------------------------------
@@ -111,7 +111,8 @@ bool same_contents(const fs::path& a, const fs::path& b) {
   for (;;) {
     const std::size_t na = std::fread(ba.data(), 1, ba.size(), fa.get());
     const std::size_t nb = std::fread(bb.data(), 1, bb.size(), fb.get());
-    if (na != nb || !std::equal(ba.begin(), ba.begin() + static_cast<std::ptrdiff_t>(na), bb.begin()))
+    if (na != nb ||
+        !std::equal(ba.begin(), ba.begin() + static_cast<std::ptrdiff_t>(na), bb.begin()))
       return false;
     if (na < ba.size()) return std::ferror(fa.get()) == 0 && std::ferror(fb.get()) == 0;
   }
@@ -133,15 +134,16 @@ std::string compare_folders(const fs::path& a, const fs::path& b) {
 // three text chunks, whose files the caller adds.
 file_sizes copied_chunk_files(const fs::path& level) {
   static const char* const names[] = {
-      "FSL_UNKNOWN_0x0", "FSL_HEADER", "FSL_SHADERS", "FSL_VISUALS", "FSL_PORTALS",
-      "FSL_UNKNOWN_0x5", "FSL_LIGHT_DYNAMIC", "FSL_GLOWS", "FSL_SECTORS", "FSL_VB",
-      "FSL_IB", "FSL_SWIS"};
+      "FSL_UNKNOWN_0x0", "FSL_HEADER",        "FSL_SHADERS", "FSL_VISUALS", "FSL_PORTALS",
+      "FSL_UNKNOWN_0x5", "FSL_LIGHT_DYNAMIC", "FSL_GLOWS",   "FSL_SECTORS", "FSL_VB",
+      "FSL_IB",          "FSL_SWIS"};
   file_sizes files;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(level.c_str(), "rb"), std::fclose);
   unsigned char h[8];
   while (in && std::fread(h, 1, sizeof h, in.get()) == sizeof h) {
     const std::uint32_t id = h[0] | h[1] << 8 | h[2] << 16 | static_cast<std::uint32_t>(h[3]) << 24;
-    const std::uint32_t size = h[4] | h[5] << 8 | h[6] << 16 | static_cast<std::uint32_t>(h[7]) << 24;
+    const std::uint32_t size =
+        h[4] | h[5] << 8 | h[6] << 16 | static_cast<std::uint32_t>(h[7]) << 24;
     if (id > 11) break;
     if (id != 2 && id != 6 && id != 7) files[names[id]] = size;
     if (::fseeko(in.get(), static_cast<off_t>(size), SEEK_CUR) != 0) break;
@@ -160,6 +162,8 @@ struct side {
   std::function<void()> prepare;       // removes what the previous run left
   std::function<std::string()> check;  // empty when the run left what it should
   std::vector<double> seconds;
+  std::vector<double>
+      cpu_seconds;  // user and system time, steadier than wall time on a busy machine
   long peak_kib = 0;
   std::vector<fs::path> outputs;  // files, or folders of files, that the run writes
 };
@@ -244,6 +248,7 @@ bool run_side(const settings& s, bench_case& c, side& p, bool timed) {
   }
   if (timed) {
     p.seconds.push_back(r.seconds);
+    p.cpu_seconds.push_back(r.cpu_seconds);
     p.peak_kib = std::max(p.peak_kib, r.peak_kib);
   }
   return true;
@@ -304,15 +309,17 @@ std::vector<bench_case> copied_cases(const settings& s, const std::string& tag,
   split.name = "split, " + what;
   split.kind = kind;
   split.bound = 1.15;
-  split.tool = make_side("levelc-split-" + tag, {s.exe.levelc, "d", level.string()}, split_dir,
-                         [=] { empty_folder(split_dir); }, nullptr);
+  split.tool = make_side(
+      "levelc-split-" + tag, {s.exe.levelc, "d", level.string()}, split_dir,
+      [=] { empty_folder(split_dir); }, nullptr);
   if (with_reference) {
     split.reference = "`cp` of the level file";
-    split.ref = make_side("cp-" + tag, {s.exe.cp, level.string(), copy.string()}, s.scratch,
-                          [=] { fs::remove(copy); }, [=] { return check_size(copy, level_size); });
-    split.floor = make_side("ranges-split-" + tag, {s.exe.copy_ranges, "split", level.string()},
-                            floor_dir, [=] { empty_folder(floor_dir); },
-                            [=] { return check_folder(floor_dir, copied); });
+    split.ref = make_side(
+        "cp-" + tag, {s.exe.cp, level.string(), copy.string()}, s.scratch,
+        [=] { fs::remove(copy); }, [=] { return check_size(copy, level_size); });
+    split.floor = make_side(
+        "ranges-split-" + tag, {s.exe.copy_ranges, "split", level.string()}, floor_dir,
+        [=] { empty_folder(floor_dir); }, [=] { return check_folder(floor_dir, copied); });
   } else {
     split.reference = "none";
   }
@@ -331,14 +338,16 @@ std::vector<bench_case> copied_cases(const settings& s, const std::string& tag,
   build.reference = split.reference;
   build.kind = kind;
   build.bound = 1.15;
-  build.tool = make_side("levelc-build-" + tag, {s.exe.levelc, "c", level.string()}, split_dir,
-                         [=] { fs::remove(built); }, [=] { return check_size(built, level_size); });
+  build.tool = make_side(
+      "levelc-build-" + tag, {s.exe.levelc, "c", level.string()}, split_dir,
+      [=] { fs::remove(built); }, [=] { return check_size(built, level_size); });
   build.ref = split.ref;
   if (with_reference) {
     // Reads the chunk files of levelc's split, as levelc's build does.
-    build.floor = make_side("ranges-build-" + tag, {s.exe.copy_ranges, "build", floor_built.string()},
-                            split_dir, [=] { fs::remove(floor_built); },
-                            [=] { return check_size(floor_built, copied_level_size); });
+    build.floor = make_side(
+        "ranges-build-" + tag, {s.exe.copy_ranges, "build", floor_built.string()}, split_dir,
+        [=] { fs::remove(floor_built); },
+        [=] { return check_size(floor_built, copied_level_size); });
   }
   if (!split.failed) {
     // The generated level stands in build order and holds only values that text keeps exactly,
@@ -367,6 +376,7 @@ std::vector<bench_case> copied_cases(const settings& s, const std::string& tag,
     disk.kind = goal::informative;
     for (side* p : {&disk.tool, &disk.ref}) {
       p->seconds.clear();
+      p->cpu_seconds.clear();
       p->peak_kib = 0;
     }
     if (!disk.failed) time_case(s, disk, s.runs);
@@ -384,9 +394,9 @@ std::vector<bench_case> text_cases(const settings& s, int glows, int lights) {
   const fs::path tool_built = s.scratch / "text.level.new";
   const fs::path ref_built = s.scratch / "text-ref.level";
   std::vector<bench_case> cases(2);
-  if (!generate(s, level, {"--seed", "7", "--shaders", "1000", "--glows", std::to_string(glows),
-                           "--lights", std::to_string(lights), "--copied-bytes",
-                           std::to_string(mib)}))
+  if (!generate(s, level,
+                {"--seed", "7", "--shaders", "1000", "--glows", std::to_string(glows), "--lights",
+                 std::to_string(lights), "--copied-bytes", std::to_string(mib)}))
     return {};
   fresh_folder(tool_dir);
   fresh_folder(ref_dir);
@@ -398,10 +408,12 @@ std::vector<bench_case> text_cases(const settings& s, int glows, int lights) {
   split.reference = "fprintf(\"%.6f\") writer";
   split.kind = goal::speedup_at_least;
   split.bound = 3;
-  split.tool = make_side("levelc-split-text", {s.exe.levelc, "d", level.string()}, tool_dir,
-                         [=] { empty_folder(tool_dir); }, nullptr);
-  split.ref = make_side("reference-split", {s.exe.reference_split, level.string()}, ref_dir,
-                        [=] { empty_folder(ref_dir); }, nullptr);
+  split.tool = make_side(
+      "levelc-split-text", {s.exe.levelc, "d", level.string()}, tool_dir,
+      [=] { empty_folder(tool_dir); }, nullptr);
+  split.ref = make_side(
+      "reference-split", {s.exe.reference_split, level.string()}, ref_dir,
+      [=] { empty_folder(ref_dir); }, nullptr);
   if (run_side(s, split, split.tool, false) && run_side(s, split, split.ref, false)) {
     if (const std::string wrong = compare_folders(tool_dir, ref_dir); !wrong.empty())
       fail(split, "the reference writes other files than levelc: " + wrong);
@@ -415,17 +427,19 @@ std::vector<bench_case> text_cases(const settings& s, int glows, int lights) {
   build.reference = "getline into map of maps, strtof";
   build.kind = goal::speedup_at_least;
   build.bound = 2;
-  build.tool = make_side("levelc-build-text", {s.exe.levelc, "c", level.string()}, tool_dir,
-                         [=] { fs::remove(tool_built); },
-                         [=] { return check_size(tool_built, level_size); });
-  build.ref = make_side("reference-build", {s.exe.reference_build, ref_built.string()}, ref_dir,
-                        [=] { fs::remove(ref_built); },
-                        [=] { return check_size(ref_built, level_size); });
+  build.tool = make_side(
+      "levelc-build-text", {s.exe.levelc, "c", level.string()}, tool_dir,
+      [=] { fs::remove(tool_built); }, [=] { return check_size(tool_built, level_size); });
+  build.ref = make_side(
+      "reference-build", {s.exe.reference_build, ref_built.string()}, ref_dir,
+      [=] { fs::remove(ref_built); }, [=] { return check_size(ref_built, level_size); });
   if (split.failed) {
     build.failed = true;
   } else if (run_side(s, build, build.tool, false) && run_side(s, build, build.ref, false)) {
-    if (!same_contents(level, tool_built)) fail(build, "levelc's built level differs from the level");
-    if (!same_contents(level, ref_built)) fail(build, "the reference's built level differs from the level");
+    if (!same_contents(level, tool_built))
+      fail(build, "levelc's built level differs from the level");
+    if (!same_contents(level, ref_built))
+      fail(build, "the reference's built level differs from the level");
   }
 
   if (!split.failed) time_case(s, split, s.runs);
@@ -464,7 +478,9 @@ std::string timing(const std::vector<double>& v) {
   return t;
 }
 
-std::string memory(long kib) { return kib <= 0 ? "-" : format("%.1f MiB", static_cast<double>(kib) / 1024); }
+std::string memory(long kib) {
+  return kib <= 0 ? "-" : format("%.1f MiB", static_cast<double>(kib) / 1024);
+}
 
 struct verdict {
   std::string target;
@@ -510,28 +526,42 @@ verdict judge(const bench_case& c) {
 }
 
 void print_table(const std::vector<bench_case>& cases) {
-  std::printf("\n| case | reference | target | levelc | reference | measured ratio | levelc peak memory | met |\n");
+  std::printf(
+      "\n| case | reference | target | levelc | reference | measured ratio | levelc peak memory | "
+      "met |\n");
   std::printf("|---|---|---|---|---|---|---|---|\n");
   for (const bench_case& c : cases) {
     const verdict v = judge(c);
     std::printf("| %s | %s | %s | %s | %s | %s | %s | %s |\n", c.name.c_str(), c.reference.c_str(),
                 v.target.c_str(), timing(c.tool.seconds).c_str(), timing(c.ref.seconds).c_str(),
-                v.measured.c_str(), memory(c.tool.peak_kib).c_str(), c.kind == goal::informative ? "-" : v.met ? "yes" : "**no**");
+                v.measured.c_str(), memory(c.tool.peak_kib).c_str(),
+                c.kind == goal::informative ? "-"
+                : v.met                     ? "yes"
+                                            : "**no**");
   }
-  std::printf("\nTimes are medians with ± half the spread between the fastest and the slowest run.\n");
-  std::printf("\nWhat the copies themselves cost: the same byte ranges moved the way levelc moves them,\n"
-              "with nothing else (bench/copy_ranges.cpp).\n");
-  std::printf("\n| case | copies alone | copies alone / cp | levelc / copies alone |\n|---|---|---|---|\n");
+  std::printf(
+      "\nTimes are medians with ± half the spread between the fastest and the slowest run.\n");
+  std::printf(
+      "\nWhat the copies themselves cost: the same byte ranges moved the way levelc moves them,\n"
+      "with nothing else (bench/copy_ranges.cpp).\n");
+  std::printf(
+      "\n| case | copies alone | copies alone / cp | levelc / copies alone | the same in processor "
+      "time |\n|---|---|---|---|---|\n");
   for (const bench_case& c : cases) {
-    if (c.failed || c.floor.seconds.empty() || c.ref.seconds.empty() || c.tool.seconds.empty()) continue;
+    if (c.failed || c.floor.seconds.empty() || c.ref.seconds.empty() || c.tool.seconds.empty())
+      continue;
     const double floor = median(c.floor.seconds);
-    std::printf("| %s | %s | %.2f | %.2f |\n", c.name.c_str(), timing(c.floor.seconds).c_str(),
-                floor / median(c.ref.seconds), median(c.tool.seconds) / floor);
+    const double floor_cpu = median(c.floor.cpu_seconds);
+    std::printf("| %s | %s | %.2f | %.2f | %.2f, %.2f |\n", c.name.c_str(),
+                timing(c.floor.seconds).c_str(), floor / median(c.ref.seconds),
+                median(c.tool.seconds) / floor, floor_cpu / median(c.ref.cpu_seconds),
+                median(c.tool.cpu_seconds) / floor_cpu);
   }
   std::printf("\n");
   std::printf("The reference's peak memory: ");
   for (std::size_t i = 0; i < cases.size(); ++i)
-    std::printf("%s%s %s", i == 0 ? "" : ", ", cases[i].name.c_str(), memory(cases[i].ref.peak_kib).c_str());
+    std::printf("%s%s %s", i == 0 ? "" : ", ", cases[i].name.c_str(),
+                memory(cases[i].ref.peak_kib).c_str());
   std::printf("\n");
 }
 
@@ -548,9 +578,18 @@ void report_case(const bench_case& c) {
   if (!c.floor.seconds.empty())
     std::printf("  copies alone: %s (runs:%s)\n", timing(c.floor.seconds).c_str(),
                 all(c.floor.seconds).c_str());
+  auto cpu = [](const side& p) {
+    return p.cpu_seconds.empty() ? std::string("-") : format("%.3f s", median(p.cpu_seconds));
+  };
+  std::printf("  processor time (median): levelc %s, reference %s", cpu(c.tool).c_str(),
+              cpu(c.ref).c_str());
+  if (!c.floor.cpu_seconds.empty()) std::printf(", copies alone %s", cpu(c.floor).c_str());
+  std::printf("\n");
   const verdict v = judge(c);
   std::printf("  ratio %s, target %s: %s\n", v.measured.c_str(), v.target.c_str(),
-              c.kind == goal::informative ? "-" : v.met ? "met" : "MISSED");
+              c.kind == goal::informative ? "-"
+              : v.met                     ? "met"
+                                          : "MISSED");
   std::fflush(stdout);
 }
 
@@ -568,17 +607,28 @@ std::optional<settings> parse(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i];
     const bool has_value = i + 1 < argc;
-    if (a == "--no-big") s.big = false;
-    else if (a == "--keep") s.keep = true;
-    else if (!has_value) return std::nullopt;
-    else if (a == "--runs") s.runs = std::max(1, std::atoi(argv[++i]));
-    else if (a == "--scratch") s.scratch = argv[++i];
-    else if (a == "--levelc") s.exe.levelc = argv[++i];
-    else if (a == "--levelgen") s.exe.levelgen = argv[++i];
-    else if (a == "--reference-split") s.exe.reference_split = argv[++i];
-    else if (a == "--reference-build") s.exe.reference_build = argv[++i];
-    else if (a == "--copy-ranges") s.exe.copy_ranges = argv[++i];
-    else return std::nullopt;
+    if (a == "--no-big")
+      s.big = false;
+    else if (a == "--keep")
+      s.keep = true;
+    else if (!has_value)
+      return std::nullopt;
+    else if (a == "--runs")
+      s.runs = std::max(1, std::atoi(argv[++i]));
+    else if (a == "--scratch")
+      s.scratch = argv[++i];
+    else if (a == "--levelc")
+      s.exe.levelc = argv[++i];
+    else if (a == "--levelgen")
+      s.exe.levelgen = argv[++i];
+    else if (a == "--reference-split")
+      s.exe.reference_split = argv[++i];
+    else if (a == "--reference-build")
+      s.exe.reference_build = argv[++i];
+    else if (a == "--copy-ranges")
+      s.exe.copy_ranges = argv[++i];
+    else
+      return std::nullopt;
   }
   // The programs run in other folders.
   for (std::string* p : {&s.exe.levelc, &s.exe.levelgen, &s.exe.reference_split,
@@ -599,7 +649,8 @@ int main(int argc, char** argv) {
   const settings& s = *parsed;
   fresh_folder(s.scratch);
   fs::create_directories(s.scratch / "logs");
-  std::printf("scratch folder %s, %d timed runs of each program per case\n", s.scratch.c_str(), s.runs);
+  std::printf("scratch folder %s, %d timed runs of each program per case\n", s.scratch.c_str(),
+              s.runs);
 
   std::vector<bench_case> all;
   auto add = [&](std::vector<bench_case> cases) {
