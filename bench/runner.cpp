@@ -1,9 +1,10 @@
 // bench_runner: the performance suite that scripts/bench.sh starts. It makes its levels with
 // levelgen in a scratch folder, checks once that levelc and each reference produce the same
-// files, then times the tool and its reference in turn (tool first in even rounds, the
-// reference first in odd ones), checking every timed run's exit status and output files. It
-// prints, per case, the median and spread of each side, their ratio and the tool's peak
-// memory, and closes with a Markdown table of the figures.
+// files, then times the tool and its reference in turn (each round starting with another
+// program), checking every timed run's exit status and output files. It prints, per case, the
+// median and spread of each side, their ratio and the tool's peak memory, and closes with a
+// Markdown table of the figures. For the copied chunks it also times the bare copies
+// (copy_ranges) and runs that last until the data is on the disk, to show where time goes.
 //
 // Exit status: 0 when every run did what it should (whether or not a target was met), 1 when a
 // run failed or produced other files than expected, 2 for a bad command line.
