@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "codecs/glows.h"
+#include "codecs_record_build.h"
 #include "codecs_text_sink.h"
 #include "io/console.h"
 #include "tools/levelgen/levelgen.h"
@@ -18,34 +19,14 @@ namespace {
 
 using testing_support::string_sink;
 
-struct built {
-  std::vector<glow_record> records;
-  std::size_t bytes = 0;
-  std::string console;  // what the build printed (the load's own lines left out)
-};
+using built = testing_support::built_records<glow_record>;
 
-// Loads `text` and builds the glow chunk from it.
 built build(std::string text) {
-  io::console_capture capture;
-  ini doc;
-  EXPECT_TRUE(doc.load_from_text(std::move(text)));
-  capture.clear();
-  const std::vector<std::byte> data = build_glows(doc);
-  built result;
-  result.bytes = data.size();
-  for (std::size_t at = 0; at + glow_record::size <= data.size(); at += glow_record::size)
-    result.records.push_back(glow_record::read(data.data() + at));
-  result.console = capture.text();
-  return result;
+  return testing_support::build_from_text<glow_record>(std::move(text), build_glows);
 }
 
 std::vector<std::byte> round_trip(std::span<const std::byte> data) {
-  string_sink sink;
-  write_glows(data, sink);
-  io::console_capture quiet;
-  ini doc;
-  EXPECT_TRUE(doc.load_from_text(sink.text()));
-  return build_glows(doc);
+  return testing_support::through_text(data, write_glows, build_glows);
 }
 
 TEST(BuildGlows, BuildsTheExampleRecord) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "codecs/lights.h"
+#include "codecs_record_build.h"
 #include "codecs_text_sink.h"
 #include "io/console.h"
 #include "tools/levelgen/levelgen.h"
@@ -18,24 +19,10 @@ namespace {
 
 using testing_support::string_sink;
 
-struct built {
-  std::vector<light_record> records;
-  std::size_t bytes = 0;
-  std::string console;  // what the build printed (the load's own lines left out)
-};
+using built = testing_support::built_records<light_record>;
 
 built build(std::string text) {
-  io::console_capture capture;
-  ini doc;
-  EXPECT_TRUE(doc.load_from_text(std::move(text)));
-  capture.clear();
-  const std::vector<std::byte> data = build_lights(doc);
-  built result;
-  result.bytes = data.size();
-  for (std::size_t at = 0; at + light_record::size <= data.size(); at += light_record::size)
-    result.records.push_back(light_record::read(data.data() + at));
-  result.console = capture.text();
-  return result;
+  return testing_support::build_from_text<light_record>(std::move(text), build_lights);
 }
 
 std::vector<std::byte> bytes_of(const light_record& r) {
@@ -45,12 +32,7 @@ std::vector<std::byte> bytes_of(const light_record& r) {
 }
 
 std::vector<std::byte> round_trip(std::span<const std::byte> data) {
-  string_sink sink;
-  write_lights(data, sink);
-  io::console_capture quiet;
-  ini doc;
-  EXPECT_TRUE(doc.load_from_text(sink.text()));
-  return build_lights(doc);
+  return testing_support::through_text(data, write_lights, build_lights);
 }
 
 // Every key, so that only the line under test is looked up through the carry-over.
