@@ -99,7 +99,7 @@ double text_to_double(std::string_view text) {
 float nearest_float(double value) {
   // Converting a double beyond the float range is undefined in C++, so those values, and
   // not-a-number, are settled here; everything else converts with the hardware's rounding.
-  constexpr double float_max = std::numeric_limits<float>::max();
+  constexpr double float_max = static_cast<double>(std::numeric_limits<float>::max());
   // Half a unit in the last place above the largest float: from there on, rounding to nearest
   // (ties to even, and the largest float's last bit is odd) gives infinity.
   constexpr double overflow_threshold = float_max + 0x1p103;

@@ -9,7 +9,6 @@
 namespace levelc::io {
 namespace {
 
-constexpr std::size_t buffer_size = std::size_t{1} << 20;
 // A copy inside the kernel does not pass through the buffer, and each call has a fixed cost
 // (measured at about 4% of a page-cache copy in 1 MiB steps), so it takes large steps; 1 GiB
 // stays below every platform's limit for one call.
@@ -52,14 +51,14 @@ bool output_file::create(const std::string& path, kind k) {
     temp_path_.clear();
     return false;
   }
-  buffer_.resize(buffer_size);
+  if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(buffer_size);
   return true;
 }
 
 bool output_file::flush() {
   std::size_t done = 0;
   while (done < used_ && !failed()) {
-    const std::ptrdiff_t n = platform::write_some(fd_, buffer_.data() + done, used_ - done);
+    const std::ptrdiff_t n = platform::write_some(fd_, buffer_.get() + done, used_ - done);
     if (n < 0) {
       fail("write", errno);
     } else if (n == 0) {
@@ -76,7 +75,7 @@ void output_file::put(const char* data, std::size_t size) {
   // An empty piece may come without storage (a null pointer), which memcpy must not be given.
   if (fd_ < 0 || failed() || size == 0) return;
   written_ += size;
-  if (size >= buffer_.size()) {
+  if (size >= buffer_size) {
     if (!flush()) return;
     used_ = 0;
     std::size_t done = 0;
@@ -90,8 +89,8 @@ void output_file::put(const char* data, std::size_t size) {
     }
     return;
   }
-  if (used_ + size > buffer_.size() && !flush()) return;
-  std::memcpy(buffer_.data() + used_, data, size);
+  if (used_ + size > buffer_size && !flush()) return;
+  std::memcpy(buffer_.get() + used_, data, size);
   used_ += size;
 }
 
@@ -135,8 +134,8 @@ copy_result output_file::copy_from(input_file& in, std::uint64_t count) {
       // The kernel could not copy (or claims the end): let an ordinary read say what is there.
       kernel = false;
     }
-    const std::size_t step = static_cast<std::size_t>(std::min<std::uint64_t>(count, buffer_.size()));
-    const std::size_t got = in.read(std::as_writable_bytes(std::span(buffer_.data(), step)));
+    const std::size_t step = static_cast<std::size_t>(std::min<std::uint64_t>(count, buffer_size));
+    const std::size_t got = in.read(std::as_writable_bytes(std::span(buffer_.get(), step)));
     if (got > 0) {
       used_ = got;
       written_ += got;

@@ -8,11 +8,11 @@
 // says what happened. Nothing here prints; callers report failure().
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "io/input_file.h"
 #include "io/system_error.h"
@@ -57,6 +57,8 @@ class output_file final : public text_out {
   std::uint64_t size() const { return written_; }
 
  private:
+  static constexpr std::size_t buffer_size = std::size_t{1} << 20;
+
   void put(const char* data, std::size_t size);
   bool flush();
   void fail(std::string action, int err);
@@ -65,7 +67,8 @@ class output_file final : public text_out {
   kind kind_ = kind::binary;
   std::string path_;
   std::string temp_path_;
-  std::vector<char> buffer_;
+  // Allocated once, not zeroed: every byte is written before it is read.
+  std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
   std::uint64_t written_ = 0;
   std::optional<failure> failure_;
