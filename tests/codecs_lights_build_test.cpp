@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "codecs/lights.h"
+#include "codecs_example_light.h"
 #include "codecs_record_build.h"
 #include "codecs_text_sink.h"
 #include "io/console.h"
@@ -43,26 +44,9 @@ std::string full_section(const std::string& name, const std::string& extra = {})
 }
 
 TEST(BuildLights, BuildsTheExampleRecord) {
-  const built b = build(
-      "[light00000]\ncontroller_id=7\ntype=spot\nposition=1.000000,2.500000,-3.000000\n"
-      "direction=0.000000,-1.000000,0.000000\ndiffuse=1.000000,0.500000,0.250000,1.000000\n"
-      "specular=0.000000,0.000000,0.000000,0.000000\n"
-      "ambient=0.000000,0.000000,0.000000,0.000000\nrange=10.000000\nfalloff=1.000000\n"
-      "attenuation0=1.000000\nattenuation1=0.000000\nattenuation2=0.000000\n"
-      "theta=0.500000\nphi=1.000000\n\n");
-  light_record expected;
-  expected.controller_id = 7;
-  expected.type = 2;
-  expected.position = {1.0f, 2.5f, -3.0f};
-  expected.direction = {0.0f, -1.0f, 0.0f};
-  expected.diffuse = {1.0f, 0.5f, 0.25f, 1.0f};
-  expected.range = 10.0f;
-  expected.falloff = 1.0f;
-  expected.attenuation0 = 1.0f;
-  expected.theta = 0.5f;
-  expected.phi = 1.0f;
+  const built b = build(std::string(testing_support::example_section));
   ASSERT_EQ(b.records.size(), 1u);
-  EXPECT_EQ(bytes_of(b.records[0]), bytes_of(expected));
+  EXPECT_EQ(bytes_of(b.records[0]), bytes_of(testing_support::example_light()));
   EXPECT_EQ(b.console, "");
 }
 
