@@ -46,6 +46,20 @@ struct byte_order {
   }
 };
 
+// A syntax error that stopped a load: what it was, and where.
+struct ltx_error {
+  enum class kind {
+    section_name_not_finished,  // a header with an empty name: "[" or "[]..."
+    value_out_of_section,       // an item line before the first header of the text
+  };
+  kind what = kind::value_out_of_section;
+  std::size_t line = 0;        // 1-based, every line of the text counted, CR LF as one end
+  std::string_view text;       // the whole line as written, without its line end
+};
+
+// The message a syntax error prints when a load reports it itself ("ERROR: ...").
+std::string_view ltx_error_message(ltx_error::kind what);
+
 class ini {
  public:
   using item_map = std::pmr::map<std::string_view, std::string_view, byte_order>;
@@ -67,6 +81,11 @@ class ini {
   // again loses its earlier items). False at a syntax error, after printing its message; what
   // came before the bad line stays in the document.
   bool load_from_text(std::string text);
+
+  // load_from_text without the syntax error's message: the error, with its line, is returned
+  // for the caller to show (its `text` points into the document, which keeps it). What the
+  // grammar itself echoes (the characters of a header before its ":") is still printed.
+  std::optional<ltx_error> parse(std::string text);
 
   // Not supported: prints a notice (no line end) and returns false.
   bool include_file(const std::string& file_name);

@@ -2,6 +2,7 @@
 // end); each line is, in this order: part of a multi-line value, empty, a comment, a section
 // header "[name]" (optionally followed by ": parent list"), or an item "key = value".
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,14 +16,16 @@ class ltx_parser {
  public:
   explicit ltx_parser(ini& doc) : doc_(doc) {}
 
-  // False at a syntax error, after its message.
-  bool run(std::string_view text);
+  // The first syntax error, or nothing when the whole text was read.
+  std::optional<ltx_error> run(std::string_view text);
 
  private:
-  bool normal_line(std::string_view line);
-  bool header(std::string_view text);
+  using outcome = std::optional<ltx_error::kind>;  // a syntax error on the line in hand
+
+  outcome normal_line(std::string_view line);
+  outcome header(std::string_view text);
   void parent_list(std::string_view name, std::string_view after_name);
-  bool item(std::string_view text);
+  outcome item(std::string_view text);
   void block_line(std::string_view line);
   void store(std::string_view key, std::string_view value) {
     section_->insert_or_assign(section_->end(), key, value);
@@ -37,11 +40,13 @@ class ltx_parser {
   std::string block_;
 };
 
-bool ltx_parser::run(std::string_view text) {
+std::optional<ltx_error> ltx_parser::run(std::string_view text) {
   const char* const base = text.data();
   const std::size_t size = text.size();
   std::size_t pos = 0;
+  std::size_t number = 0;
   while (pos < size) {
+    ++number;
     const char* const start = base + pos;
     const void* const lf = std::memchr(start, '\n', size - pos);
     std::size_t length = lf == nullptr ? size - pos
@@ -51,41 +56,38 @@ bool ltx_parser::run(std::string_view text) {
     const std::string_view line(start, length);
     if (in_block_) {
       block_line(line);
-    } else if (!normal_line(line)) {
-      return false;
+    } else if (const outcome error = normal_line(line)) {
+      return ltx_error{*error, number, line};
     }
   }
   // A multi-line value that the end of the text cuts off is dropped without a word.
-  return true;
+  return std::nullopt;
 }
 
-bool ltx_parser::normal_line(std::string_view line) {
-  if (line.empty()) return true;
+ltx_parser::outcome ltx_parser::normal_line(std::string_view line) {
+  if (line.empty()) return std::nullopt;
   // No quoting: the first ";" starts the comment wherever it stands.
   if (const void* semicolon = std::memchr(line.data(), ';', line.size()); semicolon != nullptr) {
     line = line.substr(0, static_cast<std::size_t>(static_cast<const char*>(semicolon) - line.data()));
   }
   const std::string_view text = ltx::trim(line);
-  if (text.empty()) return true;
+  if (text.empty()) return std::nullopt;
   return text.front() == '[' ? header(text) : item(text);
 }
 
-bool ltx_parser::header(std::string_view text) {
+ltx_parser::outcome ltx_parser::header(std::string_view text) {
   text.remove_prefix(1);
   // An unclosed header ("[glow") names what follows the "[".
   const std::size_t close = text.find(']');
   const std::string_view name = text.substr(0, close);
-  if (name.empty()) {
-    io::say("ERROR: section name not finished (not closed)");
-    return false;
-  }
+  if (name.empty()) return ltx_error::kind::section_name_not_finished;
   // Generated files list their sections in name order, so the end is the usual place.
   auto& sections = doc_.sections_;
   const auto section = sections.try_emplace(sections.end(), name);
   section->second.clear();  // a section that occurs again keeps only its new items
   section_ = &section->second;
   if (close != std::string_view::npos) parent_list(name, text.substr(close + 1));
-  return true;
+  return std::nullopt;
 }
 
 void ltx_parser::parent_list(std::string_view name, std::string_view after_name) {
@@ -103,11 +105,8 @@ void ltx_parser::parent_list(std::string_view name, std::string_view after_name)
   }
 }
 
-bool ltx_parser::item(std::string_view text) {
-  if (section_ == nullptr) {
-    io::say("ERROR: value out of section ");
-    return false;
-  }
+ltx_parser::outcome ltx_parser::item(std::string_view text) {
+  if (section_ == nullptr) return ltx_error::kind::value_out_of_section;
   const std::size_t equals = text.find('=');
   const std::string_view key = ltx::trim_right(text.substr(0, equals));
   const std::string_view value =
@@ -115,7 +114,7 @@ bool ltx_parser::item(std::string_view text) {
   const std::size_t chevrons = value.find("<<");
   if (chevrons == std::string_view::npos) {
     store(key, ltx::trim_left(value));
-    return true;
+    return std::nullopt;
   }
   // "key = << END": the value is the lines up to the one that holds END.
   std::string_view end_word = ltx::trim_left(value.substr(chevrons + 2));
@@ -124,13 +123,13 @@ bool ltx_parser::item(std::string_view text) {
   end_word = end_word.substr(0, length);
   if (end_word.empty()) {
     store(key, "");
-    return true;
+    return std::nullopt;
   }
   in_block_ = true;
   block_key_ = key;
   block_end_ = end_word;
   block_.clear();
-  return true;
+  return std::nullopt;
 }
 
 void ltx_parser::block_line(std::string_view line) {
@@ -145,10 +144,26 @@ void ltx_parser::block_line(std::string_view line) {
   block_.push_back('\n');
 }
 
-bool ini::load_from_text(std::string text) {
-  if (text.empty()) return true;
+std::string_view ltx_error_message(ltx_error::kind what) {
+  switch (what) {
+    case ltx_error::kind::section_name_not_finished:
+      return "ERROR: section name not finished (not closed)";
+    case ltx_error::kind::value_out_of_section:
+      break;
+  }
+  return "ERROR: value out of section ";
+}
+
+std::optional<ltx_error> ini::parse(std::string text) {
+  if (text.empty()) return std::nullopt;
   texts_.push_back(std::move(text));
   return ltx_parser(*this).run(texts_.back());
+}
+
+bool ini::load_from_text(std::string text) {
+  const auto error = parse(std::move(text));
+  if (error) io::say(ltx_error_message(error->what));
+  return !error;
 }
 
 }  // namespace levelc

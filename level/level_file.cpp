@@ -13,6 +13,7 @@
 #include "io/endian.h"
 #include "io/system_error.h"
 #include "level/chunk.h"
+#include "level/text_diagnostics.h"
 
 namespace levelc {
 namespace {
@@ -327,6 +328,12 @@ bool level_file::compile_shaders() {
     case text_status::missing: return true;
     case text_status::failed: return false;
   }
+  // A byte-order mark would become part of the first name, and UTF-16 text a list of broken
+  // names: such a file is refused rather than built into a level the game cannot use.
+  if (const text_start start = look_at_start(text); start != text_start::plain) {
+    io::say(encoding_line(file_in_folder("FSL_SHADERS.txt"), start));
+    return false;
+  }
   return append_chunk(codecs::build_shader_list(text));
 }
 
@@ -340,8 +347,17 @@ bool level_file::compile_records(std::string_view name,
     case text_status::missing: return true;
     case text_status::failed: return false;
   }
+  const text_start start = look_at_start(text);
   ini doc;
-  if (!doc.load_from_text(std::move(text))) return false;
+  const auto error = doc.parse(std::move(text));
+  if (error) io::say(ltx_error_message(error->what));
+  if (error || start != text_start::plain) {
+    // The parser's own line first, then where it happened; a file saved as UTF-16 is refused
+    // even if its text happened to parse.
+    const std::string file = file_in_folder(name);
+    io::say(error ? location_line(file, *error, start) : encoding_line(file, start));
+    return false;
+  }
   return append_chunk(build(doc));
 }
 

@@ -138,6 +138,7 @@ TEST_F(HostileText, ByteOrderMarkStopsTheLoadAndKeepsTheEarlierLevel) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(between_banner_and_closing(r.output),
             "compile\nappending FSL_LIGHT_DYNAMIC\nappending FSL_GLOWS\nERROR: value out of section \n"
+            "FSL_GLOWS.ltx:1: the file starts with a UTF-8 byte-order mark; save it as UTF-8 without BOM\n"
             "appending FSL_SHADERS\n");
   dir.expect_earlier_files_kept();
   dir.expect_entries({"FSL_GLOWS.ltx", "level", "level.new"});

@@ -224,3 +224,56 @@ TEST(Parser, IncludeFileIsNotSupported) {
 
 }  // namespace
 }  // namespace levelc
+
+namespace levelc {
+namespace {
+
+struct error_case {
+  const char* name;
+  std::string text;
+  ltx_error::kind what;
+  std::size_t line;
+  std::string line_text;
+  std::string echoed;  // what the grammar itself printed before the error
+};
+
+class SyntaxError : public ::testing::TestWithParam<error_case> {};
+
+// parse() says nothing of the error itself: the caller is given its kind, line and text.
+TEST_P(SyntaxError, IsReturnedWithItsLine) {
+  const error_case& c = GetParam();
+  ini doc;
+  io::console_capture out;
+  const auto error = doc.parse(c.text);
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->what, c.what);
+  EXPECT_EQ(error->line, c.line);
+  EXPECT_EQ(error->text, c.line_text);
+  EXPECT_EQ(out.text(), c.echoed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parse, SyntaxError,
+    ::testing::Values(
+        error_case{"item_first", "k = 1\n", ltx_error::kind::value_out_of_section, 1, "k = 1", ""},
+        error_case{"empty_header_after_echoes", "[a] :b\n\n; c\n[]\n", ltx_error::kind::section_name_not_finished,
+                   4, "[]", "[ ]\n"},
+        error_case{"crlf_line_ends_are_not_part_of_the_line", "[a]\r\nk=1\r\n [\r\n",
+                   ltx_error::kind::section_name_not_finished, 3, " [", ""},
+        error_case{"block_lines_count", "[a]\nk = <<E\n\n[]\nE\n[", ltx_error::kind::section_name_not_finished, 6,
+                   "[", ""},
+        error_case{"lone_carriage_return_is_not_a_line_end", "[a]\rk=1\n[]\n",
+                   ltx_error::kind::section_name_not_finished, 2, "[]", "[\r]\n[k]\n[=]\n[1]\n"}),
+    [](const auto& case_info) { return std::string(case_info.param.name); });
+
+TEST(SyntaxError, LoadFromTextPrintsTheMessageOfEachKind) {
+  EXPECT_EQ(ltx_error_message(ltx_error::kind::value_out_of_section), "ERROR: value out of section ");
+  EXPECT_EQ(ltx_error_message(ltx_error::kind::section_name_not_finished),
+            "ERROR: section name not finished (not closed)");
+  ini doc;
+  EXPECT_FALSE(doc.parse("[a]\nk=1\n").has_value());
+  EXPECT_EQ(doc.get_string("a", "k"), "1");
+}
+
+}  // namespace
+}  // namespace levelc

@@ -92,8 +92,12 @@ TEST_F(Build, LtxSyntaxErrorShowsEveryErrorAndLeavesNoNewLevel) {
   write_file(dir.file("FSL_GLOWS.ltx"), "[]\n");
   const auto r = dir.build();
   EXPECT_FALSE(r.ok);
+  const std::string lights_where = dir.file("FSL_LIGHT_DYNAMIC.ltx") +
+                                   ":1: item before the first [section] header: controller_id=1";
+  const std::string glows_where = dir.file("FSL_GLOWS.ltx") + ":1: section header without a name: []";
   EXPECT_EQ(r.output, lines({"appending FSL_LIGHT_DYNAMIC", "ERROR: value out of section ",
-                             "appending FSL_GLOWS", "ERROR: section name not finished (not closed)",
+                             lights_where, "appending FSL_GLOWS",
+                             "ERROR: section name not finished (not closed)", glows_where,
                              "appending FSL_SHADERS", "appending FSL_VB"}));
   EXPECT_EQ(new_level(), "an earlier build");
   EXPECT_EQ(dir.entries(), (std::vector<std::string>{"FSL_GLOWS.ltx", "FSL_LIGHT_DYNAMIC.ltx",

@@ -1,0 +1,77 @@
+#include "level/text_diagnostics.h"
+
+namespace levelc {
+namespace {
+
+constexpr std::size_t shown_line_bytes = 80;
+
+bool is_continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0u) == 0x80u; }
+
+std::string cut(std::string_view text) {
+  if (text.size() <= shown_line_bytes) return std::string(text);
+  std::size_t end = shown_line_bytes;
+  // Back up to the first byte of a UTF-8 sequence (at most three steps for valid text).
+  for (int step = 0; step < 3 && end > 0 && is_continuation_byte(text[end]); ++step) --end;
+  std::string shown(text.substr(0, end));
+  shown += "...";
+  return shown;
+}
+
+std::string_view what_is_wrong(ltx_error::kind what) {
+  switch (what) {
+    case ltx_error::kind::section_name_not_finished:
+      return "section header without a name";
+    case ltx_error::kind::value_out_of_section:
+      break;
+  }
+  return "item before the first [section] header";
+}
+
+}  // namespace
+
+text_start look_at_start(std::string_view text) {
+  if (text.starts_with("\xEF\xBB\xBF")) return text_start::utf8_mark;
+  if (text.starts_with("\xFF\xFE")) return text_start::utf16_le_mark;
+  if (text.starts_with("\xFE\xFF")) return text_start::utf16_be_mark;
+  return text_start::plain;
+}
+
+std::string encoding_line(std::string_view file, text_start start) {
+  std::string_view what;
+  switch (start) {
+    case text_start::plain:
+      return {};
+    case text_start::utf8_mark:
+      what = "the file starts with a UTF-8 byte-order mark; save it as UTF-8 without BOM";
+      break;
+    case text_start::utf16_le_mark:
+      what = "the file is UTF-16 (little-endian, it starts with FF FE); save it as UTF-8";
+      break;
+    case text_start::utf16_be_mark:
+      what = "the file is UTF-16 (big-endian, it starts with FE FF); save it as UTF-8";
+      break;
+  }
+  std::string line(file);
+  line += ":1: ";
+  line += what;
+  return line;
+}
+
+std::string location_line(std::string_view file, std::size_t line, std::string_view what,
+                          std::string_view text) {
+  std::string shown(file);
+  shown += ':';
+  shown += std::to_string(line);
+  shown += ": ";
+  shown += what;
+  shown += ": ";
+  shown += cut(text);
+  return shown;
+}
+
+std::string location_line(std::string_view file, const ltx_error& error, text_start start) {
+  if (error.line == 1 && start != text_start::plain) return encoding_line(file, start);
+  return location_line(file, error.line, what_is_wrong(error.what), error.text);
+}
+
+}  // namespace levelc

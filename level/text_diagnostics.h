@@ -1,0 +1,30 @@
+#pragma once
+// How a mistake in a hand-edited text file is shown: one line in the form editors jump to,
+// "FILE:LINE: what is wrong: the line", and the encodings that editors save by mistake.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "ini/ini.h"
+
+namespace levelc {
+
+// What a text file starts with, as far as its encoding shows there.
+enum class text_start { plain, utf8_mark, utf16_le_mark, utf16_be_mark };
+
+text_start look_at_start(std::string_view text);
+
+// "FILE:1: <what the mark means and what to do>" for a file that starts with a mark; the
+// empty string for a plain start.
+std::string encoding_line(std::string_view file, text_start start);
+
+// "FILE:LINE: <what is wrong>: <the line>", the line cut to about 80 characters (never inside
+// a UTF-8 sequence) with "..." where it was cut.
+std::string location_line(std::string_view file, std::size_t line, std::string_view what,
+                          std::string_view text);
+
+// The location line of an LTX syntax error. When the file starts with a byte-order mark the
+// error is the mark's doing (it makes the first line an item line), and the line says so.
+std::string location_line(std::string_view file, const ltx_error& error, text_start start);
+
+}  // namespace levelc

@@ -1,0 +1,194 @@
+// The built tool building from hand-edited text files with mistakes in them: every syntax error
+// is followed by a line that names the file and the line, files saved with a byte-order mark
+// or as UTF-16 are refused with a line that says so, and none of these builds leaves a new
+// level behind.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "level/text_diagnostics.h"
+#include "tests/fault_fixture.h"
+
+namespace levelc {
+namespace {
+
+using namespace testing_support;
+using namespace std::string_literals;
+
+// Standard output is a text stream: on Windows its line ends are CR LF.
+std::string console(std::string_view text) { return platform_text(text); }
+
+// Builds in a folder that holds the level, an earlier new level and the given text files.
+class TextMistakes : public ::testing::Test {
+ protected:
+  tool_run build(const std::vector<std::pair<std::string, std::string>>& files) {
+    dir.write_level({});
+    dir.write_earlier({"level.new"});
+    for (const auto& [name, text] : files) write_file(dir.file(name), text);
+    return run_levelc(dir.path(), {"c"});
+  }
+
+  // The run failed, printed `lines` between the banner and the closing lines, and left the
+  // earlier new level as it was, with no temporary beside it.
+  void expect_refused(const tool_run& r, const std::string& lines_printed) {
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.output, console(tool_banner + lines_printed + tool_closing));
+    dir.expect_earlier_files_kept();
+    std::vector<std::string> names = {"level", "level.new"};
+    for (const auto& entry : dir.entries())
+      if (entry.starts_with("FSL_")) names.push_back(entry);
+    dir.expect_entries(names);
+  }
+
+  fault_folder dir;
+};
+
+struct syntax_case {
+  const char* name;
+  std::string text;   // FSL_GLOWS.ltx
+  std::string error;  // the parser's own line
+  std::string where;  // the line after it
+};
+
+class SyntaxErrorLocation : public TextMistakes, public ::testing::WithParamInterface<syntax_case> {};
+
+constexpr const char* no_name = "ERROR: section name not finished (not closed)";
+constexpr const char* out_of_section = "ERROR: value out of section ";
+
+TEST_P(SyntaxErrorLocation, NamesTheFileAndTheLineAfterTheParsersLine) {
+  const auto& c = GetParam();
+  const auto r = build({{"FSL_GLOWS.ltx", c.text}});
+  expect_refused(r, "compile\nappending FSL_LIGHT_DYNAMIC\nappending FSL_GLOWS\n" + c.error + "\n" +
+                        c.where + "\nappending FSL_SHADERS\n");
+}
+
+// The four lines of a valid glow section, for errors further down.
+std::string section_lines() { return "[glow00000]\nposition=1,2,3\nradius=4\nshader_texture_id=1\n"; }
+
+std::string crlf(std::string text) {
+  std::string out;
+  for (const char ch : text) {
+    if (ch == '\n') out += '\r';
+    out += ch;
+  }
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Build, SyntaxErrorLocation,
+    ::testing::Values(
+        syntax_case{"item_on_the_first_line", "radius=4\n[glow00000]\n", out_of_section,
+                    "FSL_GLOWS.ltx:1: item before the first [section] header: radius=4"},
+        syntax_case{"item_after_comments_and_blank_lines", "; glows\n\n   \n  radius = 4 ; r\n[g]\n",
+                    out_of_section,
+                    "FSL_GLOWS.ltx:4: item before the first [section] header:   radius = 4 ; r"},
+        syntax_case{"empty_header_on_the_first_line", "[]\n" + section_lines(), no_name,
+                    "FSL_GLOWS.ltx:1: section header without a name: []"},
+        syntax_case{"empty_header_in_the_middle", section_lines() + "\t[]x\n" + section_lines(),
+                    no_name, "FSL_GLOWS.ltx:5: section header without a name: \t[]x"},
+        syntax_case{"unclosed_empty_header_on_the_last_line_without_a_line_end",
+                    section_lines() + section_lines() + "[", no_name,
+                    "FSL_GLOWS.ltx:9: section header without a name: ["},
+        syntax_case{"crlf_lines_count_as_lf_lines", crlf(section_lines() + "[]\n" + section_lines()),
+                    no_name, "FSL_GLOWS.ltx:5: section header without a name: []"},
+        syntax_case{"lines_of_a_multi_line_value_count",
+                    "[g]\nk = << END\n[]\n\nEND\n[]\n", no_name,
+                    "FSL_GLOWS.ltx:6: section header without a name: []"},
+        syntax_case{"a_long_line_is_cut", std::string(100, 'x') + "\n", out_of_section,
+                    "FSL_GLOWS.ltx:1: item before the first [section] header: " + std::string(80, 'x') +
+                        "..."}),
+    [](const auto& case_info) { return std::string(case_info.param.name); });
+
+TEST_F(TextMistakes, EveryFileWithAMistakeIsNamedInOneRun) {
+  const auto r = build({{"FSL_LIGHT_DYNAMIC.ltx", "[light00000]\ntype=spot\n[]\n"},
+                        {"FSL_GLOWS.ltx", "radius=1\n"},
+                        {"FSL_SHADERS.txt", "\xEF\xBB\xBF" "default\n"},
+                        {"FSL_VB", "vertices"}});
+  expect_refused(r, "compile\nappending FSL_LIGHT_DYNAMIC\n"s + no_name +
+                        "\nFSL_LIGHT_DYNAMIC.ltx:3: section header without a name: []\n"
+                        "appending FSL_GLOWS\n" + out_of_section +
+                        "\nFSL_GLOWS.ltx:1: item before the first [section] header: radius=1\n"
+                        "appending FSL_SHADERS\n"
+                        "FSL_SHADERS.txt:1: the file starts with a UTF-8 byte-order mark; save it as "
+                        "UTF-8 without BOM\n"
+                        "appending FSL_VB\n");
+}
+
+struct encoding_case {
+  const char* name;
+  std::string mark;
+  std::string what;  // the location line after the file's name and ":1: "
+};
+
+const std::string bom_line = "the file starts with a UTF-8 byte-order mark; save it as UTF-8 without BOM";
+const std::string utf16_le_line = "the file is UTF-16 (little-endian, it starts with FF FE); save it as UTF-8";
+const std::string utf16_be_line = "the file is UTF-16 (big-endian, it starts with FE FF); save it as UTF-8";
+
+// The text of `ascii` in the encoding a mark announces (the mark included).
+std::string encoded(const std::string& mark, std::string_view ascii) {
+  std::string out = mark;
+  for (const char ch : ascii) {
+    if (mark == "\xFF\xFE") {
+      out += ch;
+      out += '\0';
+    } else if (mark == "\xFE\xFF") {
+      out += '\0';
+      out += ch;
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
+class EncodingRefused : public TextMistakes, public ::testing::WithParamInterface<encoding_case> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Build, EncodingRefused,
+    ::testing::Values(encoding_case{"utf8_byte_order_mark", "\xEF\xBB\xBF", bom_line},
+                      encoding_case{"utf16_little_endian", "\xFF\xFE", utf16_le_line},
+                      encoding_case{"utf16_big_endian", "\xFE\xFF", utf16_be_line}),
+    [](const auto& case_info) { return std::string(case_info.param.name); });
+
+TEST_P(EncodingRefused, GlowFile) {
+  const auto& c = GetParam();
+  const auto r = build({{"FSL_GLOWS.ltx", encoded(c.mark, "[glow00000]\r\nradius=4\r\n")}});
+  expect_refused(r, "compile\nappending FSL_LIGHT_DYNAMIC\nappending FSL_GLOWS\n"s + out_of_section +
+                        "\nFSL_GLOWS.ltx:1: " + c.what + "\nappending FSL_SHADERS\n");
+}
+
+TEST_P(EncodingRefused, LightFile) {
+  const auto& c = GetParam();
+  const auto r = build({{"FSL_LIGHT_DYNAMIC.ltx", encoded(c.mark, "; lights\n[light00000]\ntype=spot\n")}});
+  expect_refused(r, "compile\nappending FSL_LIGHT_DYNAMIC\n"s + out_of_section +
+                        "\nFSL_LIGHT_DYNAMIC.ltx:1: " + c.what +
+                        "\nappending FSL_GLOWS\nappending FSL_SHADERS\n");
+}
+
+TEST_P(EncodingRefused, ShaderList) {
+  const auto& c = GetParam();
+  const auto r = build({{"FSL_SHADERS.txt", encoded(c.mark, "default\nwater\n")}, {"FSL_IB", "ib"}});
+  expect_refused(r, "compile\nappending FSL_LIGHT_DYNAMIC\nappending FSL_GLOWS\nappending FSL_SHADERS\n"
+                    "FSL_SHADERS.txt:1: " + c.what + "\nappending FSL_IB\n");
+}
+
+// Bytes of 0x80 and above elsewhere are names like any other: only a mark at the very start
+// is refused.
+TEST_F(TextMistakes, MarkBytesAfterTheStartAreKept) {
+  const std::string names = "caf\xC3\xA9\n\xEF\xBB\xBFsecond\n";
+  const auto r = build({{"FSL_SHADERS.txt", names}});
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(dir.contents("level.new"),
+            as_string(level_of({{2, "\x03\0\0\0\0caf\xC3\xA9\0\xEF\xBB\xBFsecond\0"s}})));
+}
+
+TEST(LocationLine, CutsLongLinesOnACharacterBoundary) {
+  // 79 ASCII bytes and then a two-byte character across the 80-byte mark.
+  const std::string text = std::string(79, 'a') + "\xC3\xA9" + "tail";
+  EXPECT_EQ(location_line("f.ltx", 7, "what", text), "f.ltx:7: what: " + std::string(79, 'a') + "...");
+  EXPECT_EQ(location_line("f.ltx", 7, "what", std::string(80, 'b')), "f.ltx:7: what: " + std::string(80, 'b'));
+}
+
+}  // namespace
+}  // namespace levelc
