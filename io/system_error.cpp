@@ -8,14 +8,16 @@ namespace levelc::io {
 
 std::string errno_reason(int err) { return std::strerror(err); }
 
-void report(const failure& f) {
+std::string describe(const failure& f) {
   std::string line = "error: cannot ";
   line += f.action;
   line += " '";
   line += f.path;
   line += "': ";
   line += f.reason;
-  say(line);
+  return line;
 }
+
+void report(const failure& f) { say(describe(f)); }
 
 }  // namespace levelc::io

@@ -14,7 +14,10 @@ struct failure {
 // The system's text for an errno value.
 std::string errno_reason(int err);
 
-// Prints "error: cannot <action> '<path>': <reason>".
+// "error: cannot <action> '<path>': <reason>".
+std::string describe(const failure& f);
+
+// Prints describe(f).
 void report(const failure& f);
 
 }  // namespace levelc::io

@@ -21,4 +21,18 @@ std::string_view chunk_name(std::uint32_t id) {
   return id < names.size() ? names[id] : "FSL_UNKNOWN";
 }
 
+std::string chunk_folder::file(std::string_view name) const {
+  if (path.empty()) return std::string(name);
+  std::string full = path;
+#ifdef _WIN32
+  // Names in messages use the separator Windows users see everywhere else.
+  constexpr char separator = '\\';
+#else
+  constexpr char separator = '/';
+#endif
+  if (full.back() != '/' && full.back() != '\\') full += separator;
+  full += name;
+  return full;
+}
+
 }  // namespace levelc

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace levelc {
@@ -42,5 +43,13 @@ std::string_view chunk_name(std::uint32_t id);
 // The ids in the order in which a new level file is written. Id 0 has no place in it.
 inline constexpr std::array<std::uint32_t, 11> chunk_write_order = {1, 4, 6, 7, 3, 2,
                                                                     8, 9, 5, 10, 11};
+
+// The folder that holds the chunk and text files of a split or a build.
+struct chunk_folder {
+  std::string path;  // empty: the current folder
+
+  // The file `name` in the folder, as messages show it (with the separator of the platform).
+  std::string file(std::string_view name) const;
+};
 
 }  // namespace levelc

@@ -1,20 +1,13 @@
 #pragma once
 // The one object of a run: splits a level file into chunk and text files, or builds a new level
-// file from them. Every message goes to the console where the fault is found; the operations
-// return false when the run did not do all that was asked.
-#include <cstddef>
-#include <cstdint>
-#include <span>
+// file from them. The steps of each operation (level/split.h, level/build.h) return what went
+// wrong; the two operations print it where the account of the run stands, and return false
+// when the run did not do all that was asked.
 #include <string>
-#include <string_view>
-#include <vector>
 
-#include "io/input_file.h"
-#include "io/output_file.h"
+#include "level/chunk.h"
 
 namespace levelc {
-
-class ini;
 
 class level_file {
  public:
@@ -31,43 +24,14 @@ class level_file {
 
   // Builds `path`.new from the chunk and text files, in the fixed chunk order. A missing file
   // leaves its chunk out. False when anything could not be read, parsed or written; no new
-  // level file appears then, and an earlier one is left as it was.
+  // level file appears then, and an earlier one is left as it was. Every id is visited even
+  // after a failure, so that one run names every faulty file; only a failure of the new level
+  // file itself ends the build at once.
   bool compile();
 
-  // The splitting side of the three text chunks, called with the level file positioned at the
-  // chunk's data and chunk_id and chunk_size set.
-  bool decompile_shaders();
-  bool decompile_glows();
-  bool decompile_lights();
-
-  // The building side of the three text chunks, called with the new level file open after the
-  // chunks written so far. A missing text file writes nothing and is no failure.
-  bool compile_shaders();
-  bool compile_glows();
-  bool compile_lights();
-
  private:
-  std::string file_in_folder(std::string_view name) const;
-  bool decompile_header();
-  bool decompile_copied(std::span<const std::byte> already_read);
-  bool read_chunk_data();
-  bool write_text_file(std::string_view name, std::uint64_t found,
-                       void (*write)(std::span<const std::byte>, io::text_out&));
-  bool append_chunk_file();
-  bool append_chunk(std::span<const std::byte> data);
-  enum class text_status { ok, missing, failed };
-  text_status read_text_file(std::string_view name, std::string& text);
-  bool compile_records(std::string_view name,
-                       std::vector<std::byte> (*build)(const ini&));
-
   std::string path;
-  std::string folder;
-  io::input_file level_input;    // the level file, while splitting
-  io::output_file level_output;  // the new level file, while building
-  std::vector<std::byte> chunk_data;
-  std::uint32_t bytes_read = 0;
-  std::uint32_t chunk_size = 0;
-  std::uint32_t chunk_id = 0;
+  chunk_folder folder;
 };
 
 }  // namespace levelc

@@ -1,0 +1,33 @@
+#pragma once
+// The split of a level file, one chunk at a time: copied chunks stream to their chunk files,
+// the header chunk is reported and copied, and the shader, glow and light chunks become text
+// files. Each step is given what it needs as values (the chunk's header, the level file
+// standing at the chunk's first data byte, the folder to write to), prints the progress lines
+// of its chunk, and returns what went wrong rather than printing it. A step that succeeds
+// leaves the level file at the next chunk header.
+#include <optional>
+
+#include "io/input_file.h"
+#include "level/chunk.h"
+#include "level/problem.h"
+
+namespace levelc::split {
+
+// The outcome of reading a chunk header: the header, or the end of the level file (a fragment
+// of one to seven bytes after the last chunk counts as its end), or a read error.
+struct header_read {
+  std::optional<chunk_header> header;
+  step_result error;  // "error1..." and the count of header bytes read, after the system's line
+};
+
+header_read read_header(io::input_file& level);
+
+// Splits the chunk of `header` into `to`. An id above 11 stops the split.
+step_result split_chunk(const chunk_header& header, io::input_file& level, const chunk_folder& to);
+
+// The three text chunks. Each reads the chunk's data whole, then writes its text file.
+step_result decompile_shaders(const chunk_header& header, io::input_file& level, const chunk_folder& to);
+step_result decompile_glows(const chunk_header& header, io::input_file& level, const chunk_folder& to);
+step_result decompile_lights(const chunk_header& header, io::input_file& level, const chunk_folder& to);
+
+}  // namespace levelc::split
