@@ -83,6 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
         syntax_case{"item_after_comments_and_blank_lines", "; glows\n\n   \n  radius = 4 ; r\n[g]\n",
                     out_of_section,
                     "FSL_GLOWS.ltx:4: item before the first [section] header:   radius = 4 ; r"},
+        syntax_case{"item_on_the_last_line_without_a_line_end", "; only comments above\n\nk=1",
+                    out_of_section, "FSL_GLOWS.ltx:3: item before the first [section] header: k=1"},
         syntax_case{"empty_header_on_the_first_line", "[]\n" + section_lines(), no_name,
                     "FSL_GLOWS.ltx:1: section header without a name: []"},
         syntax_case{"empty_header_in_the_middle", section_lines() + "\t[]x\n" + section_lines(),
