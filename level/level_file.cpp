@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <limits>
+#include <system_error>
 #include <utility>
 
 #include "codecs/glows.h"
@@ -59,11 +61,13 @@ std::string level_file::file_in_folder(std::string_view name) const {
 // ---------------------------------------------------------------------------------------------
 // Splitting
 
-bool level_file::decompile() {
+bool level_file::decompile(codecs::float_text floats) {
+  float_notation = floats;
   if (!level_input.open(path)) {
     io::report(level_input.error());
     return false;
   }
+  if (!make_folder()) return false;
   for (;;) {
     std::array<std::byte, chunk_header::size> header_bytes{};
     bytes_read = static_cast<std::uint32_t>(level_input.read(header_bytes));
@@ -99,6 +103,19 @@ bool level_file::decompile() {
     chunk_data.shrink_to_fit();
     if (!ok) return false;
   }
+}
+
+// Creates the folder the split writes to when it is missing; its parent must exist.
+bool level_file::make_folder() const {
+  if (folder.empty()) return true;
+  // The name is UTF-8 on every platform; a u8string says so to the path.
+  const std::filesystem::path where(
+      std::u8string(reinterpret_cast<const char8_t*>(folder.data()), folder.size()));
+  std::error_code error;
+  std::filesystem::create_directory(where, error);
+  if (!error) return true;
+  io::report({"create", folder, error.message()});
+  return false;
 }
 
 bool level_file::decompile_header() {
@@ -175,8 +192,8 @@ bool level_file::read_chunk_data() {
 }
 
 // Creates the text file `name`, prints the found line, lets `write` fill the file and commits it.
-bool level_file::write_text_file(std::string_view name, std::uint64_t found,
-                                 void (*write)(std::span<const std::byte>, io::text_out&)) {
+template <class Write>
+bool level_file::write_text_file(std::string_view name, std::uint64_t found, Write write) {
   io::output_file out;
   if (!out.create(file_in_folder(name), io::output_file::kind::text)) {
     io::report(out.error());
@@ -202,7 +219,9 @@ bool level_file::decompile_glows() {
   if (!read_chunk_data()) return false;
   if (!whole_records(chunk_size, codecs::glow_record::size, "glow")) return false;
   return write_text_file("FSL_GLOWS.ltx", chunk_size / codecs::glow_record::size,
-                         codecs::write_glows);
+                         [this](std::span<const std::byte> data, io::text_out& out) {
+                           codecs::write_glows(data, out, float_notation);
+                         });
 }
 
 bool level_file::decompile_lights() {
@@ -210,7 +229,9 @@ bool level_file::decompile_lights() {
   if (!read_chunk_data()) return false;
   if (!whole_records(chunk_size, codecs::light_record::size, "light")) return false;
   return write_text_file("FSL_LIGHT_DYNAMIC.ltx", chunk_size / codecs::light_record::size,
-                         codecs::write_lights);
+                         [this](std::span<const std::byte> data, io::text_out& out) {
+                           codecs::write_lights(data, out, float_notation);
+                         });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -333,7 +354,7 @@ bool level_file::compile_shaders() {
 // Loads the LTX file `name` and appends the chunk that `build` makes of it. A file that does not
 // load (a syntax error) writes no chunk and fails the build, after the parser's message.
 bool level_file::compile_records(std::string_view name,
-                                 std::vector<std::byte> (*build)(const ini&)) {
+                                 std::vector<std::byte> (*build)(const ini&, std::string_view file)) {
   std::string text;
   switch (read_text_file(name, text)) {
     case text_status::ok: break;
@@ -342,10 +363,14 @@ bool level_file::compile_records(std::string_view name,
   }
   ini doc;
   if (!doc.load_from_text(std::move(text))) return false;
-  return append_chunk(build(doc));
+  return append_chunk(build(doc, file_in_folder(name)));
 }
 
-bool level_file::compile_glows() { return compile_records("FSL_GLOWS.ltx", codecs::build_glows); }
+bool level_file::compile_glows() {
+  return compile_records("FSL_GLOWS.ltx", [](const ini& doc, std::string_view) {
+    return codecs::build_glows(doc);
+  });
+}
 
 bool level_file::compile_lights() {
   return compile_records("FSL_LIGHT_DYNAMIC.ltx", codecs::build_lights);

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "codecs/number_format.h"
 #include "io/input_file.h"
 #include "io/output_file.h"
 
@@ -25,9 +26,10 @@ class level_file {
   level_file& operator=(const level_file&) = delete;
 
   // Splits the level file chunk by chunk: copied chunks to their chunk files, the shader,
-  // glow and light chunks to their text files. Stops at the first chunk it cannot handle and
+  // glow and light chunks to their text files, with floats written as `floats` says. Creates
+  // the folder (one level) when it is missing. Stops at the first chunk it cannot handle and
   // returns false then; files of the chunks before it stay written.
-  bool decompile();
+  bool decompile(codecs::float_text floats = codecs::float_text::six_decimals);
 
   // Builds `path`.new from the chunk and text files, in the fixed chunk order. A missing file
   // leaves its chunk out. False when anything could not be read, parsed or written; no new
@@ -51,14 +53,15 @@ class level_file {
   bool decompile_header();
   bool decompile_copied(std::span<const std::byte> already_read);
   bool read_chunk_data();
-  bool write_text_file(std::string_view name, std::uint64_t found,
-                       void (*write)(std::span<const std::byte>, io::text_out&));
+  bool make_folder() const;
+  template <class Write>
+  bool write_text_file(std::string_view name, std::uint64_t found, Write write);
   bool append_chunk_file();
   bool append_chunk(std::span<const std::byte> data);
   enum class text_status { ok, missing, failed };
   text_status read_text_file(std::string_view name, std::string& text);
   bool compile_records(std::string_view name,
-                       std::vector<std::byte> (*build)(const ini&));
+                       std::vector<std::byte> (*build)(const ini&, std::string_view file));
 
   std::string path;
   std::string folder;
@@ -68,6 +71,7 @@ class level_file {
   std::uint32_t bytes_read = 0;
   std::uint32_t chunk_size = 0;
   std::uint32_t chunk_id = 0;
+  codecs::float_text float_notation = codecs::float_text::six_decimals;  // of the split
 };
 
 }  // namespace levelc
