@@ -28,7 +28,8 @@ struct shortest_decimal {
 
 shortest_decimal shortest(float value) {
   char text[32];
-  const auto [end, ec] = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific);
+  const auto [end, ec] =
+      std::to_chars(text, text + sizeof text, value, std::chars_format::scientific);
   assert(ec == std::errc{});
   static_cast<void>(ec);
   shortest_decimal d;

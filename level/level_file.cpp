@@ -354,7 +354,8 @@ bool level_file::compile_shaders() {
 // Loads the LTX file `name` and appends the chunk that `build` makes of it. A file that does not
 // load (a syntax error) writes no chunk and fails the build, after the parser's message.
 bool level_file::compile_records(std::string_view name,
-                                 std::vector<std::byte> (*build)(const ini&, std::string_view file)) {
+                                 std::vector<std::byte> (*build)(const ini&,
+                                                                 std::string_view file)) {
   std::string text;
   switch (read_text_file(name, text)) {
     case text_status::ok: break;

@@ -156,16 +156,19 @@ TEST(CliExact, KeepsTheBitsThatSixDecimalsLose) {
   dir.write_level(level);
 
   ASSERT_EQ(run_levelc(dir.path(), {"d"}).status, 0);
-  EXPECT_NE(dir.contents("FSL_LIGHT_DYNAMIC.ltx").find("\ndiffuse=0.839216,0.839216,0.839216,1.000000\n"),
+  EXPECT_NE(dir.contents("FSL_LIGHT_DYNAMIC.ltx")
+                .find(platform_text("\ndiffuse=0.839216,0.839216,0.839216,1.000000\n")),
             std::string::npos);
   ASSERT_EQ(run_levelc(dir.path(), {"c"}).status, 0);
   EXPECT_NE(dir.contents("level.new"), as_string(level));
 
   ASSERT_EQ(run_levelc(dir.path(), {"d", "--exact"}).status, 0);
   const std::string text = dir.contents("FSL_LIGHT_DYNAMIC.ltx");
-  EXPECT_NE(text.find("\ndiffuse=0.8392157,0.8392157,0.8392157,1.000000\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("\ntype=UNKNOWN_0x0\n"), std::string::npos) << text;
-  // The build needs no option to read it.
+  EXPECT_NE(text.find(platform_text("\ndiffuse=0.8392157,0.8392157,0.8392157,1.000000\n")),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find(platform_text("\ntype=UNKNOWN_0x0\n")), std::string::npos) << text;
+  // The build needs no option to read it; the text files hold the platform's line ends.
   ASSERT_EQ(run_levelc(dir.path(), {"c"}).status, 0);
   EXPECT_EQ(dir.contents("level.new"), as_string(level));
 }
@@ -180,8 +183,9 @@ TEST(CliLightType, WarnsAboutATypeThatNamesNothingAndBuildsPoint) {
       "[light00003] type 'spto' is not point, spot or directional; built as point\n";
   const auto lookups = [](const char* section) {
     std::string text;
-    for (const char* key : {"diffuse", "specular", "ambient", "position", "direction", "range",
-                            "falloff", "attenuation0", "attenuation1", "attenuation2", "theta", "phi"})
+    for (const char* key :
+         {"diffuse", "specular", "ambient", "position", "direction", "range", "falloff",
+          "attenuation0", "attenuation1", "attenuation2", "theta", "phi"})
       text += "key '" + std::string(key) + "' not found in section " + section + "' \n";
     return text;
   };
@@ -192,7 +196,8 @@ TEST(CliLightType, WarnsAboutATypeThatNamesNothingAndBuildsPoint) {
     dir.write_level({});
     const std::string folder = in_work ? "work" : "";
     if (in_work) std::filesystem::create_directory(dir.file("work"));
-    write_file(dir.file(in_work ? "work/FSL_LIGHT_DYNAMIC.ltx" : "FSL_LIGHT_DYNAMIC.ltx"), sections);
+    write_file(dir.file(in_work ? "work/FSL_LIGHT_DYNAMIC.ltx" : "FSL_LIGHT_DYNAMIC.ltx"),
+               sections);
     const std::string file =
         in_work ? in_folder("work", "FSL_LIGHT_DYNAMIC.ltx") : "FSL_LIGHT_DYNAMIC.ltx";
     const auto r = run_levelc(dir.path(), in_work ? std::vector<std::string>{"c", "-C", "work"}
@@ -203,7 +208,8 @@ TEST(CliLightType, WarnsAboutATypeThatNamesNothingAndBuildsPoint) {
                                 "appending FSL_GLOWS\nappending FSL_SHADERS\n" + closing));
     const std::string built = dir.contents("level.new");
     ASSERT_EQ(built.size(), 8 + 2 * codecs::light_record::size);
-    const auto second = codecs::light_record::read(bytes_of(built).data() + 8 + codecs::light_record::size);
+    const auto second =
+        codecs::light_record::read(bytes_of(built).data() + 8 + codecs::light_record::size);
     EXPECT_EQ(second.type, 1u);
     EXPECT_EQ(second.controller_id, 5u);  // carried over from the section before
   }

@@ -177,7 +177,8 @@ TEST(GlowRoundTrip, ExactTextGivesBackEveryBit) {
   for (std::uint64_t seed = 1; seed <= 20; ++seed) {
     const auto data = testing_support::random_records(seed, 500, glow_record::size);
     const auto back = testing_support::through_text(data, write_exact, build_glows);
-    ASSERT_TRUE(testing_support::same_but_nan_payloads(back, data, glow_record::size, 0, floats_end))
+    ASSERT_TRUE(
+        testing_support::same_but_nan_payloads(back, data, glow_record::size, 0, floats_end))
         << "seed " << seed;
   }
 }

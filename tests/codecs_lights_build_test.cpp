@@ -171,12 +171,14 @@ TEST(BuildLights, WarnsWhereTheTypeIsReadAndNamesTheFileItIsGiven) {
 TEST(BuildLights, WarnsOnlyForATypeTextTheSectionHas) {
   // light00001 lacks "type": it repeats the bad text of light00000, silently; a parent's bad
   // text counts as the section's own and is named with the section looked up.
-  const built b = build(full_section("base", "type=lamp\n") + full_section("light00000", "type=spto\n") +
-                        "[light00001]\n" + "[light00002] : base\n");
+  const built b =
+      build(full_section("base", "type=lamp\n") + full_section("light00000", "type=spto\n") +
+            "[light00001]\n" + "[light00002] : base\n");
   ASSERT_EQ(b.records.size(), 4u);
   for (const auto& r : b.records) EXPECT_EQ(r.type, 1u);
   const auto warned = [&](std::string_view section) {
-    return b.console.find(std::string("[") + std::string(section) + "] type '") != std::string::npos;
+    return b.console.find(std::string("[") + std::string(section) + "] type '") !=
+           std::string::npos;
   };
   EXPECT_TRUE(warned("base"));
   EXPECT_TRUE(warned("light00000"));

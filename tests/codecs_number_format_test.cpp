@@ -208,8 +208,8 @@ TEST(ExactText, WritesTheDefaultWhereItIsEnoughAndMoreDecimalsWhereNot) {
 TEST(ExactText, EveryExponentComesBack) {
   levelgen::random rng(77);
   for (std::uint32_t exponent = 0; exponent < 256; ++exponent) {
-    for (const std::uint32_t mantissa :
-         {0u, 1u, 2u, 0x400000u, 0x7FFFFEu, 0x7FFFFFu, static_cast<std::uint32_t>(rng.next()) & 0x7FFFFFu}) {
+    for (const std::uint32_t mantissa : {0u, 1u, 2u, 0x400000u, 0x7FFFFEu, 0x7FFFFFu,
+                                         static_cast<std::uint32_t>(rng.next()) & 0x7FFFFFu}) {
       for (const std::uint32_t sign : {0u, 0x80000000u}) {
         check_exact(std::bit_cast<float>(sign | exponent << 23 | mantissa));
         if (HasFatalFailure()) return;

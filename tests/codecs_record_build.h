@@ -77,7 +77,8 @@ inline ::testing::AssertionResult same_but_nan_payloads(std::span<const std::byt
     return ::testing::AssertionFailure() << back.size() << " bytes instead of " << data.size();
   auto bits_at = [](std::span<const std::byte> bytes, std::size_t at) {
     std::uint32_t bits = 0;
-    for (std::size_t i = 0; i < 4; ++i) bits |= std::to_integer<std::uint32_t>(bytes[at + i]) << (8 * i);
+    for (std::size_t i = 0; i < 4; ++i)
+      bits |= std::to_integer<std::uint32_t>(bytes[at + i]) << (8 * i);
     return bits;
   };
   for (std::size_t at = 0; at < data.size(); ++at) {
@@ -88,7 +89,8 @@ inline ::testing::AssertionResult same_but_nan_payloads(std::span<const std::byt
       const bool same = bits_at(back, at) == bits_at(data, at) ||
                         (std::isnan(a) && std::isnan(b) && std::signbit(a) == std::signbit(b));
       if (!same)
-        return ::testing::AssertionFailure() << "the float at byte " << at << " is " << a << ", not " << b;
+        return ::testing::AssertionFailure()
+               << "the float at byte " << at << " is " << a << ", not " << b;
       at += 3;
     } else if (back[at] != data[at]) {
       return ::testing::AssertionFailure() << "byte " << at << " differs";
@@ -103,20 +105,25 @@ inline ::testing::AssertionResult differs_only_where_bits_are_lost(std::string_v
                                                                    std::string_view exact) {
   const std::vector<std::string> six_lines = split_string("\n", six, false);
   const std::vector<std::string> exact_lines = split_string("\n", exact, false);
-  if (six_lines.size() != exact_lines.size()) return ::testing::AssertionFailure() << "line counts differ";
+  if (six_lines.size() != exact_lines.size())
+    return ::testing::AssertionFailure() << "line counts differ";
   for (std::size_t i = 0; i < six_lines.size(); ++i) {
     if (six_lines[i] == exact_lines[i]) continue;
     const std::size_t key_end = six_lines[i].find('=');
-    if (key_end == std::string::npos || exact_lines[i].compare(0, key_end + 1, six_lines[i], 0, key_end + 1) != 0)
+    if (key_end == std::string::npos ||
+        exact_lines[i].compare(0, key_end + 1, six_lines[i], 0, key_end + 1) != 0)
       return ::testing::AssertionFailure() << "line " << i << " differs outside its numbers";
-    const auto six_values = split_string(",", std::string_view(six_lines[i]).substr(key_end + 1), false);
-    const auto exact_values = split_string(",", std::string_view(exact_lines[i]).substr(key_end + 1), false);
-    if (six_values.size() != exact_values.size()) return ::testing::AssertionFailure() << "line " << i;
+    const auto six_values =
+        split_string(",", std::string_view(six_lines[i]).substr(key_end + 1), false);
+    const auto exact_values =
+        split_string(",", std::string_view(exact_lines[i]).substr(key_end + 1), false);
+    if (six_values.size() != exact_values.size())
+      return ::testing::AssertionFailure() << "line " << i;
     for (std::size_t v = 0; v < six_values.size(); ++v) {
       if (six_values[v] == exact_values[v]) continue;
       if (ltx::text_to_float(six_values[v]) == ltx::text_to_float(exact_values[v]))
-        return ::testing::AssertionFailure() << "'" << exact_values[v] << "' written for '" << six_values[v]
-                                             << "', which reads back the same";
+        return ::testing::AssertionFailure() << "'" << exact_values[v] << "' written for '"
+                                             << six_values[v] << "', which reads back the same";
     }
   }
   return ::testing::AssertionSuccess();

@@ -88,9 +88,12 @@ INSTANTIATE_TEST_SUITE_P(
                      run_line("d", {}, "--exact")},
         options_case{"empty_dir_is_the_current_folder", {"d", "--dir="}, run_line("d")},
         // Exact floats, before and after the level, with the folder.
-        options_case{"exact_before_the_level", {"d", "--exact", "lvl"}, run_line("d", "lvl", {}, true)},
-        options_case{"exact_after_the_level", {"d", "lvl", "--exact"}, run_line("d", "lvl", {}, true)},
-        options_case{"everything", {"d", "--exact", "lvl", "-C", "out"}, run_line("d", "lvl", "out", true)},
+        options_case{"exact_before_the_level", {"d", "--exact", "lvl"},
+                     run_line("d", "lvl", {}, true)},
+        options_case{"exact_after_the_level", {"d", "lvl", "--exact"},
+                     run_line("d", "lvl", {}, true)},
+        options_case{"everything", {"d", "--exact", "lvl", "-C", "out"},
+                     run_line("d", "lvl", "out", true)},
         // "--" ends the options.
         options_case{"level_named_like_an_option", {"d", "--", "-x"}, run_line("d", "-x")},
         options_case{"options_before_the_end_mark", {"d", "--exact", "--", "--dir"},
@@ -99,8 +102,10 @@ INSTANTIATE_TEST_SUITE_P(
         options_case{"end_mark_alone", {"c", "--"}, run_line("c")},
         // Mistakes: one line each, naming the argument.
         options_case{"unknown_short_option", {"d", "-x"}, bad("error: unknown option '-x'")},
-        options_case{"unknown_long_option", {"c", "lvl", "--fast"}, bad("error: unknown option '--fast'")},
-        options_case{"option_case_matters", {"d", "--EXACT"}, bad("error: unknown option '--EXACT'")},
+        options_case{"unknown_long_option", {"c", "lvl", "--fast"},
+                     bad("error: unknown option '--fast'")},
+        options_case{"option_case_matters", {"d", "--EXACT"},
+                     bad("error: unknown option '--EXACT'")},
         options_case{"exact_with_a_value", {"d", "--exact=yes"},
                      bad("error: unknown option '--exact=yes'")},
         options_case{"dir_without_a_folder", {"d", "-C"}, bad("error: '-C' needs a folder name")},
