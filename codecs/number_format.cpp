@@ -84,8 +84,9 @@ char* put_exact(char* first, float value) {
   end = put_shortest_fixed(first, value);
   if (reads_back(first, end, value)) return end;
   // The build reads a decimal into a double first and rounds that to a float, so a decimal at
-  // the very edge of the float's interval can be rounded away from it. Rounding the float to
-  // more decimals lands ever closer; written out in full (149 decimals at most) it is exact.
+  // the very edge of the float's interval can be rounded away from it (7.038531e-26, the
+  // shortest decimal of the float 0x15AE43FD, is). Rounding the float to more decimals lands
+  // ever closer; written out in full (149 decimals at most) it is exact.
   for (int decimals = default_decimals + 1;; ++decimals) {
     end = put_fixed(first, value, decimals);
     if (reads_back(first, end, value)) return end;

@@ -194,6 +194,11 @@ TEST(ExactText, WritesTheDefaultWhereItIsEnoughAndMoreDecimalsWhereNot) {
        "-0.000000000000000000000000000000000000000000001"},
       {std::numeric_limits<float>::min(), "0.000000000000000000000000000000000000011754944"},
       {std::bit_cast<float>(0x007FFFFFu), "0.000000000000000000000000000000000000011754942"},
+      // The shortest decimal of this float, 7.038531e-26, lies so close to the edge of its
+      // interval that the build's reader, through a double, rounds it to the next float: one
+      // more digit is needed. (Of all 2^32 bit patterns, only these two behave so.)
+      {std::bit_cast<float>(0x15AE43FDu), "0.000000000000000000000000070385307"},
+      {std::bit_cast<float>(0x95AE43FDu), "-0.000000000000000000000000070385307"},
       {inf, "inf"},
       {-inf, "-inf"},
       {std::bit_cast<float>(0x7FC00000u), "nan"},
