@@ -12,10 +12,10 @@ constexpr std::size_t position_offset = 0;
 constexpr std::size_t radius_offset = 12;
 constexpr std::size_t shader_texture_id_offset = 16;
 
-// The longest section: a 20-digit index and every float at its longest.
+// The longest section: a 20-digit index and every float at its longest exact text.
 constexpr std::size_t max_section_chars = (6 + max_u64_chars + 2) +
-                                          (11 + 3 * max_fixed6_chars + 2 + 1) +
-                                          (9 + max_fixed6_chars + 1) + (20 + 5 + 1) + 1;
+                                          (11 + 3 * max_exact_chars + 2 + 1) +
+                                          (9 + max_exact_chars + 1) + (20 + 5 + 1) + 1;
 
 }  // namespace
 
@@ -36,6 +36,10 @@ void glow_record::write(std::byte* bytes) const {
 }
 
 void write_glows(std::span<const std::byte> data, io::text_out& out) {
+  write_glows(data, out, float_text::six_decimals);
+}
+
+void write_glows(std::span<const std::byte> data, io::text_out& out, float_text notation) {
   assert(data.size() % glow_record::size == 0);
   const std::size_t records = data.size() / glow_record::size;
   const std::size_t width = section_index_width(records);
@@ -44,8 +48,8 @@ void write_glows(std::span<const std::byte> data, io::text_out& out) {
     const glow_record r = glow_record::read(data.data() + i * glow_record::size);
     section.clear();
     section.text("[glow").zero_padded(i, width).text("]\n");
-    section.text("position = ").fixed6_list(r.position).text("\n");
-    section.text("radius = ").fixed6(r.radius).text("\n");
+    section.text("position = ").real_list(r.position, notation).text("\n");
+    section.text("radius = ").real(r.radius, notation).text("\n");
     section.text("shader_texture_id = ").decimal(r.shader_texture_id).text("\n");
     section.text("\n");
     out.write(section.view());

@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "codecs/number_format.h"
 #include "ini/ini.h"
 #include "io/text_out.h"
 
@@ -30,10 +31,11 @@ struct glow_record {
 //   radius = 4.000000
 //   shader_texture_id = 12
 //   (an empty line)
-// Floats as %.6f writes them, widened to double; the id in unsigned decimal. Section names have
-// five index digits up to 100000 records and as many as the last index has beyond that.
-// `data.size()` must be a multiple of glow_record::size (the caller refuses other sizes).
-// Each section reaches `out` in one write.
+// Floats as `notation` says (by default as %.6f writes them, widened to double); the id in
+// unsigned decimal. Section names have five index digits up to 100000 records and as many as
+// the last index has beyond that. `data.size()` must be a multiple of glow_record::size (the
+// caller refuses other sizes). Each section reaches `out` in one write.
+void write_glows(std::span<const std::byte> data, io::text_out& out, float_text notation);
 void write_glows(std::span<const std::byte> data, io::text_out& out);
 
 // The chunk data from a loaded document: one record per section, in the document's section

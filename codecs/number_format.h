@@ -14,6 +14,9 @@ namespace levelc::codecs {
 // The longest fixed-point text of a float: a sign, the 39 integer digits of the largest finite
 // float, the point and six decimals. "inf", "-inf", "nan" and "-nan" are shorter.
 inline constexpr std::size_t max_fixed6_chars = 1 + 39 + 1 + 6;
+// The longest exact text: a sign, 39 integer digits, the point and the 149 decimals that the
+// smallest subnormal float needs to be written out in full (no float needs more).
+inline constexpr std::size_t max_exact_chars = 1 + 39 + 1 + 149;
 inline constexpr std::size_t max_u32_chars = 10;
 inline constexpr std::size_t max_u64_chars = 20;
 inline constexpr std::size_t max_u32_hex_chars = 8;
@@ -35,6 +38,24 @@ inline char* put_fixed6(char* first, float value) {
   assert(ec == std::errc{});
   static_cast<void>(ec);
   return end;
+}
+
+// How the split writes floats.
+enum class float_text {
+  six_decimals,  // as put_fixed6: the default
+  exact,         // as put_exact: every float comes back with the same bits
+};
+
+// `value` as put_fixed6 writes it when that text reads back (through ltx::text_to_float, the
+// build's reader) to the same float bits; otherwise the shortest fixed-point text, with more
+// decimals, that does. Never an exponent. Infinities and not-a-number as put_fixed6 writes
+// them: a NaN comes back as a NaN of its sign, but its payload is lost. Writes at most
+// max_exact_chars.
+char* put_exact(char* first, float value);
+
+// put_fixed6 or put_exact, as `notation` says.
+inline char* put_float(char* first, float value, float_text notation) {
+  return notation == float_text::exact ? put_exact(first, value) : put_fixed6(first, value);
 }
 
 // Unsigned decimal: no sign, no leading zeros, no grouping.

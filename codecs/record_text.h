@@ -34,15 +34,16 @@ class record_text {
     for (const char c : s) chars_[size_++] = c;
     return *this;
   }
-  record_text& fixed6(float value) {
-    room(max_fixed6_chars);
-    return advance(put_fixed6(here(), value));
+  // A float as `notation` says.
+  record_text& real(float value, float_text notation) {
+    room(notation == float_text::exact ? max_exact_chars : max_fixed6_chars);
+    return advance(put_float(here(), value, notation));
   }
   // The floats separated by "," with no blanks.
-  record_text& fixed6_list(std::span<const float> values) {
+  record_text& real_list(std::span<const float> values, float_text notation) {
     for (std::size_t i = 0; i < values.size(); ++i) {
       if (i != 0) text(",");
-      fixed6(values[i]);
+      real(values[i], notation);
     }
     return *this;
   }

@@ -1,18 +1,24 @@
 #include "driver/driver.h"
 
+#include <cerrno>
+#include <filesystem>
 #include <new>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <vector>
 
+#include "driver/options.h"
 #include "io/console.h"
 #include "io/input_file.h"
 #include "io/system_error.h"
 #include "level/level_file.h"
+#include "levelc_version.h"
 
 namespace levelc {
 namespace {
 
-constexpr std::string_view usage_line = "usage: levelc d|c [level]";
+constexpr std::string_view usage_line = "usage: levelc d|c [-C dir] [--exact] [level]";
 
 void print_help() {
   io::say(usage_line);
@@ -20,7 +26,15 @@ void print_help() {
   io::say("     FSL_GLOWS.ltx and FSL_LIGHT_DYNAMIC.ltx in the current folder");
   io::say("  c  build the level file's name with \".new\" appended from those files in the");
   io::say("     current folder; the level file itself must exist and is not changed");
-  io::say("exit status: 0 done, 1 failed (the reason is printed), 2 unknown mode");
+  io::say("options, before or after the level file's name:");
+  io::say("  -C dir, --dir dir  the chunk and text files are in dir, not the current folder;");
+  io::say("                     the split creates dir (one level) when it is missing");
+  io::say("  --exact            split: write each float so that the build gives back its");
+  io::say("                     bits (the default six decimals where they are enough)");
+  io::say("  --                 the end of the options: levelc d -- -name");
+  io::say("  -h, --help         this text; in the mode's place");
+  io::say("  -V, --version      the version; in the mode's place");
+  io::say("exit status: 0 done, 1 failed (the reason is printed), 2 unknown mode or option");
 }
 
 // The level file must exist before anything is done; compile only needs its name, but a
@@ -36,51 +50,85 @@ bool level_file_exists(const std::string& name) {
   return false;
 }
 
+// The build reads its files from `folder`, which must exist: a mistyped name would otherwise
+// build a level without any of its chunks.
+bool folder_exists(const std::string& folder) {
+  if (folder.empty()) return true;
+  const std::filesystem::path where(
+      std::u8string(reinterpret_cast<const char8_t*>(folder.data()), folder.size()));
+  std::error_code error;
+  const auto status = std::filesystem::status(where, error);
+  if (std::filesystem::is_directory(status)) return true;
+  std::string reason;
+  if (std::filesystem::exists(status)) {
+    reason = io::errno_reason(ENOTDIR);
+  } else if (error && status.type() != std::filesystem::file_type::not_found) {
+    reason = error.message();
+  } else {
+    reason = io::errno_reason(ENOENT);
+  }
+  io::report({"open", folder, reason});
+  return false;
+}
+
 // Runs one operation. An allocation that cannot be satisfied (a chunk or text too large for
 // the memory the run may use) ends the operation with a line instead of ending the process;
 // the unwinding removes every unfinished output file, so earlier files stay as they were.
-bool run_operation(level_file& level, bool (level_file::*operation)()) {
+template <class Operation>
+bool run_operation(Operation operation) {
   try {
-    return (level.*operation)();
+    return operation();
   } catch (const std::bad_alloc&) {
     io::say("error: not enough memory");
     return false;
   }
 }
 
+int run_mode(const command_line& line) {
+  level_file level(line.level, line.folder);
+  if (line.mode.starts_with('d')) {
+    io::say("decompile");
+    const auto floats = line.exact ? codecs::float_text::exact : codecs::float_text::six_decimals;
+    return run_operation([&] { return level.decompile(floats); }) ? exit_status::ok
+                                                                   : exit_status::failed;
+  }
+  if (line.mode.starts_with('c')) {
+    io::say("compile");
+    if (!folder_exists(line.folder)) return exit_status::failed;
+    return run_operation([&] { return level.compile(); }) ? exit_status::ok : exit_status::failed;
+  }
+  io::say(usage_line);
+  return exit_status::usage;
+}
+
 }  // namespace
 
 int run(int argc, const char* const* argv) {
-  std::string level_name = "level";
-  io::say("moorfen 'level' file compiler/decompiler v0.32");
+  io::say("moorfen 'level' file compiler/decompiler v" + std::string(version));
   io::say("");
-  if (argc <= 1) {
-    io::say("no tasks... exit.");
-    return exit_status::failed;
+  const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
+  const command_line line = read_command_line(args);
+  switch (line.what) {
+    case command_line::request::no_tasks:
+      io::say("no tasks... exit.");
+      return exit_status::failed;
+    case command_line::request::help:
+      print_help();
+      return exit_status::ok;
+    case command_line::request::version:
+      io::say("levelc " + std::string(version));
+      return exit_status::ok;
+    case command_line::request::bad_usage:
+      io::say(usage_line);
+      io::say(line.problem);
+      return exit_status::usage;
+    case command_line::request::run:
+      break;
   }
-  const std::string_view mode = argv[1];
-  if (mode == "-h" || mode == "--help") {
-    print_help();
-    return exit_status::ok;
-  }
-  if (argc >= 3) {
-    level_name = argv[2];
-    io::say("using file name " + level_name);
-  }
-  if (!level_file_exists(level_name)) return exit_status::failed;
+  if (line.level_given) io::say("using file name " + line.level);
+  if (!level_file_exists(line.level)) return exit_status::failed;
 
-  level_file level(level_name);
-  int status = exit_status::ok;
-  if (mode.starts_with('d')) {
-    io::say("decompile");
-    if (!run_operation(level, &level_file::decompile)) status = exit_status::failed;
-  } else if (mode.starts_with('c')) {
-    io::say("compile");
-    if (!run_operation(level, &level_file::compile)) status = exit_status::failed;
-  } else {
-    io::say(usage_line);
-    status = exit_status::usage;
-  }
+  const int status = run_mode(line);
   io::say("");
   io::say("the end! =)");
   return status;

@@ -8,9 +8,10 @@ namespace levelc {
 namespace exit_status {
 inline constexpr int ok = 0;
 inline constexpr int failed = 1;  // no argument, a missing level file, or the operation failed
-inline constexpr int usage = 2;   // a mode letter that selects nothing
+inline constexpr int usage = 2;   // a mode letter that selects nothing, or a bad option
 }  // namespace exit_status
 
+// `argv` holds the program name and then the arguments, as UTF-8.
 int run(int argc, const char* const* argv);
 
 }  // namespace levelc

@@ -1,8 +1,8 @@
 // A split followed by a build gives the level back. The input makes glow, light and shader
 // records and copied chunks of any content; the level holds them in the build's chunk order, so
 // the new level must equal it byte for byte, except that each glow and light float comes back
-// as the float nearest to its six-decimal text (as %.6f writes it and atof reads it) and a
-// light type other than 1, 2 and 3 comes back as 1.
+// as the float nearest to its six-decimal text (as %.6f writes it and atof reads it). Light
+// types all come back: those without a name through their "UNKNOWN_0x" text.
 #include <array>
 #include <cstdio>
 #include <cstdint>
@@ -57,7 +57,6 @@ std::string lights_back(const std::string& data) {
   for (std::size_t at = 0; at < data.size(); at += codecs::light_record::size) {
     auto* bytes = reinterpret_cast<std::byte*>(out.data() + at);
     auto r = codecs::light_record::read(bytes);
-    if (r.type < 1 || r.type > 3) r.type = 1;
     through_text(r.diffuse);
     through_text(r.specular);
     through_text(r.ambient);

@@ -47,7 +47,8 @@ step_result read_text(const chunk_folder& from, std::string_view name, std::stri
   return problem(why);
 }
 
-using record_builder = std::vector<std::byte> (*)(const ini&);
+// Makes a chunk of a loaded document; `file` names the text file in the lines it prints.
+using record_builder = std::vector<std::byte> (*)(const ini& doc, std::string_view file);
 
 // Loads the LTX file `name` and appends the chunk that `build` makes of it. A file that does
 // not load writes no chunk: the parser's line, then where it stopped.
@@ -65,7 +66,7 @@ step_result compile_records(std::uint32_t id, const chunk_folder& from, std::str
     if (!syntax) return problem(encoding_line(file, start));
     return problem(std::string(ltx_error_message(syntax->what))).then(location_line(file, *syntax, start));
   }
-  return append_data(id, build(doc), level);
+  return append_data(id, build(doc, from.file(name)), level);
 }
 
 }  // namespace
@@ -108,7 +109,9 @@ step_result compile_shaders(const chunk_folder& from, io::output_file& level) {
 }
 
 step_result compile_glows(const chunk_folder& from, io::output_file& level) {
-  return compile_records(chunk_id::glows, from, "FSL_GLOWS.ltx", codecs::build_glows, level);
+  return compile_records(
+      chunk_id::glows, from, "FSL_GLOWS.ltx",
+      [](const ini& doc, std::string_view) { return codecs::build_glows(doc); }, level);
 }
 
 step_result compile_lights(const chunk_folder& from, io::output_file& level) {

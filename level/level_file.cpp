@@ -1,5 +1,7 @@
 #include "level/level_file.h"
 
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "io/console.h"
@@ -13,12 +15,33 @@ namespace levelc {
 level_file::level_file(std::string path_, std::string folder_)
     : path(std::move(path_)), folder{std::move(folder_)} {}
 
-bool level_file::decompile() {
+namespace {
+
+// Creates the folder a split writes to when it is missing; its parent must exist.
+step_result make_folder(const chunk_folder& folder) {
+  if (folder.path.empty()) return std::nullopt;
+  // The name is UTF-8 on every platform; a u8string says so to the path.
+  const std::filesystem::path where(
+      std::u8string(reinterpret_cast<const char8_t*>(folder.path.data()), folder.path.size()));
+  std::error_code error;
+  std::filesystem::create_directory(where, error);
+  if (!error) return std::nullopt;
+  return problem(io::failure{"create", folder.path, error.message()});
+}
+
+}  // namespace
+
+bool level_file::decompile(codecs::float_text floats) {
   io::input_file level;
   if (!level.open(path)) {
     report(problem(level.error()));
     return false;
   }
+  if (const auto error = make_folder(folder)) {
+    report(*error);
+    return false;
+  }
+  const split::target to{folder, floats};
   for (;;) {
     const split::header_read next = split::read_header(level);
     if (next.error) {
@@ -29,7 +52,7 @@ bool level_file::decompile() {
     const chunk_header& header = *next.header;
     io::say("id:[" + std::to_string(header.id) + "] " + std::string(chunk_name(header.id)));
     io::say("length:" + std::to_string(header.data_size));
-    if (const auto error = split::split_chunk(header, level, folder)) {
+    if (const auto error = split::split_chunk(header, level, to)) {
       report(*error);
       return false;
     }

@@ -5,6 +5,7 @@
 // when the run did not do all that was asked.
 #include <string>
 
+#include "codecs/number_format.h"
 #include "level/chunk.h"
 
 namespace levelc {
@@ -18,9 +19,10 @@ class level_file {
   level_file& operator=(const level_file&) = delete;
 
   // Splits the level file chunk by chunk: copied chunks to their chunk files, the shader,
-  // glow and light chunks to their text files. Stops at the first chunk it cannot handle and
+  // glow and light chunks to their text files, with floats written as `floats` says. Creates
+  // the folder (one level) when it is missing. Stops at the first chunk it cannot handle and
   // returns false then; files of the chunks before it stay written.
-  bool decompile();
+  bool decompile(codecs::float_text floats = codecs::float_text::six_decimals);
 
   // Builds `path`.new from the chunk and text files, in the fixed chunk order. A missing file
   // leaves its chunk out. False when anything could not be read, parsed or written; no new

@@ -45,10 +45,10 @@ step_result whole_records(std::uint32_t size, std::size_t record, std::string_vi
 // Streams the chunk's data to its chunk file in bounded blocks. `already_read` holds the first
 // bytes of the data when the caller had to look at them.
 step_result copy_chunk(const chunk_header& header, std::span<const std::byte> already_read,
-                       io::input_file& level, const chunk_folder& to) {
+                       io::input_file& level, const target& to) {
   const std::uint64_t rest = header.data_size - already_read.size();
   if (const auto left = level.remaining(); left && *left < rest) return short_data();
-  return write_whole_file(to.file(chunk_name(header.id)), io::output_file::kind::binary,
+  return write_whole_file(to.folder.file(chunk_name(header.id)), io::output_file::kind::binary,
                           [&](io::output_file& out) -> step_result {
                             out.write_bytes(already_read);
                             switch (out.copy_from(level, rest)) {
@@ -63,7 +63,7 @@ step_result copy_chunk(const chunk_header& header, std::span<const std::byte> al
                           });
 }
 
-step_result split_header_chunk(const chunk_header& header, io::input_file& level, const chunk_folder& to) {
+step_result split_header_chunk(const chunk_header& header, io::input_file& level, const target& to) {
   std::array<std::byte, header_data_size> head{};
   const std::size_t got = header.data_size < header_data_size ? 0 : level.read(head);
   if (got < header_data_size) {
@@ -94,27 +94,28 @@ step_result read_data(const chunk_header& header, io::input_file& level, std::ve
   return short_data(level);
 }
 
-using text_writer = void (*)(std::span<const std::byte>, io::text_out&);
+using record_writer = void (*)(std::span<const std::byte>, io::text_out&, codecs::float_text);
 
 // Writes the text file `name` of a chunk's data, after the found line.
-step_result write_text(const chunk_folder& to, std::string_view name, std::uint64_t found,
-                       std::span<const std::byte> data, text_writer write) {
-  return write_whole_file(to.file(name), io::output_file::kind::text,
+template <typename Write>
+step_result write_text(const target& to, std::string_view name, std::uint64_t found, Write&& write) {
+  return write_whole_file(to.folder.file(name), io::output_file::kind::text,
                           [&](io::output_file& out) -> step_result {
                             say_number("\t found: ", found);
-                            write(data, out);
+                            write(out);
                             return std::nullopt;
                           });
 }
 
 // The glow and light chunks: whole records, one section each.
-step_result split_records(const chunk_header& header, io::input_file& level, const chunk_folder& to,
+step_result split_records(const chunk_header& header, io::input_file& level, const target& to,
                           std::string_view what, std::size_t record, std::string_view name,
-                          text_writer write) {
+                          record_writer write) {
   std::vector<std::byte> data;
   if (auto error = read_data(header, level, data)) return error;
   if (auto error = whole_records(header.data_size, record, what)) return error;
-  return write_text(to, name, header.data_size / record, data, write);
+  return write_text(to, name, header.data_size / record,
+                    [&](io::text_out& out) { write(data, out, to.floats); });
 }
 
 }  // namespace
@@ -129,7 +130,7 @@ header_read read_header(io::input_file& level) {
   return {std::nullopt, problem(level.error()).then("error1..." + std::to_string(got))};
 }
 
-step_result split_chunk(const chunk_header& header, io::input_file& level, const chunk_folder& to) {
+step_result split_chunk(const chunk_header& header, io::input_file& level, const target& to) {
   switch (header.id) {
     case chunk_id::header: return split_header_chunk(header, level, to);
     case chunk_id::shaders: return decompile_shaders(header, level, to);
@@ -144,22 +145,23 @@ step_result split_chunk(const chunk_header& header, io::input_file& level, const
   return copy_chunk(header, {}, level, to);
 }
 
-step_result decompile_shaders(const chunk_header& header, io::input_file& level, const chunk_folder& to) {
+step_result decompile_shaders(const chunk_header& header, io::input_file& level, const target& to) {
   io::say("\t parsing \"shaders\"");
   std::vector<std::byte> data;
   if (auto error = read_data(header, level, data)) return error;
-  return write_text(to, "FSL_SHADERS.txt", codecs::shader_count(data), data, codecs::write_shader_list);
+  return write_text(to, "FSL_SHADERS.txt", codecs::shader_count(data),
+                    [&](io::text_out& out) { codecs::write_shader_list(data, out); });
 }
 
-step_result decompile_glows(const chunk_header& header, io::input_file& level, const chunk_folder& to) {
+step_result decompile_glows(const chunk_header& header, io::input_file& level, const target& to) {
   return split_records(header, level, to, "glow", codecs::glow_record::size, "FSL_GLOWS.ltx",
-                       codecs::write_glows);
+                       &codecs::write_glows);
 }
 
-step_result decompile_lights(const chunk_header& header, io::input_file& level, const chunk_folder& to) {
+step_result decompile_lights(const chunk_header& header, io::input_file& level, const target& to) {
   io::say("\t parsing \"lights\"");
   return split_records(header, level, to, "light", codecs::light_record::size, "FSL_LIGHT_DYNAMIC.ltx",
-                       codecs::write_lights);
+                       &codecs::write_lights);
 }
 
 }  // namespace levelc::split

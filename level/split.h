@@ -7,11 +7,18 @@
 // leaves the level file at the next chunk header.
 #include <optional>
 
+#include "codecs/number_format.h"
 #include "io/input_file.h"
 #include "level/chunk.h"
 #include "level/problem.h"
 
 namespace levelc::split {
+
+// Where and how the split writes its files.
+struct target {
+  chunk_folder folder;
+  codecs::float_text floats = codecs::float_text::six_decimals;
+};
 
 // The outcome of reading a chunk header: the header, or the end of the level file (a fragment
 // of one to seven bytes after the last chunk counts as its end), or a read error.
@@ -23,11 +30,11 @@ struct header_read {
 header_read read_header(io::input_file& level);
 
 // Splits the chunk of `header` into `to`. An id above 11 stops the split.
-step_result split_chunk(const chunk_header& header, io::input_file& level, const chunk_folder& to);
+step_result split_chunk(const chunk_header& header, io::input_file& level, const target& to);
 
 // The three text chunks. Each reads the chunk's data whole, then writes its text file.
-step_result decompile_shaders(const chunk_header& header, io::input_file& level, const chunk_folder& to);
-step_result decompile_glows(const chunk_header& header, io::input_file& level, const chunk_folder& to);
-step_result decompile_lights(const chunk_header& header, io::input_file& level, const chunk_folder& to);
+step_result decompile_shaders(const chunk_header& header, io::input_file& level, const target& to);
+step_result decompile_glows(const chunk_header& header, io::input_file& level, const target& to);
+step_result decompile_lights(const chunk_header& header, io::input_file& level, const target& to);
 
 }  // namespace levelc::split

@@ -41,7 +41,7 @@ TEST_P(Cli, PrintsAndExitsAsExpected) {
   EXPECT_EQ(dir.entries().size(), c.level_present ? 1u : 0u);
 }
 
-const std::string usage = "usage: levelc d|c [level]\n";
+const std::string usage = "usage: levelc d|c [-C dir] [--exact] [level]\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, Cli,

@@ -29,6 +29,13 @@ std::vector<std::byte> round_trip(std::span<const std::byte> data) {
   return testing_support::through_text(data, write_glows, build_glows);
 }
 
+void write_exact(std::span<const std::byte> data, io::text_out& out) {
+  write_glows(data, out, float_text::exact);
+}
+
+// The floats of a glow record: position and radius.
+constexpr std::size_t floats_end = 16;
+
 TEST(BuildGlows, BuildsTheExampleRecord) {
   io::console_capture capture;
   ini doc;
@@ -164,6 +171,34 @@ TEST(GlowRoundTrip, KeepsLargeMagnitudesInfinitiesAndNans) {
     r.write(data.data() + data.size() - glow_record::size);
   }
   EXPECT_EQ(round_trip(data), data);
+}
+
+TEST(GlowRoundTrip, ExactTextGivesBackEveryBit) {
+  for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+    const auto data = testing_support::random_records(seed, 500, glow_record::size);
+    const auto back = testing_support::through_text(data, write_exact, build_glows);
+    ASSERT_TRUE(
+        testing_support::same_but_nan_payloads(back, data, glow_record::size, 0, floats_end))
+        << "seed " << seed;
+  }
+}
+
+TEST(GlowRoundTrip, ExactTextDiffersFromTheDefaultOnlyWhereBitsAreLost) {
+  const auto data = testing_support::random_records(5, 2000, glow_record::size);
+  string_sink six;
+  string_sink exact;
+  write_glows(data, six);
+  write_exact(data, exact);
+  EXPECT_NE(six.text(), exact.text());
+  EXPECT_TRUE(testing_support::differs_only_where_bits_are_lost(six.text(), exact.text()));
+  // Values that survive six decimals give the same text either way.
+  levelgen::random rng(6);
+  const auto plain = levelgen::make_glow_chunk(rng, 300, true);
+  string_sink plain_six;
+  string_sink plain_exact;
+  write_glows(plain, plain_six);
+  write_exact(plain, plain_exact);
+  EXPECT_EQ(plain_exact.text(), plain_six.text());
 }
 
 TEST(GlowRoundTrip, KeepsTheOrderOfMoreThanAHundredThousandRecords) {

@@ -144,6 +144,25 @@ TEST(WriteLights, WritesTheLongestPossibleSection) {
   EXPECT_NE(text.find("type=UNKNOWN_0xffffffff\n"), std::string::npos);
 }
 
+TEST(WriteLights, WritesTheLongestExactSection) {
+  // The longest exact texts belong to the smallest floats, which need dozens of decimals; they
+  // must fit the record buffer too.
+  light_record r;
+  r.type = 0xFFFFFFFFu;
+  const float tiny = std::bit_cast<float>(0x807FFFFFu);  // the largest negative subnormal
+  r.diffuse = r.specular = r.ambient = {tiny, tiny, tiny, tiny};
+  r.position = r.direction = {tiny, tiny, tiny};
+  for (float* f : {&r.range, &r.falloff, &r.attenuation0, &r.attenuation1, &r.attenuation2,
+                   &r.theta, &r.phi})
+    *f = tiny;
+  string_sink sink;
+  write_lights(chunk_of({r}), sink, float_text::exact);
+  const std::string tiny_text = "-0.000000000000000000000000000000000000011754942";
+  EXPECT_NE(sink.text().find("\nphi=" + tiny_text + "\n"), std::string::npos) << sink.text();
+  EXPECT_NE(sink.text().find("\nposition=" + tiny_text + "," + tiny_text + "," + tiny_text + "\n"),
+            std::string::npos);
+}
+
 TEST(WriteLights, PadsNamesBeyondAHundredThousandRecords) {
   const std::vector<std::byte> five(100000 * light_record::size);
   const std::string small = text_of(five);

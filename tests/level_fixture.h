@@ -53,10 +53,12 @@ class level_folder : public temp_folder {
 
   void write_level(std::span<const std::byte> level) const { write_file(level_path(), level); }
 
-  run_outcome split() const {
+  run_outcome split() const { return split_writing(codecs::float_text::six_decimals); }
+
+  run_outcome split_writing(codecs::float_text floats) const {
     io::console_capture capture;
     level_file level(level_path(), path().string());
-    const bool ok = level.decompile();
+    const bool ok = level.decompile(floats);
     return {ok, capture.text()};
   }
 

@@ -5,13 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include "codecs/glows.h"
+#include "codecs/lights.h"
 #include "io/endian.h"
+#include "tests/codecs_record_build.h"
 #include "tests/level_fixture.h"
 
 namespace levelc {
 namespace {
 
 using namespace testing_support;
+using namespace std::string_literals;
 
 // The chunks of a level by id; a later chunk of an id replaces an earlier one.
 std::map<std::uint32_t, std::string> chunks_by_id(const std::string& level) {
@@ -29,9 +33,10 @@ std::map<std::uint32_t, std::string> chunks_by_id(const std::string& level) {
 }
 
 struct round_trip : level_folder {
-  std::string run(const std::vector<std::byte>& level) {
+  std::string run(const std::vector<std::byte>& level,
+                  codecs::float_text floats = codecs::float_text::six_decimals) {
     write_level(level);
-    const auto split_run = split();
+    const auto split_run = split_writing(floats);
     EXPECT_TRUE(split_run.ok) << split_run.output;
     const auto build_run = build();
     EXPECT_TRUE(build_run.ok) << build_run.output;
@@ -63,6 +68,25 @@ TEST_P(RoundTrip, ShuffledLevelComesBackChunkForChunk) {
   const std::string rebuilt = dir.run(level);
   EXPECT_EQ(chunks_by_id(rebuilt), chunks_by_id(as_string(level)));
   EXPECT_EQ(rebuilt.size(), level.size());
+}
+
+// With exact floats, glow and light chunks of random bytes (every float bit pattern, every
+// light type and controller id) come back byte for byte; only a NaN's payload may change.
+TEST_P(RoundTrip, ExactFloatsGiveBackRandomGlowsAndLights) {
+  levelgen::random rng(GetParam());
+  const auto lights = random_records(rng.next(), 1 + rng.below(200), codecs::light_record::size);
+  const auto glows = random_records(rng.next(), 1 + rng.below(500), codecs::glow_record::size);
+  std::vector<std::byte> level = level_of({{1, "\x12\0\x01\0"s}, {4, "portals"}});
+  levelgen::append_chunk(level, 6, lights);
+  levelgen::append_chunk(level, 7, glows);
+  round_trip dir;
+  const auto back = chunks_by_id(dir.run(level, codecs::float_text::exact));
+  ASSERT_EQ(back.size(), 4u);
+  EXPECT_EQ(back.at(1), "\x12\0\x01\0"s);
+  EXPECT_EQ(back.at(4), "portals");
+  EXPECT_TRUE(same_but_nan_payloads(bytes_of(back.at(6)), lights, codecs::light_record::size, 8,
+                                    codecs::light_record::size));
+  EXPECT_TRUE(same_but_nan_payloads(bytes_of(back.at(7)), glows, codecs::glow_record::size, 0, 16));
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RoundTrip, ::testing::Range<std::uint64_t>(1, 13));

@@ -227,3 +227,57 @@ TEST_F(Split, MissingLevelFileIsReported) {
 
 }  // namespace
 }  // namespace levelc
+
+namespace levelc {
+namespace {
+
+using namespace testing_support;
+
+// The split into a folder of its own (-C): created when missing, one level deep.
+struct split_into : level_folder {
+  run_outcome split_to(const std::string& folder) const {
+    io::console_capture capture;
+    level_file level(level_path(), folder);
+    const bool ok = level.decompile();
+    return {ok, capture.text()};
+  }
+};
+
+TEST(SplitIntoFolder, CreatesAMissingFolder) {
+  split_into dir;
+  dir.write_level(level_of({{3, "visuals"}}));
+  const auto r = dir.split_to(dir.file("out"));
+  EXPECT_TRUE(r.ok) << r.output;
+  EXPECT_EQ(dir.contents("out/FSL_VISUALS"), "visuals");
+  // An existing folder is used as it is.
+  EXPECT_TRUE(dir.split_to(dir.file("out")).ok);
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"level", "out"}));
+}
+
+TEST(SplitIntoFolder, ReportsAFolderItCannotCreate) {
+  split_into dir;
+  dir.write_level(level_of({{3, "visuals"}}));
+  write_file(dir.file("taken"), "a file");
+  const struct {
+    std::string folder;
+    std::string reason;
+  } cases[] = {
+      {dir.file("missing/out"), "No such file or directory"},  // only one level is created
+      {dir.file("taken"), "File exists"},
+  };
+  for (const auto& c : cases) {
+    const auto r = dir.split_to(c.folder);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.output, "error: cannot create '" + c.folder + "': " + c.reason + "\n");
+  }
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"level", "taken"}));
+}
+
+TEST(SplitIntoFolder, MissingLevelCreatesNoFolder) {
+  split_into dir;
+  EXPECT_FALSE(dir.split_to(dir.file("out")).ok);
+  EXPECT_TRUE(dir.entries().empty());
+}
+
+}  // namespace
+}  // namespace levelc

@@ -1,0 +1,83 @@
+#include "driver/options.h"
+
+namespace levelc {
+namespace {
+
+constexpr std::string_view dir_short = "-C";
+constexpr std::string_view dir_long = "--dir";
+constexpr std::string_view dir_long_joined = "--dir=";
+
+bool is_help(std::string_view arg) { return arg == "-h" || arg == "--help"; }
+bool is_version(std::string_view arg) { return arg == "-V" || arg == "--version"; }
+
+// An option is "-" followed by something; "-" alone is a name, as most tools take it.
+bool looks_like_option(std::string_view arg) { return arg.size() > 1 && arg.front() == '-'; }
+
+command_line bad_usage(std::string problem) {
+  command_line line;
+  line.what = command_line::request::bad_usage;
+  line.problem = std::move(problem);
+  return line;
+}
+
+// `before`, then `arg` in single quotes, then `after`.
+std::string naming(std::string_view before, std::string_view arg, std::string_view after = {}) {
+  std::string text(before);
+  text.append("'").append(arg).append("'").append(after);
+  return text;
+}
+
+}  // namespace
+
+command_line read_command_line(std::span<const std::string_view> args) {
+  command_line line;
+  line.level = "level";
+  if (args.empty()) {
+    line.what = command_line::request::no_tasks;
+    return line;
+  }
+  const std::string_view first = args.front();
+  if (is_help(first)) {
+    line.what = command_line::request::help;
+    return line;
+  }
+  if (is_version(first)) {
+    line.what = command_line::request::version;
+    return line;
+  }
+  if (looks_like_option(first))
+    return bad_usage(naming("error: the mode (d or c) comes first, before ", first));
+  line.mode = first;
+
+  bool options_ended = false;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (options_ended || !looks_like_option(arg)) {
+      if (!line.level_given) {
+        line.level = arg;
+        line.level_given = true;
+      }
+      continue;
+    }
+    if (arg == "--") {
+      options_ended = true;
+    } else if (arg == "--exact") {
+      line.exact = true;
+    } else if (arg == dir_short || arg == dir_long) {
+      if (i + 1 == args.size()) return bad_usage(naming("error: ", arg, " needs a folder name"));
+      line.folder = args[++i];
+    } else if (arg.starts_with(dir_long_joined)) {
+      line.folder = arg.substr(dir_long_joined.size());
+    } else if (arg.starts_with(dir_short)) {
+      line.folder = arg.substr(dir_short.size());
+    } else if (is_help(arg) || is_version(arg)) {
+      std::string problem = naming("error: ", arg, " stands alone, in the mode's place: levelc ");
+      return bad_usage(problem.append(arg));
+    } else {
+      return bad_usage(naming("error: unknown option ", arg));
+    }
+  }
+  return line;
+}
+
+}  // namespace levelc
