@@ -181,15 +181,13 @@ bool sync_folder(const std::string& folder, std::string& reason) {
     reason = std::strerror(errno);
     return false;
   }
-  int result = 0;
-  do {
-    result = ::fsync(fd);
-  } while (result != 0 && errno == EINTR);
+  std::string why;
+  const bool synced = flush_to_disk(fd, why);
   const int err = errno;
   ::close(fd);
   // Some file systems cannot sync a folder and say so with EINVAL.
-  if (result == 0 || err == EINVAL) return true;
-  reason = std::strerror(err);
+  if (synced || err == EINVAL) return true;
+  reason = why;
   return false;
 }
 
