@@ -2,7 +2,8 @@
 // the way levelc moves them, and does nothing else: no messages, no temporary files, no text
 // chunks, no checks beyond the calls' results. A range whose source and destination stand at
 // the same offset within a page goes through copy_file_range, any other through a 1 MiB
-// buffer with read and write.
+// buffer with read and write. Like levelc, it syncs each file it wrote before closing it, and
+// the folder at the end.
 //
 //   copy_ranges split LEVEL      every chunk's data to the file named after the chunk, in the
 //                                current folder (the text chunks are skipped)
@@ -21,6 +22,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "io/endian.h"
 
@@ -59,6 +62,13 @@ bool copy(int in, off_t in_offset, int out, std::uint64_t count) {
   return true;
 }
 
+bool sync_folder(const std::string& folder) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  return ::close(fd) == 0 && ok;
+}
+
 bool split(const char* level_path) {
   const int level = ::open(level_path, O_RDONLY | O_CLOEXEC);
   if (level < 0) return false;
@@ -79,13 +89,13 @@ bool split(const char* level_path) {
       continue;
     }
     const int out = ::open(chunk_names[id], O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    ok = out >= 0 && copy(level, at, out, size);
+    ok = out >= 0 && copy(level, at, out, size) && ::fsync(out) == 0;
     if (out >= 0 && ::close(out) != 0) ok = false;
     if (!ok) break;
     at += static_cast<off_t>(size);
   }
   ::close(level);
-  return ok;
+  return ok && sync_folder(".");
 }
 
 bool build(const char* out_path) {
@@ -105,7 +115,8 @@ bool build(const char* out_path) {
     ::close(in);
     if (!ok) break;
   }
-  return ::close(out) == 0 && ok;
+  ok = ok && ::fsync(out) == 0;
+  return ::close(out) == 0 && ok && sync_folder(std::filesystem::path(out_path).parent_path().string());
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 // files, then times the tool and its reference in turn (each round starting with another
 // program), checking every timed run's exit status and output files. It prints, per case, the
 // median and spread of each side, their ratio and the tool's peak memory, and closes with a
-// Markdown table of the figures. For the copied chunks it also times the bare copies
-// (copy_ranges) and runs that last until the data is on the disk, to show where time goes.
+// Markdown table of the figures. levelc brings every file it writes to the disk before it
+// ends, so the copied chunks' cases time every program until its data is on the disk: cp is
+// followed by a sync of the copy, and each is compared with the bare copies (copy_ranges),
+// synced the same way, to show where time goes.
 //
 // Exit status: 0 when every run did what it should (whether or not a target was met), 1 when a
 // run failed or produced other files than expected, 2 for a bad command line.
@@ -184,7 +186,6 @@ enum class goal {
   ratio_at_most,     // tool time / reference time at most `bound`, and the memory limit
   speedup_at_least,  // reference time / tool time at least `bound`
   memory_only,       // the memory limit alone; no reference runs
-  informative,       // no target: the figures explain others
 };
 
 struct bench_case {
@@ -195,7 +196,9 @@ struct bench_case {
   side tool;
   side ref;
   side floor;  // optional: the same copies with nothing else, to show what the copies cost
-  bool on_disk = false;  // each run's time includes writing its outputs to the disk (fsync)
+  // Each run's time includes bringing its outputs to the disk: an fsync of every file it wrote
+  // and of the folders they stand in.
+  bool on_disk = false;
   bool failed = false;
 };
 
@@ -211,10 +214,11 @@ std::string log_path(const settings& s, const std::string& name) {
   return (s.scratch / "logs" / (name + ".log")).string();
 }
 
-// Writes the files of `outputs` (and the files in its folders) to the disk.
+// Writes the files of `outputs` (and the files in its folders) and the folders that hold them
+// to the disk, as levelc does for each file it writes.
 void flush_to_disk(const std::vector<fs::path>& outputs) {
-  auto flush = [](const fs::path& file) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  auto flush = [](const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
@@ -222,8 +226,10 @@ void flush_to_disk(const std::vector<fs::path>& outputs) {
   for (const fs::path& p : outputs) {
     if (fs::is_directory(p)) {
       for (const auto& entry : fs::directory_iterator(p)) flush(entry.path());
+      flush(p);
     } else {
       flush(p);
+      flush(p.parent_path());
     }
   }
 }
@@ -282,8 +288,9 @@ bool generate(const settings& s, const fs::path& level, std::vector<std::string>
   return true;
 }
 
-// The split and the build of a level whose copied chunks are large, each against cp; with
-// `kind` memory_only, only levelc runs and its contents are not compared (the level is big).
+// The split and the build of a level whose copied chunks are large, each against cp followed
+// by a sync of the copy, every run timed until its data is on the disk; with `kind`
+// memory_only, only levelc runs and its contents are not compared (the level is big).
 std::vector<bench_case> copied_cases(const settings& s, const std::string& tag,
                                      const std::string& what, const std::vector<std::string>& gen,
                                      goal kind) {
@@ -295,7 +302,6 @@ std::vector<bench_case> copied_cases(const settings& s, const std::string& tag,
   const fs::path floor_dir = s.scratch / (tag + "-ranges");
   const fs::path floor_built = s.scratch / (tag + ".ranges");
   std::vector<bench_case> cases(2);
-  cases.reserve(4);  // the on-disk cases below are added while `split` and `build` are in use
   if (!generate(s, level, gen)) return {};
   fresh_folder(split_dir);
   fresh_folder(floor_dir);
@@ -309,18 +315,22 @@ std::vector<bench_case> copied_cases(const settings& s, const std::string& tag,
   bench_case& split = cases[0];
   split.name = "split, " + what;
   split.kind = kind;
-  split.bound = 1.15;
+  split.bound = 1.05;
+  split.on_disk = true;
   split.tool = make_side(
       "levelc-split-" + tag, {s.exe.levelc, "d", level.string()}, split_dir,
       [=] { empty_folder(split_dir); }, nullptr);
+  split.tool.outputs = {split_dir};
   if (with_reference) {
-    split.reference = "`cp` of the level file";
+    split.reference = "`cp` of the level file, then sync";
     split.ref = make_side(
         "cp-" + tag, {s.exe.cp, level.string(), copy.string()}, s.scratch,
         [=] { fs::remove(copy); }, [=] { return check_size(copy, level_size); });
+    split.ref.outputs = {copy};
     split.floor = make_side(
         "ranges-split-" + tag, {s.exe.copy_ranges, "split", level.string()}, floor_dir,
         [=] { empty_folder(floor_dir); }, [=] { return check_folder(floor_dir, copied); });
+    split.floor.outputs = {floor_dir};
   } else {
     split.reference = "none";
   }
@@ -338,10 +348,12 @@ std::vector<bench_case> copied_cases(const settings& s, const std::string& tag,
   build.name = "build, " + what;
   build.reference = split.reference;
   build.kind = kind;
-  build.bound = 1.15;
+  build.bound = 1.05;
+  build.on_disk = true;
   build.tool = make_side(
       "levelc-build-" + tag, {s.exe.levelc, "c", level.string()}, split_dir,
       [=] { fs::remove(built); }, [=] { return check_size(built, level_size); });
+  build.tool.outputs = {built};
   build.ref = split.ref;
   if (with_reference) {
     // Reads the chunk files of levelc's split, as levelc's build does.
@@ -349,6 +361,7 @@ std::vector<bench_case> copied_cases(const settings& s, const std::string& tag,
         "ranges-build-" + tag, {s.exe.copy_ranges, "build", floor_built.string()}, split_dir,
         [=] { fs::remove(floor_built); },
         [=] { return check_size(floor_built, copied_level_size); });
+    build.floor.outputs = {floor_built};
   }
   if (!split.failed) {
     // The generated level stands in build order and holds only values that text keeps exactly,
@@ -362,32 +375,12 @@ std::vector<bench_case> copied_cases(const settings& s, const std::string& tag,
 
   if (with_reference && !split.failed) time_case(s, split, s.runs);
   if (with_reference && !build.failed) time_case(s, build, s.runs);
-  if (!with_reference) return cases;
-
-  // The same until the written data is on the disk: the time of the program and of an fsync
-  // of every file it wrote. The copies alone are left out here, to keep the suite short.
-  split.tool.outputs = split.floor.outputs = {split_dir};
-  split.ref.outputs = build.ref.outputs = {copy};
-  build.tool.outputs = {built};
-  for (bench_case* c : {&split, &build}) {
-    bench_case disk = *c;
-    disk.name += ", until on disk";
-    disk.on_disk = true;
-    disk.floor = {};
-    disk.kind = goal::informative;
-    for (side* p : {&disk.tool, &disk.ref}) {
-      p->seconds.clear();
-      p->cpu_seconds.clear();
-      p->peak_kib = 0;
-    }
-    if (!disk.failed) time_case(s, disk, s.runs);
-    cases.push_back(std::move(disk));
-  }
   return cases;
 }
 
 // The split and the build of a level with many glows and lights, each against its
-// straightforward reference program.
+// straightforward reference program; both until their files are on the disk, since levelc
+// syncs every file it writes.
 std::vector<bench_case> text_cases(const settings& s, int glows, int lights) {
   const fs::path level = s.scratch / "text.level";
   const fs::path tool_dir = s.scratch / "text-tool";
@@ -409,12 +402,15 @@ std::vector<bench_case> text_cases(const settings& s, int glows, int lights) {
   split.reference = "fprintf(\"%.6f\") writer";
   split.kind = goal::speedup_at_least;
   split.bound = 3;
+  split.on_disk = true;
   split.tool = make_side(
       "levelc-split-text", {s.exe.levelc, "d", level.string()}, tool_dir,
       [=] { empty_folder(tool_dir); }, nullptr);
   split.ref = make_side(
       "reference-split", {s.exe.reference_split, level.string()}, ref_dir,
       [=] { empty_folder(ref_dir); }, nullptr);
+  split.tool.outputs = {tool_dir};
+  split.ref.outputs = {ref_dir};
   if (run_side(s, split, split.tool, false) && run_side(s, split, split.ref, false)) {
     if (const std::string wrong = compare_folders(tool_dir, ref_dir); !wrong.empty())
       fail(split, "the reference writes other files than levelc: " + wrong);
@@ -428,12 +424,15 @@ std::vector<bench_case> text_cases(const settings& s, int glows, int lights) {
   build.reference = "getline into map of maps, strtof";
   build.kind = goal::speedup_at_least;
   build.bound = 2;
+  build.on_disk = true;
   build.tool = make_side(
       "levelc-build-text", {s.exe.levelc, "c", level.string()}, tool_dir,
       [=] { fs::remove(tool_built); }, [=] { return check_size(tool_built, level_size); });
   build.ref = make_side(
       "reference-build", {s.exe.reference_build, ref_built.string()}, ref_dir,
       [=] { fs::remove(ref_built); }, [=] { return check_size(ref_built, level_size); });
+  build.tool.outputs = {tool_built};
+  build.ref.outputs = {ref_built};
   if (split.failed) {
     build.failed = true;
   } else if (run_side(s, build, build.tool, false) && run_side(s, build, build.ref, false)) {
@@ -517,11 +516,6 @@ verdict judge(const bench_case& c) {
       break;
     case goal::memory_only:
       break;
-    case goal::informative:
-      v.target = "none (shows the disk's part)";
-      v.measured = format("%.2f", ratio);
-      v.met = true;
-      break;
   }
   return v;
 }
@@ -535,10 +529,7 @@ void print_table(const std::vector<bench_case>& cases) {
     const verdict v = judge(c);
     std::printf("| %s | %s | %s | %s | %s | %s | %s | %s |\n", c.name.c_str(), c.reference.c_str(),
                 v.target.c_str(), timing(c.tool.seconds).c_str(), timing(c.ref.seconds).c_str(),
-                v.measured.c_str(), memory(c.tool.peak_kib).c_str(),
-                c.kind == goal::informative ? "-"
-                : v.met                     ? "yes"
-                                            : "**no**");
+                v.measured.c_str(), memory(c.tool.peak_kib).c_str(), v.met ? "yes" : "**no**");
   }
   std::printf(
       "\nTimes are medians with ± half the spread between the fastest and the slowest run.\n");
@@ -588,9 +579,7 @@ void report_case(const bench_case& c) {
   std::printf("\n");
   const verdict v = judge(c);
   std::printf("  ratio %s, target %s: %s\n", v.measured.c_str(), v.target.c_str(),
-              c.kind == goal::informative ? "-"
-              : v.met                     ? "met"
-                                          : "MISSED");
+              v.met ? "met" : "MISSED");
   std::fflush(stdout);
 }
 

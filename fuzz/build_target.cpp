@@ -2,7 +2,8 @@
 // The input is cut at each "\n#####\n" into FSL_SHADERS.txt, FSL_GLOWS.ltx,
 // FSL_LIGHT_DYNAMIC.ltx and the chunk file FSL_VB, in that order; a file the input does not
 // reach is missing. The new level must hold exactly the chunks made of those files in the build
-// order, or, when a text does not load, be the earlier new level unchanged.
+// order, or, when a text does not load, be the earlier new level unchanged. The model takes the
+// build order from tests/reference_level.h and writes the chunk headers itself.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -18,8 +19,9 @@
 #include "fuzz/targets.h"
 #include "ini/ini.h"
 #include "io/console.h"
-#include "level/chunk.h"
+#include "io/endian.h"
 #include "level/level_file.h"
+#include "tests/reference_level.h"
 
 namespace levelc::fuzz {
 namespace {
@@ -41,8 +43,9 @@ std::array<std::optional<std::string_view>, 4> cut(std::string_view input) {
 }
 
 void append_chunk(std::string& level, std::uint32_t id, std::span<const std::byte> data) {
-  std::array<std::byte, chunk_header::size> header{};
-  chunk_header{id, static_cast<std::uint32_t>(data.size())}.write(header);
+  std::array<std::byte, 8> header{};
+  io::write_u32_le(header.data(), id);
+  io::write_u32_le(header.data() + 4, static_cast<std::uint32_t>(data.size()));
   level.append(reinterpret_cast<const char*>(header.data()), header.size());
   level.append(reinterpret_cast<const char*>(data.data()), data.size());
 }
@@ -58,26 +61,26 @@ std::optional<std::vector<std::byte>> records(std::string_view text, std::vector
 // The new level the files must give, or nothing when the build must fail.
 std::optional<std::string> model_build(const std::array<std::optional<std::string_view>, 4>& parts) {
   std::string level;
-  for (const std::uint32_t id : chunk_write_order) {
+  for (const std::uint32_t id : testing_support::reference_build_order) {
     switch (id) {
-      case chunk_id::shaders:
+      case 2:  // FSL_SHADERS
         if (parts[0]) append_chunk(level, id, codecs::build_shader_list(*parts[0]));
         break;
-      case chunk_id::glows:
+      case 7:  // FSL_GLOWS
         if (parts[1]) {
           const auto data = records(*parts[1], codecs::build_glows);
           if (!data) return std::nullopt;
           append_chunk(level, id, *data);
         }
         break;
-      case chunk_id::light_dynamic:
+      case 6:  // FSL_LIGHT_DYNAMIC
         if (parts[2]) {
           const auto data = records(*parts[2], codecs::build_lights);
           if (!data) return std::nullopt;
           append_chunk(level, id, *data);
         }
         break;
-      case chunk_id::vb:
+      case 9:  // FSL_VB
         if (parts[3]) append_chunk(level, id, as_bytes(*parts[3]));
         break;
       default:

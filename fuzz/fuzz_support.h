@@ -1,7 +1,7 @@
 #pragma once
 // What the fuzz targets share: a check that stops the run on a broken property, a scratch folder
-// for the targets that go through real files, a reader that cuts structured values out of the
-// fuzzer's bytes, and a text sink for the codecs.
+// for the targets that go through real files, and a reader that cuts structured values out of
+// the fuzzer's bytes. The folder, the whole-file helpers and the text sink are the tests' own.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -10,7 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "io/text_out.h"
+#include "tests/codecs_text_sink.h"
+#include "tests/temp_folder.h"
 
 namespace levelc::fuzz {
 
@@ -18,31 +19,14 @@ namespace levelc::fuzz {
 // standard error and aborts, which the fuzzer (and a test) records as a finding.
 void check(bool holds, std::string_view what, std::string_view detail = {});
 
-// One folder per process under the system's temporary folder (TMPDIR), removed with the object.
-// clear() empties it between inputs.
-class scratch_folder {
- public:
-  scratch_folder();
-  ~scratch_folder();
-  scratch_folder(const scratch_folder&) = delete;
-  scratch_folder& operator=(const scratch_folder&) = delete;
+using testing_support::read_file;
+using testing_support::string_sink;
 
-  const std::filesystem::path& path() const { return path_; }
-  std::string file(std::string_view name) const { return (path_ / name).string(); }
-  void clear() const;
+// The scratch folder of this process under the system's temporary folder (TMPDIR), made on
+// first use and removed at the end; clear() empties it between inputs.
+const testing_support::temp_folder& scratch();
 
-  // The names in the folder, sorted.
-  std::vector<std::string> entries() const;
-
- private:
-  std::filesystem::path path_;
-};
-
-// The scratch folder of this process, made on first use.
-const scratch_folder& scratch();
-
-// Whole-file helpers; a file that cannot be read reads as empty.
-std::string read_file(const std::string& path);
+// Writes a whole file into the scratch folder; a file that cannot be written is a finding.
 void write_file(const std::string& path, std::string_view bytes);
 
 // Takes values off the front of the fuzzer's bytes. Past the end every value is zero and
@@ -62,15 +46,6 @@ class byte_reader {
  private:
   std::span<const std::uint8_t> data_;
   std::size_t pos_ = 0;
-};
-
-class string_sink final : public io::text_out {
- public:
-  void write(std::string_view text) override { text_.append(text); }
-  const std::string& text() const { return text_; }
-
- private:
-  std::string text_;
 };
 
 inline std::string_view as_text(std::span<const std::uint8_t> data) {

@@ -10,13 +10,17 @@
 #include "codecs/glows.h"
 #include "codecs/lights.h"
 #include "fuzz/fuzz_support.h"
-#include "fuzz/reference_numbers.h"
 #include "fuzz/targets.h"
 #include "ini/ini.h"
 #include "io/console.h"
+#include "tests/reference_numbers.h"
 
 namespace levelc::fuzz {
 namespace {
+
+using testing_support::reference_float;
+using testing_support::reference_int_bits;
+using testing_support::same_float;
 
 // How much of a document is queried: enough to reach every kind of lookup, bounded so that one
 // input stays fast whatever its size.

@@ -1,24 +1,22 @@
 // A split followed by a build gives the level back. The input makes glow, light and shader
 // records and copied chunks of any content; the level holds them in the build's chunk order, so
 // the new level must equal it byte for byte, except that each glow and light float comes back
-// as the float nearest to its six-decimal text (as %.6f writes it and atof reads it). Light
-// types all come back: those without a name through their "UNKNOWN_0x" text.
+// as the float nearest to its six-decimal text (as %.6f writes it and atof reads it); light
+// types all come back, those without a name through their "UNKNOWN_0x" text. The model takes
+// the build order from tests/reference_level.h and rounds the floats through the C library's
+// text, at the records' literal offsets.
 #include <array>
-#include <cstdio>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "codecs/glows.h"
-#include "codecs/lights.h"
 #include "fuzz/fuzz_support.h"
-#include "fuzz/reference_numbers.h"
 #include "fuzz/targets.h"
 #include "io/console.h"
 #include "io/endian.h"
-#include "level/chunk.h"
 #include "level/level_file.h"
+#include "tests/reference_level.h"
 
 namespace levelc::fuzz {
 namespace {
@@ -29,45 +27,37 @@ constexpr std::size_t max_names = 8;
 constexpr std::size_t max_name_length = 12;
 constexpr std::size_t max_copied_length = 24;
 
+using testing_support::reference_build_order;
+using testing_support::reference_glow_size;
+using testing_support::reference_light_size;
+
+// The float nearest to the float's %.6f text.
 float through_text(float value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.6f", static_cast<double>(value));
-  return reference_float_of(reference_double(text));
+  using namespace testing_support;
+  return reference_float_of(reference_double(reference_fixed6(value)));
 }
 
-template <std::size_t N>
-void through_text(std::array<float, N>& values) {
-  for (float& v : values) v = through_text(v);
-}
-
-std::string glows_back(const std::string& data) {
-  std::string out = data;
-  for (std::size_t at = 0; at < data.size(); at += codecs::glow_record::size) {
-    auto* bytes = reinterpret_cast<std::byte*>(out.data() + at);
-    auto r = codecs::glow_record::read(bytes);
-    through_text(r.position);
-    r.radius = through_text(r.radius);
-    r.write(bytes);
-  }
-  return out;
-}
-
-std::string lights_back(const std::string& data) {
-  std::string out = data;
-  for (std::size_t at = 0; at < data.size(); at += codecs::light_record::size) {
-    auto* bytes = reinterpret_cast<std::byte*>(out.data() + at);
-    auto r = codecs::light_record::read(bytes);
-    through_text(r.diffuse);
-    through_text(r.specular);
-    through_text(r.ambient);
-    through_text(r.position);
-    through_text(r.direction);
-    for (float* f : {&r.range, &r.falloff, &r.attenuation0, &r.attenuation1, &r.attenuation2, &r.theta, &r.phi}) {
-      *f = through_text(*f);
+// Sends the `count` floats from `offset` of every record through their text.
+void floats_through_text(std::string& data, std::size_t record_size, std::size_t offset, std::size_t count) {
+  for (std::size_t at = 0; at < data.size(); at += record_size) {
+    for (std::size_t i = 0; i < count; ++i) {
+      auto* bytes = reinterpret_cast<std::byte*>(data.data() + at + offset + 4 * i);
+      io::write_f32_le(bytes, through_text(io::read_f32_le(bytes)));
     }
-    r.write(bytes);
   }
-  return out;
+}
+
+// Glows: position and radius, four floats from offset 0.
+std::string glows_back(std::string data) {
+  floats_through_text(data, reference_glow_size, 0, 4);
+  return data;
+}
+
+// Lights: the type comes back whatever it is; the 25 floats from offset 8 (diffuse to phi) go
+// through their text.
+std::string lights_back(std::string data) {
+  floats_through_text(data, reference_light_size, 8, 25);
+  return data;
 }
 
 // A shader list of the layout the build writes: the count includes the empty name 0, and no
@@ -89,8 +79,9 @@ std::string shader_list(byte_reader& in) {
 }
 
 void append_chunk(std::string& level, std::uint32_t id, std::string_view data) {
-  std::array<std::byte, chunk_header::size> header{};
-  chunk_header{id, static_cast<std::uint32_t>(data.size())}.write(header);
+  std::array<std::byte, 8> header{};
+  io::write_u32_le(header.data(), id);
+  io::write_u32_le(header.data() + 4, static_cast<std::uint32_t>(data.size()));
   level.append(reinterpret_cast<const char*>(header.data()), header.size());
   level.append(data);
 }
@@ -99,20 +90,20 @@ void append_chunk(std::string& level, std::uint32_t id, std::string_view data) {
 
 void round_trip_target(std::span<const std::uint8_t> input) {
   byte_reader in(input);
-  const std::string glows = in.padded((in.u8() % (max_glows + 1)) * codecs::glow_record::size);
-  const std::string lights = in.padded((in.u8() % (max_lights + 1)) * codecs::light_record::size);
+  const std::string glows = in.padded((in.u8() % (max_glows + 1)) * reference_glow_size);
+  const std::string lights = in.padded((in.u8() % (max_lights + 1)) * reference_light_size);
   const std::string shaders = shader_list(in);
 
   std::string level;
   std::string expected;
-  for (const std::uint32_t id : chunk_write_order) {
+  for (const std::uint32_t id : reference_build_order) {
     std::string data;
     std::string back;
     switch (id) {
-      case chunk_id::glows: data = glows; back = glows_back(glows); break;
-      case chunk_id::light_dynamic: data = lights; back = lights_back(lights); break;
-      case chunk_id::shaders: data = back = shaders; break;
-      case chunk_id::header: data = back = in.padded(4) + in.bytes(in.u8() % max_copied_length); break;
+      case 7: data = glows; back = glows_back(glows); break;
+      case 6: data = lights; back = lights_back(lights); break;
+      case 2: data = back = shaders; break;
+      case 1: data = back = in.padded(4) + in.bytes(in.u8() % max_copied_length); break;
       default: data = back = in.bytes(in.u8() % max_copied_length); break;
     }
     append_chunk(level, id, data);

@@ -37,7 +37,7 @@ struct split_files {
 };
 
 split_files split_level(int i) {
-  scratch_folder dir;
+  const testing_support::temp_folder dir;
   write_file(dir.file("level"), as_string(levelgen::generate(level_options(i))));
   io::console_capture quiet;
   level_file(dir.file("level"), dir.path().string()).decompile();

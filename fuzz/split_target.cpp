@@ -1,7 +1,8 @@
 // The split of arbitrary bytes as a level file, through level_file in a scratch folder. Before
 // the split every output name holds an earlier file; afterwards each one either holds exactly
 // what the split owed it or is byte for byte the earlier file, and nothing else is left in the
-// folder (no temporary, no partial file).
+// folder (no temporary, no partial file). The model takes the chunk names, the record sizes and
+// the glow and light texts from tests/reference_level.h, not from the tool.
 #include <algorithm>
 #include <cstdint>
 #include <map>
@@ -10,39 +11,29 @@
 #include <string_view>
 #include <vector>
 
-#include "codecs/glows.h"
-#include "codecs/lights.h"
 #include "codecs/shader_list.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/targets.h"
 #include "io/console.h"
 #include "io/endian.h"
-#include "level/chunk.h"
 #include "level/level_file.h"
+#include "tests/reference_level.h"
 
 namespace levelc::fuzz {
 namespace {
 
-const std::vector<std::string>& output_names() {
-  static const std::vector<std::string> names = [] {
-    std::vector<std::string> all;
-    for (std::uint32_t id = 0; id <= chunk_id::last_known; ++id) {
-      if (id == chunk_id::shaders || id == chunk_id::light_dynamic || id == chunk_id::glows) continue;
-      all.emplace_back(chunk_name(id));
-    }
-    all.emplace_back("FSL_SHADERS.txt");
-    all.emplace_back("FSL_GLOWS.ltx");
-    all.emplace_back("FSL_LIGHT_DYNAMIC.ltx");
-    return all;
-  }();
-  return names;
-}
+using testing_support::reference_chunk_names;
+using testing_support::split_outputs;
+
+constexpr std::size_t header_size = 8;
+constexpr std::uint32_t last_known_id = 11;
 
 std::string earlier_file(const std::string& name) { return "an earlier " + name + "\n"; }
 
-std::string text_of(std::string_view data, void (*write)(std::span<const std::byte>, io::text_out&)) {
+// The shader list's text is no float text: the tool's own writer stands in for its model.
+std::string shader_text(std::string_view data) {
   string_sink sink;
-  write(as_bytes(data), sink);
+  codecs::write_shader_list(as_bytes(data), sink);
   return sink.text();
 }
 
@@ -57,33 +48,33 @@ split_model model_split(std::string_view level) {
   split_model m;
   std::size_t pos = 0;
   for (;;) {
-    if (level.size() - pos < chunk_header::size) {
+    if (level.size() - pos < header_size) {
       m.ok = true;  // the end, or a trailing fragment of a header
       return m;
     }
     const auto* header = reinterpret_cast<const std::byte*>(level.data() + pos);
     const std::uint32_t id = io::read_u32_le(header);
     const std::uint32_t size = io::read_u32_le(header + 4);
-    pos += chunk_header::size;
+    pos += header_size;
     const std::size_t left = level.size() - pos;
-    if (id > chunk_id::last_known || left < size) return m;
-    if (id == chunk_id::header && size < 4) return m;
+    if (id > last_known_id || left < size) return m;
+    if (id == 1 && size < 4) return m;  // the header chunk holds at least version and quality
     const std::string_view data = level.substr(pos, size);
     pos += size;
     switch (id) {
-      case chunk_id::shaders:
-        m.files["FSL_SHADERS.txt"] = text_of(data, codecs::write_shader_list);
+      case 2:
+        m.files["FSL_SHADERS.txt"] = shader_text(data);
         break;
-      case chunk_id::glows:
-        if (size % codecs::glow_record::size != 0) return m;
-        m.files["FSL_GLOWS.ltx"] = text_of(data, codecs::write_glows);
+      case 6:
+        if (size % testing_support::reference_light_size != 0) return m;
+        m.files["FSL_LIGHT_DYNAMIC.ltx"] = testing_support::reference_lights_text(data);
         break;
-      case chunk_id::light_dynamic:
-        if (size % codecs::light_record::size != 0) return m;
-        m.files["FSL_LIGHT_DYNAMIC.ltx"] = text_of(data, codecs::write_lights);
+      case 7:
+        if (size % testing_support::reference_glow_size != 0) return m;
+        m.files["FSL_GLOWS.ltx"] = testing_support::reference_glows_text(data);
         break;
       default:
-        m.files[std::string(chunk_name(id))] = std::string(data);
+        m.files[std::string(reference_chunk_names[id])] = std::string(data);
         break;
     }
   }
@@ -96,7 +87,7 @@ void split_target(std::span<const std::uint8_t> data) {
   dir.clear();
   const std::string_view level = as_text(data);
   write_file(dir.file("level"), level);
-  for (const auto& name : output_names()) write_file(dir.file(name), earlier_file(name));
+  for (const auto& name : split_outputs) write_file(dir.file(name), earlier_file(name));
 
   bool ok = false;
   std::string console;
@@ -116,7 +107,7 @@ void split_target(std::span<const std::uint8_t> data) {
     const std::string_view last = std::string_view(console).substr(start == std::string::npos ? 0 : start + 1);
     check(last.starts_with("error") || last.starts_with("unkown block"), "a failed split says why", tail);
   }
-  for (const auto& name : output_names()) {
+  for (const auto& name : split_outputs) {
     const auto owed = want.files.find(name);
     const std::string have = read_file(dir.file(name));
     if (owed != want.files.end()) {
@@ -125,7 +116,7 @@ void split_target(std::span<const std::uint8_t> data) {
       check(have == earlier_file(name), "a file the split did not owe is left as it was", name);
     }
   }
-  std::vector<std::string> expected = output_names();
+  std::vector<std::string> expected = split_outputs;
   expected.emplace_back("level");
   std::sort(expected.begin(), expected.end());
   check(dir.entries() == expected, "nothing but the outputs is left in the folder");

@@ -150,15 +150,18 @@ copy_result output_file::copy_from(input_file& in, std::uint64_t count) {
 
 bool output_file::commit() {
   if (fd_ < 0) return false;
-  flush();
+  // The bytes reach the disk before the file takes its name, and the name before the run says
+  // it is done: a crash at any moment leaves the target either as it was or complete.
+  std::string reason;
+  if (flush() && !platform::flush_to_disk(fd_, reason)) failure_ = failure{"write", path_, reason};
   if (platform::close_file(fd_) != 0) fail("write", errno);
   fd_ = -1;
   if (!failed()) {
-    std::string reason;
     if (!platform::replace_file(temp_path_, path_, reason)) {
       failure_ = failure{"replace", path_, reason};
     } else {
       temp_path_.clear();
+      sync_folder();
     }
   }
   if (failed()) {
@@ -166,6 +169,15 @@ bool output_file::commit() {
     return false;
   }
   return true;
+}
+
+void output_file::sync_folder() {
+#ifndef _WIN32
+  const std::size_t slash = path_.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : path_.substr(0, slash == 0 ? 1 : slash);
+  std::string reason;
+  if (!platform::sync_folder(folder, reason)) failure_ = failure{"replace", path_, reason};
+#endif
 }
 
 void output_file::discard() {

@@ -1,8 +1,10 @@
 #pragma once
 // An output file that appears only complete. The bytes go to a temporary file beside the
-// target; commit() flushes and closes it, then renames it over the target. Until then, and
-// whenever anything fails, the target is left exactly as it was, and the destructor removes
-// the temporary of a file that was not committed.
+// target; commit() writes them to the disk and closes the temporary, renames it over the
+// target, then (POSIX) writes the folder to the disk, so that neither a failed run nor a crash
+// of the system afterwards leaves a target that is empty or torn. Until the rename, and
+// whenever anything before it fails, the target is left exactly as it was, and the destructor
+// removes the temporary of a file that was not committed.
 //
 // The first failure is kept: later writes do nothing, commit() returns false, and failure()
 // says what happened. Nothing here prints; callers report failure().
@@ -42,8 +44,11 @@ class output_file final : public text_out {
   // kernel. Anything but `done` means the file is not complete.
   copy_result copy_from(input_file& in, std::uint64_t count);
 
-  // Flushes, closes and renames the temporary over the target. False on any failure, the
-  // earlier ones included; the target is then unchanged and the temporary removed.
+  // Writes out the buffer, waits until the file is on the disk, closes it, renames the
+  // temporary over the target and waits until the folder is on the disk. False on any failure,
+  // the earlier ones included: the temporary is then removed and the target unchanged, except
+  // when only the last step fails ("replace"), after which the target holds the new bytes but
+  // may lose them to a crash.
   bool commit();
 
   // Drops the temporary; the target is unchanged.
@@ -61,6 +66,7 @@ class output_file final : public text_out {
 
   void put(const char* data, std::size_t size);
   bool flush();
+  void sync_folder();
   void fail(std::string action, int err);
 
   int fd_ = -1;

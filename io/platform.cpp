@@ -80,6 +80,13 @@ std::ptrdiff_t write_some(int fd, const void* buffer, std::size_t count) {
 
 int close_file(int fd) { return _close(fd); }
 
+bool flush_to_disk(int fd, std::string& reason) {
+  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  if (handle != INVALID_HANDLE_VALUE && FlushFileBuffers(handle)) return true;
+  reason = system_message(GetLastError());
+  return false;
+}
+
 std::optional<std::uint64_t> regular_size(int fd, bool& is_folder) {
   struct _stat64 st;
   is_folder = false;
@@ -136,6 +143,15 @@ std::ptrdiff_t write_some(int fd, const void* buffer, std::size_t count) {
 
 int close_file(int fd) { return ::close(fd); }
 
+bool flush_to_disk(int fd, std::string& reason) {
+  for (;;) {
+    if (::fsync(fd) == 0) return true;
+    if (errno != EINTR) break;
+  }
+  reason = std::strerror(errno);
+  return false;
+}
+
 std::optional<std::uint64_t> regular_size(int fd, bool& is_folder) {
   struct stat st;
   is_folder = false;
@@ -156,6 +172,24 @@ bool replace_file(const std::string& from, const std::string& to, std::string& r
 }
 
 void remove_file(const std::string& path) { ::unlink(path.c_str()); }
+
+bool sync_folder(const std::string& folder, std::string& reason) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // A folder that may be written but not read cannot be opened to be synced.
+  if (fd < 0 && errno == EACCES) return true;
+  if (fd < 0) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  std::string why;
+  const bool synced = flush_to_disk(fd, why);
+  const int err = errno;
+  ::close(fd);
+  // Some file systems cannot sync a folder and say so with EINVAL.
+  if (synced || err == EINVAL) return true;
+  reason = why;
+  return false;
+}
 
 unsigned long process_id() { return static_cast<unsigned long>(::getpid()); }
 

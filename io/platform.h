@@ -20,6 +20,10 @@ std::ptrdiff_t write_some(int fd, const void* buffer, std::size_t count);
 
 int close_file(int fd);
 
+// Waits until the bytes written to `fd` are on the disk (fsync; FlushFileBuffers on Windows).
+// On failure `reason` holds the system's text.
+bool flush_to_disk(int fd, std::string& reason);
+
 // Size of a regular file; nullopt for other kinds (pipes, devices). A folder sets errno to
 // EISDIR and gives nullopt as well, with is_folder set.
 std::optional<std::uint64_t> regular_size(int fd, bool& is_folder);
@@ -28,6 +32,15 @@ std::optional<std::uint64_t> regular_size(int fd, bool& is_folder);
 bool replace_file(const std::string& from, const std::string& to, std::string& reason);
 
 void remove_file(const std::string& path);
+
+#ifndef _WIN32
+// Waits until the names in `folder` (an empty name: the current folder) are on the disk, so
+// that a file renamed into it keeps its new name after a crash. A folder this process may not
+// open for reading, or a file system that cannot sync a folder, gives no guarantee and no
+// failure. On failure `reason` holds the system's text. Windows needs no such step: its
+// rename is asked to reach the disk before it returns.
+bool sync_folder(const std::string& folder, std::string& reason);
+#endif
 
 // A number that differs between processes running at the same time.
 unsigned long process_id();

@@ -8,13 +8,16 @@
 # (the runner leaves that case out when there is less). Not part of CI.
 #
 #   scripts/bench.sh [runner options]       e.g. --runs 3, --no-big, --keep
-#   LEVELC_BENCH_BUILD=build/other scripts/bench.sh    build somewhere else than build/release
+#   LEVELC_BENCH_BUILD=build/other scripts/bench.sh    build somewhere else than build/bench
+#
+# The benchmark build has a folder of its own, so the test build in build/release keeps its
+# tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
 need_packages cmake ninja-build g++ libbenchmark-dev
 
-build=${LEVELC_BENCH_BUILD:-build/release}
+build=${LEVELC_BENCH_BUILD:-build/bench}
 echo "== release build with the benchmarks in $build"
 cmake --preset release -B "$build" -DLEVELC_BENCH=ON -DLEVELC_TESTS=OFF >/dev/null
 cmake --build "$build" --target bench_runner float_bench

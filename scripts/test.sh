@@ -4,6 +4,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
 need_packages cmake ninja-build g++ libgtest-dev libgmock-dev
+# Numbers must read the same under a locale with a decimal comma; the test that shows it needs
+# such a locale installed, and skips itself without one.
+need_locale de_DE.UTF-8
 
 start=$SECONDS
 echo "== release build, warnings as errors"

@@ -63,9 +63,49 @@ for exe in "$build"/driver/levelc.exe; do
 done
 
 # --- tests -----------------------------------------------------------------------------------
-# Wine now and then fails to start a test process at all (no output, a failed status); such a
-# test is run once more. A test that fails with output fails both runs and the stage.
-ctest --preset windows -j "$jobs" --timeout "$timeout_s" --repeat until-pass:2
+# Wine now and then fails to start a test process at all: the test fails having printed
+# nothing, not even the test framework's first line. Such a test, and only such a test, is run
+# once more, and the log says so. A test that failed with output fails the stage at once, so
+# that a fault which shows once in two runs is not hidden by a second run.
+junit=$root/$build/ctest-results.xml
+
+# The names of the failed tests in CTest's JUnit report whose output is empty ($1: "silent"),
+# or not empty ($1: "loud").
+failed_tests() {
+  awk -v want="$1" -v RS='</testcase>' '
+    /status="fail"/ {
+      silent = index($0, "<system-out></system-out>") > 0
+      if ((want == "silent") != silent) next
+      if (match($0, /<testcase name="[^"]*"/)) print substr($0, RSTART + 16, RLENGTH - 17)
+    }' "$junit" | sed -e 's/&quot;/"/g' -e 's/&lt;/</g' -e 's/&gt;/>/g' -e 's/&amp;/\&/g'
+}
+
+# The number CTest gave the failed test named $1 in the last run.
+test_number() {
+  awk -v name="$1" '{ i = index($0, ":"); if (substr($0, i + 1) == name) print substr($0, 1, i - 1) }' \
+    "$build/Testing/Temporary/LastTestsFailed.log"
+}
+
+status=0
+rm -f "$junit"
+ctest --preset windows -j "$jobs" --timeout "$timeout_s" --output-junit "$junit" || status=$?
+if [ "$status" -ne 0 ]; then
+  [ -f "$junit" ] || { say "ctest failed without a report (status $status)"; exit "$status"; }
+  loud=$(failed_tests loud)
+  silent=$(failed_tests silent)
+  if [ -n "$loud" ] || [ -z "$silent" ]; then
+    say "tests failed; none is run again:"
+    printf '%s\n' "$loud" "$silent" | sed -e '/^$/d' -e 's/^/  /'
+    exit 1
+  fi
+  while IFS= read -r name; do
+    number=$(test_number "$name")
+    [ -n "$number" ] || { say "no test number for '$name'"; exit 1; }
+    say "'$name' failed and printed nothing: the test process never started; running it once more"
+    ctest --preset windows --timeout "$timeout_s" -I "$number,$number" </dev/null ||
+      { say "'$name' failed again"; exit 1; }
+  done <<<"$silent"
+fi
 
 # --- package ---------------------------------------------------------------------------------
 (cd "$build" && cpack -G ZIP >/dev/null)

@@ -1,7 +1,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <limits>
 #include <optional>
 #include <string>
@@ -12,6 +11,7 @@
 #include "codecs/number_format.h"
 #include "codecs/record_text.h"
 #include "ini/number.h"
+#include "tests/reference_numbers.h"
 #include "tools/levelgen/levelgen.h"
 
 namespace levelc::codecs {
@@ -22,12 +22,6 @@ std::string fixed6(float value) {
   return {buffer, put_fixed6(buffer, value)};
 }
 
-// What printf's %.6f makes of the float widened to double: the reference the text must match.
-std::string printf_fixed6(float value) {
-  char buffer[128];
-  const int n = std::snprintf(buffer, sizeof buffer, "%.6f", static_cast<double>(value));
-  return {buffer, static_cast<std::size_t>(n)};
-}
 
 struct fixed6_case {
   float value;
@@ -70,7 +64,7 @@ TEST(Fixed6, MatchesPrintfOnRandomBitPatterns) {
     // Windows' printf drops the sign of a NaN, which the notation keeps ("-nan", as above).
     if (std::isnan(value)) continue;
 #endif
-    ASSERT_EQ(fixed6(value), printf_fixed6(value)) << std::bit_cast<std::uint32_t>(value);
+    ASSERT_EQ(fixed6(value), testing_support::reference_fixed6(value)) << std::bit_cast<std::uint32_t>(value);
   }
 }
 
@@ -82,8 +76,8 @@ TEST(Fixed6, MatchesPrintfNearRoundingTies) {
       const auto bits = static_cast<std::uint32_t>(
           static_cast<std::int64_t>(std::bit_cast<std::uint32_t>(tie)) + step);
       const float value = std::bit_cast<float>(bits);
-      ASSERT_EQ(fixed6(value), printf_fixed6(value)) << bits;
-      ASSERT_EQ(fixed6(-value), printf_fixed6(-value)) << bits;
+      ASSERT_EQ(fixed6(value), testing_support::reference_fixed6(value)) << bits;
+      ASSERT_EQ(fixed6(-value), testing_support::reference_fixed6(-value)) << bits;
     }
   }
 }

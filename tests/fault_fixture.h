@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/level_fixture.h"
+#include "tests/reference_level.h"
 #include "tests/run_tool.h"
 
 namespace levelc::testing_support {
@@ -30,12 +31,6 @@ inline constexpr bool built_with_address_sanitizer = false;
 
 inline const std::string tool_banner = "moorfen 'level' file compiler/decompiler v0.32\n\n";
 inline const std::string tool_closing = "\nthe end! =)\n";
-
-// Every name a split can write, and the one a build writes.
-inline const std::vector<std::string> split_outputs = {
-    "FSL_UNKNOWN_0x0", "FSL_HEADER",    "FSL_VISUALS", "FSL_PORTALS", "FSL_UNKNOWN_0x5",
-    "FSL_SECTORS",     "FSL_VB",        "FSL_IB",      "FSL_SWIS",    "FSL_SHADERS.txt",
-    "FSL_GLOWS.ltx",   "FSL_LIGHT_DYNAMIC.ltx"};
 
 class fault_folder : public level_folder {
  public:

@@ -13,6 +13,20 @@ if(NOT WIN32)
   add_dependencies(fault_tests levelc)
 endif()
 
+# The built tool when its outputs cannot be brought to the disk: a library preloaded into it
+# makes the system's sync calls fail, so the tool itself needs no hook.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  add_library(levelc_fail_sync MODULE fault_fail_sync.cpp)
+  target_link_libraries(levelc_fail_sync PRIVATE ${CMAKE_DL_LIBS})
+  levelc_warnings(levelc_fail_sync)
+  levelc_test(fault_sync_tests
+    SOURCES fault_sync_test.cpp run_tool.cpp
+    LIBS levelc_level levelc_levelgen)
+  target_compile_definitions(fault_sync_tests PRIVATE LEVELC_EXE="$<TARGET_FILE:levelc>"
+                                                      LEVELC_FAIL_SYNC_LIB="$<TARGET_FILE:levelc_fail_sync>")
+  add_dependencies(fault_sync_tests levelc levelc_fail_sync)
+endif()
+
 # The fuzz targets' code, built with the test suite's compiler and flags, replayed over their
 # seeds and over the inputs that fuzzing found. Their models expect the text files' line ends
 # of POSIX systems.

@@ -9,12 +9,10 @@
 namespace levelc {
 namespace {
 
-TEST(ChunkName, NamesEveryKnownIdAndOneNameForTheRest) {
-  const std::array<std::string_view, 12> expected = {
-      "FSL_UNKNOWN_0x0", "FSL_HEADER", "FSL_SHADERS",       "FSL_VISUALS",
-      "FSL_PORTALS",     "FSL_UNKNOWN_0x5", "FSL_LIGHT_DYNAMIC", "FSL_GLOWS",
-      "FSL_SECTORS",     "FSL_VB",     "FSL_IB",            "FSL_SWIS"};
-  for (std::uint32_t id = 0; id < expected.size(); ++id) EXPECT_EQ(chunk_name(id), expected[id]) << id;
+// The names of ids 0 to 11 are checked where they matter, as the files a split writes (the
+// split model of the fuzz targets, with its own list of names).
+TEST(ChunkName, OneNameForEveryIdAboveEleven) {
+  EXPECT_EQ(chunk_name(11), "FSL_SWIS");
   for (std::uint32_t id : {12u, 255u, 4294967295u}) EXPECT_EQ(chunk_name(id), "FSL_UNKNOWN") << id;
 }
 

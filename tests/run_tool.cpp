@@ -190,6 +190,7 @@ tool_run run_levelc(const std::filesystem::path& folder, const std::vector<std::
       setrlimit(RLIMIT_FSIZE, &limit);
     }
     if (limits.address_space_limit != 0) limit_address_space(limits.address_space_limit);
+    for (const auto& [name, value] : limits.environment) setenv(name.c_str(), value.c_str(), 1);
     execv(argv[0], argv.data());
     _exit(127);
   }

@@ -3,6 +3,7 @@
 // standard output.
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace levelc::testing_support {
@@ -32,6 +33,8 @@ struct run_limits {
   // this user may execute (see copy_levelc_for_everyone).
   bool unprivileged = false;
   std::string program;  // the executable to run; empty: levelc_path()
+  // Variables set for the tool on top of the test's own environment, such as LD_PRELOAD.
+  std::vector<std::pair<std::string, std::string>> environment;
 };
 
 tool_run run_levelc(const std::filesystem::path& folder, const std::vector<std::string>& args,

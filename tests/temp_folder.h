@@ -1,5 +1,6 @@
 #pragma once
 // Test helpers: a fresh folder removed at the end of the test, and whole-file reads and writes.
+// The fuzz targets use them too, so they stay free of the test framework.
 #include <algorithm>
 #include <cstddef>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <random>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace levelc::testing_support {
@@ -32,7 +34,12 @@ class temp_folder {
   temp_folder& operator=(const temp_folder&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
+  std::string file(std::string_view name) const { return (path_ / name).string(); }
+
+  // Removes everything in the folder.
+  void clear() const {
+    for (const auto& e : std::filesystem::directory_iterator(path_)) std::filesystem::remove_all(e.path());
+  }
 
   // The names in the folder, sorted.
   std::vector<std::string> entries() const {
@@ -56,13 +63,16 @@ inline std::string read_file(const std::string& path) {
   return bytes;
 }
 
-inline void write_file(const std::string& path, std::string_view bytes) {
+// False when the file could not be written whole.
+inline bool write_file(const std::string& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  return !out.fail();
 }
 
-inline void write_file(const std::string& path, std::span<const std::byte> bytes) {
-  write_file(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+inline bool write_file(const std::string& path, std::span<const std::byte> bytes) {
+  return write_file(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 // Text with '\n' line ends as the tool writes it on this platform (CR LF on Windows).

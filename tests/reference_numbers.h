@@ -1,15 +1,17 @@
 #pragma once
-// Numbers as the C library reads them, for comparing the LTX readers against: atof (strtod)
-// and atoi's wider sibling strtoll, in the "C" locale that a fuzzer or test process runs in,
-// then rounded to a float the way IEEE-754 rounds to nearest.
+// Numbers as the C library reads and writes them, for checking the LTX readers and the text
+// writers against: atof (strtod) and atoi's wider sibling strtoll, in the "C" locale that a
+// fuzzer or test process runs in, then rounded to a float the way IEEE-754 rounds to nearest;
+// and printf's %.6f. The fuzz targets and the tests share them.
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <string>
 #include <string_view>
 
-namespace levelc::fuzz {
+namespace levelc::testing_support {
 
 // The C library stops at a 0 byte, and so does every number the readers take.
 inline std::string c_text(std::string_view text) { return std::string(text.substr(0, text.find('\0'))); }
@@ -42,10 +44,17 @@ inline std::uint32_t reference_int_bits(std::string_view text) {
   return static_cast<std::uint32_t>(static_cast<unsigned long long>(value));
 }
 
+// The float widened to double, as printf's %.6f writes it.
+inline std::string reference_fixed6(float value) {
+  char text[64];
+  const int n = std::snprintf(text, sizeof text, "%.6f", static_cast<double>(value));
+  return {text, static_cast<std::size_t>(n)};
+}
+
 // Equal bits, or both not a number (whose payloads the readers need not keep).
 inline bool same_float(float a, float b) {
   if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
   return std::signbit(a) == std::signbit(b) && a == b;
 }
 
-}  // namespace levelc::fuzz
+}  // namespace levelc::testing_support

@@ -1,0 +1,103 @@
+// The built tool when the system cannot bring its outputs to the disk. A preloaded library
+// (fault_fail_sync.cpp) makes every sync of a file, or of a folder, fail with EIO.
+//
+// A file's sync comes before its rename: when it fails, the run says so in one line, exits
+// with status 1, keeps the earlier file of that name byte for byte and leaves no temporary.
+// The folder's sync comes after the rename: when it fails, the new file stands under its name,
+// and the run still fails, so that nobody copies a file that may not survive a crash.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/fault_fixture.h"
+
+namespace levelc {
+namespace {
+
+using namespace testing_support;
+using namespace std::string_literals;
+
+run_limits failing_sync(const std::string& kind) {
+  run_limits limits;
+  limits.environment = {{"LD_PRELOAD", LEVELC_FAIL_SYNC_LIB}, {"LEVELC_FAIL_SYNC", kind}};
+  // The sanitizer's runtime wants to be the first library; the preloaded one comes before it.
+  if (built_with_address_sanitizer) {
+    const char* old = std::getenv("ASAN_OPTIONS");
+    limits.environment.emplace_back("ASAN_OPTIONS",
+                                    (old ? old + ":"s : ""s) + "verify_asan_link_order=0");
+  }
+  return limits;
+}
+
+struct sync_case {
+  const char* name;
+  std::string kind;               // what fails to sync: "file" or "folder"
+  std::vector<std::byte> level;   // for a split; empty: a build of FSL_VB alone
+  std::string lines;              // between the banner and the closing lines
+  std::string file;               // the output the run stops at
+  std::string contents;           // what that output holds afterwards; empty: its earlier bytes
+};
+
+class SyncFails : public ::testing::TestWithParam<sync_case> {};
+
+TEST_P(SyncFails, StopsTheRunAndLeavesNoTemporary) {
+  const auto& c = GetParam();
+  fault_folder dir;
+  const bool split = !c.level.empty();
+  dir.write_level(c.level);
+  if (!split) write_file(dir.file("FSL_VB"), "vertex data");
+  dir.write_earlier(split ? split_outputs : std::vector<std::string>{"level.new"});
+
+  const auto r = run_levelc(dir.path(), {split ? "d" : "c"}, failing_sync(c.kind));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(between_banner_and_closing(r.output), c.lines);
+  if (c.contents.empty()) {
+    dir.expect_earlier_files_kept();
+  } else {
+    EXPECT_EQ(dir.contents(c.file), c.contents);
+    dir.expect_earlier_files_kept({c.file});
+  }
+  dir.expect_entries(dir.earlier_names_and(split ? std::vector<std::string>{"level"}
+                                                 : std::vector<std::string>{"level", "FSL_VB"}));
+}
+
+const std::string build_lines =
+    "compile\nappending FSL_LIGHT_DYNAMIC\nappending FSL_GLOWS\nappending FSL_SHADERS\nappending FSL_VB\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, SyncFails,
+    ::testing::Values(
+        sync_case{"chunk_file", "file", level_of({{3, "visuals"}, {10, "ib"}}),
+                  "decompile\nid:[3] FSL_VISUALS\nlength:7\n"
+                  "error: cannot write 'FSL_VISUALS': Input/output error\n",
+                  "FSL_VISUALS", ""},
+        sync_case{"glow_text", "file", level_of({{7, std::string(18, '\0')}, {3, "visuals"}}),
+                  "decompile\nid:[7] FSL_GLOWS\nlength:18\n\t found: 1\n"
+                  "error: cannot write 'FSL_GLOWS.ltx': Input/output error\n",
+                  "FSL_GLOWS.ltx", ""},
+        sync_case{"new_level", "file", {}, build_lines + "error: cannot write 'level.new': Input/output error\n",
+                  "level.new", ""},
+        sync_case{"folder_after_chunk_file", "folder", level_of({{3, "visuals"}, {10, "ib"}}),
+                  "decompile\nid:[3] FSL_VISUALS\nlength:7\n"
+                  "error: cannot replace 'FSL_VISUALS': Input/output error\n",
+                  "FSL_VISUALS", "visuals"},
+        sync_case{"folder_after_new_level", "folder", {},
+                  build_lines + "error: cannot replace 'level.new': Input/output error\n", "level.new",
+                  "\x09\0\0\0\x0b\0\0\0vertex data"s}),
+    [](const ::testing::TestParamInfo<sync_case>& p) { return std::string(p.param.name); });
+
+// The library lets every sync through unless asked to fail: the runs above fail because of it.
+TEST(SyncFails, NotWhenNothingIsAskedToFail) {
+  fault_folder dir;
+  dir.write_level(level_of({{3, "visuals"}, {10, "ib"}}));
+  const auto split = run_levelc(dir.path(), {"d"}, failing_sync("none"));
+  EXPECT_EQ(split.status, 0) << split.output;
+  const auto build = run_levelc(dir.path(), {"c"}, failing_sync("none"));
+  EXPECT_EQ(build.status, 0) << build.output;
+  EXPECT_EQ(dir.contents("level.new"), dir.contents("level"));
+  dir.expect_entries({"FSL_IB", "FSL_VISUALS", "level", "level.new"});
+}
+
+}  // namespace
+}  // namespace levelc

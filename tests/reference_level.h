@@ -1,0 +1,113 @@
+#pragma once
+// The level container and the glow and light texts written down a second time, apart from
+// level/ and codecs/, for the models in the tests and fuzz targets to check those against: the
+// chunk names and the build order as literal lists, the records read at literal offsets, and
+// every float formatted by the C library. A wrong table or writer in the tool then disagrees
+// with these instead of agreeing with itself.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "io/endian.h"
+#include "tests/reference_numbers.h"
+
+namespace levelc::testing_support {
+
+// The names of chunk ids 0 to 11, which are also the names of their chunk files.
+inline constexpr std::array<std::string_view, 12> reference_chunk_names = {
+    "FSL_UNKNOWN_0x0", "FSL_HEADER",        "FSL_SHADERS", "FSL_VISUALS", "FSL_PORTALS",
+    "FSL_UNKNOWN_0x5", "FSL_LIGHT_DYNAMIC", "FSL_GLOWS",   "FSL_SECTORS", "FSL_VB",
+    "FSL_IB",          "FSL_SWIS"};
+
+// The ids in the order a build writes them.
+inline constexpr std::array<std::uint32_t, 11> reference_build_order = {1, 4, 6, 7, 3, 2, 8, 9, 5, 10, 11};
+
+inline constexpr std::size_t reference_glow_size = 18;
+inline constexpr std::size_t reference_light_size = 108;
+
+// Every name a split can write: the chunk files of the copied chunks, then the three texts.
+inline const std::vector<std::string> split_outputs = {
+    "FSL_UNKNOWN_0x0", "FSL_HEADER",    "FSL_VISUALS", "FSL_PORTALS", "FSL_UNKNOWN_0x5",
+    "FSL_SECTORS",     "FSL_VB",        "FSL_IB",      "FSL_SWIS",    "FSL_SHADERS.txt",
+    "FSL_GLOWS.ltx",   "FSL_LIGHT_DYNAMIC.ltx"};
+
+namespace reference_detail {
+
+inline const std::byte* at(std::string_view data, std::size_t offset) {
+  return reinterpret_cast<const std::byte*>(data.data() + offset);
+}
+
+// `count` floats from `offset`, each as %.6f, separated by ",".
+inline std::string floats(std::string_view record, std::size_t offset, std::size_t count) {
+  std::string text;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i != 0) text += ',';
+    text += reference_fixed6(io::read_f32_le(at(record, offset + 4 * i)));
+  }
+  return text;
+}
+
+// "[" word index "]": five digits up to 100000 records, beyond that the digits of the last index.
+inline std::string section(std::string_view word, std::size_t index, std::size_t records) {
+  std::size_t width = 5;
+  for (std::size_t last = records == 0 ? 0 : records - 1; last >= 100000; last /= 10) ++width;
+  const std::string digits = std::to_string(index);
+  const std::size_t zeros = digits.size() < width ? width - digits.size() : 0;
+  std::string text = "[";
+  text.append(word).append(zeros, '0').append(digits).append("]\n");
+  return text;
+}
+
+}  // namespace reference_detail
+
+// FSL_GLOWS.ltx for glow chunk data of whole records.
+inline std::string reference_glows_text(std::string_view data) {
+  using namespace reference_detail;
+  const std::size_t records = data.size() / reference_glow_size;
+  std::string text;
+  for (std::size_t i = 0; i < records; ++i) {
+    const std::string_view r = data.substr(i * reference_glow_size, reference_glow_size);
+    text += section("glow", i, records);
+    text += "position = " + floats(r, 0, 3) + "\n";
+    text += "radius = " + floats(r, 12, 1) + "\n";
+    text += "shader_texture_id = " + std::to_string(io::read_u16_le(at(r, 16))) + "\n\n";
+  }
+  return text;
+}
+
+// FSL_LIGHT_DYNAMIC.ltx for light chunk data of whole records.
+inline std::string reference_lights_text(std::string_view data) {
+  using namespace reference_detail;
+  constexpr const char* type_names[] = {"UNKNOWN_0x0", "point", "spot", "directional"};
+  constexpr const char* scalar_keys[] = {"range",        "falloff", "attenuation0", "attenuation1",
+                                         "attenuation2", "theta",   "phi"};
+  const std::size_t records = data.size() / reference_light_size;
+  std::string text;
+  for (std::size_t i = 0; i < records; ++i) {
+    const std::string_view r = data.substr(i * reference_light_size, reference_light_size);
+    const std::uint32_t type = io::read_u32_le(at(r, 4));
+    char type_text[32];
+    if (type < 4) {
+      std::snprintf(type_text, sizeof type_text, "%s", type_names[type]);
+    } else {
+      std::snprintf(type_text, sizeof type_text, "UNKNOWN_0x%x", static_cast<unsigned>(type));
+    }
+    text += section("light", i, records);
+    text += "controller_id=" + std::to_string(io::read_u32_le(at(r, 0))) + "\n";
+    text += "type=" + std::string(type_text) + "\n";
+    text += "position=" + floats(r, 56, 3) + "\n";
+    text += "direction=" + floats(r, 68, 3) + "\n";
+    text += "diffuse=" + floats(r, 8, 4) + "\n";
+    text += "specular=" + floats(r, 24, 4) + "\n";
+    text += "ambient=" + floats(r, 40, 4) + "\n";
+    for (std::size_t k = 0; k < 7; ++k) text += std::string(scalar_keys[k]) + "=" + floats(r, 80 + 4 * k, 1) + "\n";
+    text += "\n";
+  }
+  return text;
+}
+
+}  // namespace levelc::testing_support
