@@ -2,8 +2,9 @@
 // The input is cut at each "\n#####\n" into FSL_SHADERS.txt, FSL_GLOWS.ltx,
 // FSL_LIGHT_DYNAMIC.ltx and the chunk file FSL_VB, in that order; a file the input does not
 // reach is missing. The new level must hold exactly the chunks made of those files in the build
-// order, or, when a text does not load, be the earlier new level unchanged. The model takes the
-// build order from tests/reference_level.h and writes the chunk headers itself.
+// order, or, when a text does not load or starts with a byte-order mark (UTF-8 EF BB BF, UTF-16
+// FF FE or FE FF), be the earlier new level unchanged. The model takes the build order from
+// tests/reference_level.h and writes the chunk headers itself.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -58,8 +59,14 @@ std::optional<std::vector<std::byte>> records(std::string_view text, std::vector
   return build(doc);
 }
 
+bool starts_with_a_mark(std::string_view text) {
+  return text.starts_with("\xEF\xBB\xBF") || text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF");
+}
+
 // The new level the files must give, or nothing when the build must fail.
 std::optional<std::string> model_build(const std::array<std::optional<std::string_view>, 4>& parts) {
+  for (std::size_t i = 0; i < 3; ++i)
+    if (parts[i] && starts_with_a_mark(*parts[i])) return std::nullopt;
   std::string level;
   for (const std::uint32_t id : testing_support::reference_build_order) {
     switch (id) {
@@ -119,7 +126,10 @@ void build_target(std::span<const std::uint8_t> data) {
         console.substr(0, 300));
   check(read_file(dir.file("level.new")) == (want ? *want : std::string(earlier_level)),
         want ? "the new level holds exactly the chunks of the files" : "a failed build leaves the earlier new level");
-  if (!want) check(console.find("ERROR: ") != std::string::npos, "a failed build says why");
+  if (!want) {
+    check(console.find("ERROR: ") != std::string::npos || console.find(":1: the file ") != std::string::npos,
+          "a failed build says why");
+  }
   std::sort(expected_entries.begin(), expected_entries.end());
   check(dir.entries() == expected_entries, "nothing but the files and the new level is left in the folder");
 }
