@@ -1,6 +1,10 @@
 #pragma once
 // Thin wrappers over the system's file calls, so that input_file and output_file are written
 // once for every platform. Each call reports failure through errno, like the calls it wraps.
+//
+// A name is a byte string, handed to the system as it is on POSIX systems. On Windows it is
+// UTF-8 and reaches the system's wide calls in UTF-16, as a full path in the extended form,
+// so that every name Windows accepts works, at any length it accepts.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -28,6 +32,12 @@ std::optional<std::uint64_t> regular_size(int fd, bool& is_folder);
 bool replace_file(const std::string& from, const std::string& to, std::string& reason);
 
 void remove_file(const std::string& path);
+
+#ifdef _WIN32
+// The name as the wide calls receive it: UTF-16, made full against the current folder and put
+// in the extended form ("\\?\C:\..."), which has no length limit of 259 characters.
+std::wstring system_path(const std::string& name);
+#endif
 
 // A number that differs between processes running at the same time.
 unsigned long process_id();

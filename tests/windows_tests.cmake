@@ -6,3 +6,9 @@ levelc_test(windows_tests
   LIBS levelc_level levelc_levelgen)
 target_compile_definitions(windows_tests PRIVATE LEVELC_EXE="$<TARGET_FILE:levelc>")
 add_dependencies(windows_tests levelc)
+
+# The pure pieces of the Windows support (UTF-8 and UTF-16, the long form of a path, when a
+# console window waits), tested everywhere.
+levelc_test(windows_unit_tests
+  SOURCES io_utf16_test.cpp windows_unit_test.cpp
+  LIBS levelc_io)
