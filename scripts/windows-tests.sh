@@ -70,8 +70,8 @@ ctest --preset windows -j "$jobs" --timeout "$timeout_s" --repeat until-pass:2
 # --- package ---------------------------------------------------------------------------------
 (cd "$build" && cpack -G ZIP >/dev/null)
 zip=$(ls "$build"/levelc-*-windows-x64.zip)
-if ! cmake -E tar tf "$zip" | grep -q '/levelc\.exe$'; then
-  say "$zip holds no levelc.exe"
+if ! cmake -E tar tf "$zip" | grep -qE '^[^/]+/levelc\.exe$'; then
+  say "$zip holds no levelc.exe at its top"
   exit 1
 fi
 say "packaged $zip"
