@@ -1,10 +1,11 @@
-# Installing and packaging. `cmake --install` puts levelc in bin/ (driver/CMakeLists.txt) and
-# the README and the format notes beside it; `cpack` turns the same install into a .zip for
+# Installing and packaging. `cmake --install` puts levelc where driver/CMakeLists.txt says and
+# the README and the format notes with it; `cpack` turns the same install into a .zip for
 # Windows users and a .tar.gz for Linux.
 #
-# Windows users unpack the .zip anywhere and run levelc.exe from it, so there the README and
-# docs/ sit at the top of the package. On Linux they follow the usual documentation folder
-# (share/doc/levelc) instead of landing in the prefix itself.
+# Windows users unpack the .zip anywhere and run levelc.exe from it, so there levelc.exe, the
+# README and docs/ all sit at the top of the package. On Linux the tool goes to bin/ and the
+# notes follow the usual documentation folder (share/doc/levelc) instead of landing in the
+# prefix itself.
 if(WIN32)
   set(LEVELC_DOC_DESTINATION .)
 else()

@@ -1,16 +1,14 @@
 #include "driver/driver.h"
 
-#include <cerrno>
-#include <filesystem>
 #include <new>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "driver/options.h"
 #include "io/console.h"
 #include "io/input_file.h"
+#include "io/platform.h"
 #include "io/system_error.h"
 #include "level/level_file.h"
 #include "levelc_version.h"
@@ -53,20 +51,8 @@ bool level_file_exists(const std::string& name) {
 // The build reads its files from `folder`, which must exist: a mistyped name would otherwise
 // build a level without any of its chunks.
 bool folder_exists(const std::string& folder) {
-  if (folder.empty()) return true;
-  const std::filesystem::path where(
-      std::u8string(reinterpret_cast<const char8_t*>(folder.data()), folder.size()));
-  std::error_code error;
-  const auto status = std::filesystem::status(where, error);
-  if (std::filesystem::is_directory(status)) return true;
   std::string reason;
-  if (std::filesystem::exists(status)) {
-    reason = io::errno_reason(ENOTDIR);
-  } else if (error && status.type() != std::filesystem::file_type::not_found) {
-    reason = error.message();
-  } else {
-    reason = io::errno_reason(ENOENT);
-  }
+  if (folder.empty() || io::platform::is_folder(folder, reason)) return true;
   io::report({"open", folder, reason});
   return false;
 }

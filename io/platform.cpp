@@ -11,6 +11,10 @@
 #include <process.h>
 #include <sys/stat.h>
 #include <windows.h>
+
+#include "io/system_error.h"
+#include "io/utf16.h"
+#include "io/windows_path.h"
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,23 +25,29 @@ namespace levelc::io::platform {
 
 #ifdef _WIN32
 
-namespace {
-
-bool is_folder_path(const std::string& path) {
-  const DWORD attributes = GetFileAttributesA(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+std::wstring system_path(const std::string& name) {
+  const std::wstring wide = to_wide(name);
+  // The full path resolves what the extended form would take literally: a relative name,
+  // "." and "..", forward slashes. A name it cannot resolve goes to the call as it is, to fail
+  // there with the system's own reason.
+  const DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (needed == 0) return wide;
+  std::wstring full(needed, L'\0');
+  const DWORD length = GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
+  if (length == 0 || length >= needed) return wide;
+  full.resize(length);
+  return extended_length_path(full);
 }
 
-std::string system_message(DWORD code) {
-  char text[512] = {};
-  const DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                 nullptr, code, 0, text, sizeof text, nullptr);
-  std::string reason(text, n);
-  while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' ||
-                             reason.back() == ' ' || reason.back() == '.'))
-    reason.pop_back();
-  if (reason.empty()) reason = "system error " + std::to_string(code);
-  return reason;
+namespace {
+
+DWORD attributes_of(const std::string& path) {
+  return GetFileAttributesW(system_path(path).c_str());
+}
+
+bool is_folder_path(const std::string& path) {
+  const DWORD attributes = attributes_of(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 // Virus scanners, search indexers and editors open a file that has just appeared or changed
@@ -46,7 +56,7 @@ std::string system_message(DWORD code) {
 bool held_for_a_moment(DWORD code, const std::string& target) {
   if (code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION) return true;
   if (code != ERROR_ACCESS_DENIED) return false;
-  const DWORD attributes = GetFileAttributesA(target.c_str());
+  const DWORD attributes = attributes_of(target);
   return attributes != INVALID_FILE_ATTRIBUTES &&
          (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) == 0;
 }
@@ -57,15 +67,15 @@ constexpr DWORD replace_pause_ms = 50;
 }  // namespace
 
 int open_read(const std::string& path) {
-  const int fd = _open(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+  const int fd = _wopen(system_path(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
   // Windows refuses to open a folder with "access denied"; say what the other platforms say.
   if (fd < 0 && errno == EACCES && is_folder_path(path)) errno = EISDIR;
   return fd;
 }
 
 int create_exclusive(const std::string& path) {
-  return _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
-               _S_IREAD | _S_IWRITE);
+  return _wopen(system_path(path).c_str(),
+                _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
 }
 
 std::ptrdiff_t read_some(int fd, void* buffer, std::size_t count) {
@@ -83,7 +93,7 @@ int close_file(int fd) { return _close(fd); }
 bool flush_to_disk(int fd, std::string& reason) {
   const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
   if (handle != INVALID_HANDLE_VALUE && FlushFileBuffers(handle)) return true;
-  reason = system_message(GetLastError());
+  reason = windows_reason(GetLastError());
   return false;
 }
 
@@ -101,19 +111,42 @@ std::optional<std::uint64_t> regular_size(int fd, bool& is_folder) {
 }
 
 bool replace_file(const std::string& from, const std::string& to, std::string& reason) {
+  const std::wstring source = system_path(from);
+  const std::wstring target = system_path(to);
   for (int attempt = 1;; ++attempt) {
-    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
       return true;
     const DWORD code = GetLastError();
     if (attempt == replace_attempts || !held_for_a_moment(code, to)) {
-      reason = system_message(code);
+      reason = windows_reason(code);
       return false;
     }
     Sleep(replace_pause_ms);
   }
 }
 
-void remove_file(const std::string& path) { _unlink(path.c_str()); }
+void remove_file(const std::string& path) { _wunlink(system_path(path).c_str()); }
+
+bool create_folder(const std::string& path, std::string& reason) {
+  if (CreateDirectoryW(system_path(path).c_str(), nullptr)) return true;
+  const DWORD code = GetLastError();
+  if (code == ERROR_ALREADY_EXISTS && is_folder_path(path)) return true;
+  reason = windows_reason(code);
+  return false;
+}
+
+bool is_folder(const std::string& path, std::string& reason) {
+  const DWORD attributes = attributes_of(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD code = GetLastError();
+    reason = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ? std::strerror(ENOENT)
+                                                                           : windows_reason(code);
+    return false;
+  }
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return true;
+  reason = std::strerror(ENOTDIR);
+  return false;
+}
 
 unsigned long process_id() { return static_cast<unsigned long>(_getpid()); }
 
@@ -172,6 +205,26 @@ bool replace_file(const std::string& from, const std::string& to, std::string& r
 }
 
 void remove_file(const std::string& path) { ::unlink(path.c_str()); }
+
+bool create_folder(const std::string& path, std::string& reason) {
+  if (::mkdir(path.c_str(), 0777) == 0) return true;
+  const int err = errno;
+  struct stat st;
+  if (err == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
+  reason = std::strerror(err);
+  return false;
+}
+
+bool is_folder(const std::string& path, std::string& reason) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  if (S_ISDIR(st.st_mode)) return true;
+  reason = std::strerror(ENOTDIR);
+  return false;
+}
 
 bool sync_folder(const std::string& folder, std::string& reason) {
   const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

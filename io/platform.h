@@ -1,6 +1,10 @@
 #pragma once
 // Thin wrappers over the system's file calls, so that input_file and output_file are written
 // once for every platform. Each call reports failure through errno, like the calls it wraps.
+//
+// A name is a byte string, handed to the system as it is on POSIX systems. On Windows it is
+// UTF-8 and reaches the system's wide calls in UTF-16, as a full path in the extended form,
+// so that every name Windows accepts works, at any length it accepts.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -33,6 +37,14 @@ bool replace_file(const std::string& from, const std::string& to, std::string& r
 
 void remove_file(const std::string& path);
 
+// Creates the folder `path`, whose parent must exist; a folder already there is no failure.
+// On failure `reason` holds the system's text.
+bool create_folder(const std::string& path, std::string& reason);
+
+// Whether `path` names an existing folder; when it does not, `reason` says why (no such file,
+// not a folder, or what the system says).
+bool is_folder(const std::string& path, std::string& reason);
+
 #ifndef _WIN32
 // Waits until the names in `folder` (an empty name: the current folder) are on the disk, so
 // that a file renamed into it keeps its new name after a crash. A folder this process may not
@@ -40,6 +52,12 @@ void remove_file(const std::string& path);
 // failure. On failure `reason` holds the system's text. Windows needs no such step: its
 // rename is asked to reach the disk before it returns.
 bool sync_folder(const std::string& folder, std::string& reason);
+#endif
+
+#ifdef _WIN32
+// The name as the wide calls receive it: UTF-16, made full against the current folder and put
+// in the extended form ("\\?\C:\..."), which has no length limit of 259 characters.
+std::wstring system_path(const std::string& name);
 #endif
 
 // A number that differs between processes running at the same time.

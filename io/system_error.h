@@ -14,6 +14,11 @@ struct failure {
 // The system's text for an errno value.
 std::string errno_reason(int err);
 
+#ifdef _WIN32
+// Windows' text for an error code from GetLastError, in the user's language, in UTF-8.
+std::string windows_reason(unsigned long code);
+#endif
+
 // "error: cannot <action> '<path>': <reason>".
 std::string describe(const failure& f);
 

@@ -1,12 +1,11 @@
 #include "level/level_file.h"
 
-#include <filesystem>
-#include <system_error>
 #include <utility>
 
 #include "io/console.h"
 #include "io/input_file.h"
 #include "io/output_file.h"
+#include "io/platform.h"
 #include "level/build.h"
 #include "level/split.h"
 
@@ -19,14 +18,9 @@ namespace {
 
 // Creates the folder a split writes to when it is missing; its parent must exist.
 step_result make_folder(const chunk_folder& folder) {
-  if (folder.path.empty()) return std::nullopt;
-  // The name is UTF-8 on every platform; a u8string says so to the path.
-  const std::filesystem::path where(
-      std::u8string(reinterpret_cast<const char8_t*>(folder.path.data()), folder.path.size()));
-  std::error_code error;
-  std::filesystem::create_directory(where, error);
-  if (!error) return std::nullopt;
-  return problem(io::failure{"create", folder.path, error.message()});
+  std::string reason;
+  if (folder.path.empty() || io::platform::create_folder(folder.path, reason)) return std::nullopt;
+  return problem(io::failure{"create", folder.path, reason});
 }
 
 }  // namespace

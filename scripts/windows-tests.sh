@@ -110,8 +110,8 @@ fi
 # --- package ---------------------------------------------------------------------------------
 (cd "$build" && cpack -G ZIP >/dev/null)
 zip=$(ls "$build"/levelc-*-windows-x64.zip)
-if ! cmake -E tar tf "$zip" | grep -q '/levelc\.exe$'; then
-  say "$zip holds no levelc.exe"
+if ! cmake -E tar tf "$zip" | grep -qE '^[^/]+/levelc\.exe$'; then
+  say "$zip holds no levelc.exe at its top"
   exit 1
 fi
 say "packaged $zip"

@@ -4,10 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "io/utf16.h"
 #else
 #include <fcntl.h>
 #include <grp.h>
@@ -53,27 +54,28 @@ tool_run run_levelc(const std::filesystem::path& folder, const std::vector<std::
 tool_run run_levelc(const std::filesystem::path& folder, const std::vector<std::string>& args,
                     const run_limits&) {
   tool_run result;
-  const std::filesystem::path out_path = folder.parent_path() / (folder.filename().string() + ".out");
+  // Arguments and folders are UTF-8 inside the tool and its tests; the tool receives them
+  // through the wide calls, as it does when a user starts it.
+  std::filesystem::path out_path = folder;
+  out_path += ".out";
   SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
-  HANDLE out = CreateFileA(out_path.string().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa,
-                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE out = CreateFileW(out_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
   if (out == INVALID_HANDLE_VALUE) return result;
   std::string command = quote(levelc_path());
   for (const auto& a : args) {
     command += ' ';
     command += quote(a);
   }
-  STARTUPINFOA si{};
+  STARTUPINFOW si{};
   si.cb = sizeof si;
   si.dwFlags = STARTF_USESTDHANDLES;
   si.hStdOutput = out;
   si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
   si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
   PROCESS_INFORMATION pi{};
-  std::vector<char> line(command.begin(), command.end());
-  line.push_back('\0');
-  const std::string cwd = folder.string();
-  if (CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, cwd.c_str(), &si,
+  std::wstring line = io::to_wide(command);
+  if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(), &si,
                      &pi)) {
     WaitForSingleObject(pi.hProcess, INFINITE);
     DWORD code = 0;
@@ -84,7 +86,10 @@ tool_run run_levelc(const std::filesystem::path& folder, const std::vector<std::
   }
   CloseHandle(out);
   std::ifstream in(out_path, std::ios::binary);
-  result.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // In blocks: GCC's optimizer warns of a null dereference inside istreambuf_iterator.
+  char block[4096];
+  while (in.read(block, sizeof block) || in.gcount() > 0)
+    result.output.append(block, static_cast<std::size_t>(in.gcount()));
   in.close();
   std::error_code ec;
   std::filesystem::remove(out_path, ec);

@@ -1,0 +1,408 @@
+// Names as modders have them: folders and levels named in Cyrillic, CJK and mixed scripts with
+// spaces, trees deeper than Windows' 259-character paths, and a missing level whose name the
+// ANSI code page cannot write. On Windows the tool takes these through the wide calls; on other
+// systems names are bytes, and the same runs must give the same results there too.
+#include <algorithm>
+#include <cstddef>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "io/console.h"
+#include "level/level_file.h"
+#include "tests/level_fixture.h"
+#include "tests/run_tool.h"
+#include "tools/levelgen/levelgen.h"
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include "io/windows_path.h"
+#endif
+
+namespace levelc {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace testing_support;
+
+std::string text(std::u8string_view s) { return std::string(s.begin(), s.end()); }
+
+fs::path from_utf8(std::string_view s) { return fs::path(std::u8string(s.begin(), s.end())); }
+
+std::string utf8_of(const fs::path& p) {
+  const std::u8string s = p.u8string();
+  return std::string(s.begin(), s.end());
+}
+
+// The path as this test hands it to the system itself: the standard library's file calls on
+// Windows take a path past 259 characters only in the extended form.
+fs::path for_system(const fs::path& p) {
+#ifdef _WIN32
+  std::wstring full = fs::absolute(p).wstring();
+  for (auto& c : full)
+    if (c == L'/') c = L'\\';
+  return fs::path(io::extended_length_path(full));
+#else
+  return p;
+#endif
+}
+
+std::string read_at(const fs::path& p) {
+  std::ifstream in(for_system(p), std::ios::binary);
+  std::string bytes;
+  char block[1 << 16];
+  while (in.read(block, sizeof block) || in.gcount() > 0)
+    bytes.append(block, static_cast<std::size_t>(in.gcount()));
+  return bytes;
+}
+
+void write_at(const fs::path& p, std::string_view bytes) {
+  std::ofstream out(for_system(p), std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The names in a folder, sorted, in UTF-8. The standard library lists no folder past 259
+// characters on Windows; the system's own calls do, in the extended form.
+std::vector<std::string> names_in(const fs::path& folder) {
+  std::vector<std::string> names;
+#ifdef _WIN32
+  WIN32_FIND_DATAW entry;
+  const HANDLE find = FindFirstFileW((for_system(folder).wstring() + L"\\*").c_str(), &entry);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::wstring name = entry.cFileName;
+    if (name != L"." && name != L"..") names.push_back(utf8_of(fs::path(name)));
+  } while (FindNextFileW(find, &entry));
+  FindClose(find);
+#else
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+#endif
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A level with every kind of chunk, small, that a split and a build give back byte for byte.
+std::string sample_level() {
+  levelgen::options opt;
+  opt.seed = 2026;
+  opt.shaders = 3;
+  opt.glows = 2;
+  opt.lights = 2;
+  opt.copied_bytes = 512;
+  return as_string(levelgen::generate(opt));
+}
+
+const std::vector<std::string> split_files = {
+    "FSL_GLOWS.ltx", "FSL_HEADER", "FSL_IB",  "FSL_LIGHT_DYNAMIC.ltx", "FSL_PORTALS",
+    "FSL_SECTORS",   "FSL_SHADERS.txt", "FSL_SWIS", "FSL_UNKNOWN_0x5", "FSL_VB", "FSL_VISUALS"};
+
+const std::string banner = lines({"moorfen 'level' file compiler/decompiler v0.32", ""});
+
+// A chain of folders whose full path is longer than Windows' plain calls take. Standard
+// library calls cannot remove it on Windows, so it removes itself there.
+class long_folder {
+ public:
+  long_folder(const fs::path& base, std::string_view part, int depth)
+      : top_(base / from_utf8(part)), path_(base) {
+    for (int i = 0; i < depth; ++i) {
+      path_ /= from_utf8(part);
+      relative_ /= from_utf8(part);
+      fs::create_directory(for_system(path_));
+    }
+  }
+  ~long_folder() {
+#ifdef _WIN32
+    remove_tree(for_system(top_).wstring());
+#endif
+  }
+  long_folder(const long_folder&) = delete;
+  long_folder& operator=(const long_folder&) = delete;
+
+  const fs::path& path() const { return path_; }
+  // The same folder named from `base`.
+  const fs::path& relative() const { return relative_; }
+
+ private:
+#ifdef _WIN32
+  static void remove_tree(const std::wstring& folder) {
+    WIN32_FIND_DATAW entry;
+    const HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &entry);
+    if (find != INVALID_HANDLE_VALUE) {
+      do {
+        const std::wstring name = entry.cFileName;
+        if (name == L"." || name == L"..") continue;
+        const std::wstring child = folder + L"\\" + name;
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+          remove_tree(child);
+        } else {
+          SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+          DeleteFileW(child.c_str());
+        }
+      } while (FindNextFileW(find, &entry));
+      FindClose(find);
+    }
+    RemoveDirectoryW(folder.c_str());
+  }
+#endif
+
+  fs::path top_;
+  fs::path path_;
+  fs::path relative_;
+};
+
+// A folder name of 64 characters in three scripts; five of them nest past 320 characters.
+const std::string long_part = text(u8"Очень длинная папка с модами 很长的文件夹 ") + std::string(24, 'x');
+constexpr int long_depth = 5;
+
+// Windows counts a path's length in UTF-16 units.
+std::size_t system_length(const fs::path& p) { return p.native().size(); }
+
+// --- names in other scripts, end to end -----------------------------------------------------
+
+struct named {
+  const char* what;
+  std::string folder;  // holds the level
+  std::string level;
+  std::string work;    // the current folder of the runs
+};
+
+void PrintTo(const named& c, std::ostream* out) { *out << c.what; }
+
+class ScriptNames : public ::testing::TestWithParam<named> {};
+
+TEST_P(ScriptNames, SplitAndBuildGiveTheLevelBack) {
+  const auto& c = GetParam();
+  temp_folder dir;
+  const fs::path maps = dir.path() / from_utf8(c.folder);
+  const fs::path work = dir.path() / from_utf8(c.work);
+  fs::create_directory(maps);
+  fs::create_directory(work);
+  const fs::path level = maps / from_utf8(c.level);
+  const std::string original = sample_level();
+  write_at(level, original);
+
+  const auto split = run_levelc(work, {"d", utf8_of(level)});
+  EXPECT_EQ(split.status, 0) << split.output;
+  EXPECT_EQ(split.output.rfind(platform_text(banner + "using file name " + utf8_of(level) + "\n"), 0),
+            0u)
+      << split.output;
+  EXPECT_EQ(names_in(work), split_files);
+
+  // The build names the level relative to the current folder, through the folder's name.
+  const std::string relative = utf8_of(fs::path("..") / from_utf8(c.folder) / from_utf8(c.level));
+  const auto build = run_levelc(work, {"c", relative});
+  EXPECT_EQ(build.status, 0) << build.output;
+  EXPECT_NE(build.output.find(platform_text("using file name " + relative + "\n")), std::string::npos)
+      << build.output;
+  EXPECT_EQ(read_at(maps / from_utf8(c.level + ".new")), original);
+  EXPECT_EQ(read_at(level), original);
+  EXPECT_EQ(names_in(maps), (std::vector<std::string>{c.level, c.level + ".new"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ScriptNames,
+    ::testing::Values(
+        named{"cyrillic", text(u8"Моды"), text(u8"уровень"), text(u8"распаковка")},
+        named{"cjk", text(u8"地图"), text(u8"关卡"), text(u8"工作")},
+        named{"mixed_with_spaces", text(u8"Mods für Łódź — карты 地图"), text(u8"my level ёж 🗺"),
+              text(u8"work € Ω 作業")}),
+    [](const auto& case_info) { return std::string(case_info.param.what); });
+
+// The name the user typed comes back in UTF-8 bytes, whatever code page the system has.
+TEST(ScriptNames, AMissingLevelIsNamedInUtf8) {
+  temp_folder dir;
+  const std::string name = text(u8"нет уровня 地图 🗺");
+  const auto r = run_levelc(dir.path(), {"d", name});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.output, platform_text(banner + "using file name " + name + "\n" + "file '" + name +
+                                    "' not found...\n"));
+}
+
+// A level dropped onto levelc.exe arrives in place of the mode letter. Output redirected as
+// here, the tool must end at once, without asking for Enter.
+TEST(ScriptNames, ALevelInPlaceOfTheModeGivesTheUsageAndDoesNotWait) {
+  level_folder dir;
+  dir.write_level(level_of({{9, "vertex data"}}));
+  const fs::path maps = dir.path() / from_utf8(text(u8"Моды 地图"));
+  fs::create_directory(maps);
+  const fs::path dropped = maps / from_utf8(text(u8"уровень"));
+  write_at(dropped, sample_level());
+
+  const auto r = run_levelc(dir.path(), {utf8_of(dropped)});
+  EXPECT_EQ(r.status, 2) << r.output;
+  EXPECT_NE(r.output.find("usage: "), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("Enter"), std::string::npos) << r.output;
+  EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"level", text(u8"Моды 地图")}));
+}
+
+#ifdef _WIN32
+
+// Read-only files and files another program holds are refused as with any other name, and
+// the refusal names the file in UTF-8.
+TEST(ScriptNames, ReadOnlyChunkFileInANamedFolderStopsTheSplitAndIsKept) {
+  temp_folder dir;
+  const fs::path work = dir.path() / from_utf8(text(u8"Моды 地图"));
+  fs::create_directory(work);
+  const fs::path level = work / from_utf8(text(u8"уровень"));
+  write_at(level, as_string(level_of({{3, "visuals"}, {9, "new vertex data"}, {10, "index data"}})));
+  write_at(work / "FSL_VB", "from an earlier split");
+  ASSERT_TRUE(SetFileAttributesW((work / "FSL_VB").c_str(), FILE_ATTRIBUTE_READONLY));
+  write_at(work / "probe", "");
+  const bool replaceable =
+      MoveFileExW((work / "probe").c_str(), (work / "FSL_VB").c_str(), MOVEFILE_REPLACE_EXISTING);
+  DeleteFileW((work / "probe").c_str());
+  if (replaceable) GTEST_SKIP() << "this system replaces read-only files (Wine does)";
+
+  const auto r = run_levelc(work, {"d", utf8_of(level)});
+  SetFileAttributesW((work / "FSL_VB").c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.output.find(platform_text("id:[9] FSL_VB\nlength:15\nerror: cannot replace 'FSL_VB': ")),
+            std::string::npos)
+      << r.output;
+  EXPECT_EQ(read_at(work / "FSL_VB"), "from an earlier split");
+  EXPECT_EQ(names_in(work), (std::vector<std::string>{"FSL_VB", "FSL_VISUALS", text(u8"уровень")}));
+}
+
+TEST(ScriptNames, HeldNewLevelInANamedFolderIsKept) {
+  temp_folder dir;
+  const fs::path work = dir.path() / from_utf8(text(u8"распаковка 关卡"));
+  fs::create_directory(work);
+  const std::string level_name = text(u8"уровень 地图");
+  const fs::path level = work / from_utf8(level_name);
+  write_at(level, "");
+  write_at(work / from_utf8(level_name + ".new"), "an earlier build");
+  write_at(work / "FSL_VB", "vertex data");
+  const HANDLE hold = CreateFileW((work / from_utf8(level_name + ".new")).c_str(), GENERIC_READ, 0,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(hold, INVALID_HANDLE_VALUE);
+
+  const auto r = run_levelc(work, {"c", level_name});
+  CloseHandle(hold);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.output.find("error: cannot replace '" + level_name + ".new': "), std::string::npos)
+      << r.output;
+  EXPECT_EQ(read_at(work / from_utf8(level_name + ".new")), "an earlier build");
+  EXPECT_EQ(names_in(work),
+            (std::vector<std::string>{"FSL_VB", level_name, level_name + ".new"}));
+}
+
+#endif
+
+// --- paths past 260 characters --------------------------------------------------------------
+
+class LongLevelPath : public ::testing::TestWithParam<bool> {};
+
+// The runs start in a short folder: Wine cannot start a process in a folder past 260
+// characters, and on Windows that needs a setting most machines do not have.
+TEST_P(LongLevelPath, SplitAndBuildGiveTheLevelBack) {
+  const bool relative = GetParam();
+  temp_folder dir;
+  const long_folder maps(dir.path(), long_part, long_depth);
+  const fs::path work = dir.path() / "work";
+  fs::create_directory(work);
+  const fs::path level = maps.path() / from_utf8(text(u8"уровень"));
+  const std::string original = sample_level();
+  write_at(level, original);
+  const std::string name =
+      relative ? utf8_of(fs::path("..") / maps.relative() / from_utf8(text(u8"уровень")))
+               : utf8_of(level);
+  ASSERT_GT(system_length(from_utf8(name)), 260u);
+
+  const auto split = run_levelc(work, {"d", name});
+  EXPECT_EQ(split.status, 0) << split.output;
+  EXPECT_EQ(names_in(work), split_files);
+  const auto build = run_levelc(work, {"c", name});
+  EXPECT_EQ(build.status, 0) << build.output;
+  EXPECT_EQ(read_at(maps.path() / from_utf8(text(u8"уровень.new"))), original);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, LongLevelPath, ::testing::Values(false, true),
+                         [](const auto& case_info) { return case_info.param ? "relative" : "absolute"; });
+
+// Chunk and text files in a working folder past 260 characters; the level stays short.
+class LongWorkingFolder : public ::testing::TestWithParam<bool> {};
+
+// The current folder of this process for the life of the object.
+class current_folder {
+ public:
+  explicit current_folder(const fs::path& to) : old_(fs::current_path()) { fs::current_path(to); }
+  ~current_folder() {
+    std::error_code ec;
+    fs::current_path(old_, ec);
+  }
+  current_folder(const current_folder&) = delete;
+  current_folder& operator=(const current_folder&) = delete;
+
+ private:
+  fs::path old_;
+};
+
+TEST_P(LongWorkingFolder, SplitAndBuildThroughTheLevelFile) {
+  const bool relative = GetParam();
+  temp_folder dir;
+  const long_folder work(dir.path(), long_part, long_depth);
+  const std::string level = utf8_of(dir.path() / "level");
+  const std::string original = sample_level();
+  write_at(dir.path() / "level", original);
+  // A relative folder is taken against the current folder, as the tool's runs take it.
+  const current_folder here(dir.path());
+  const std::string folder = relative ? utf8_of(work.relative()) : utf8_of(work.path());
+  ASSERT_GT(system_length(from_utf8(folder)), 260u);
+
+  io::console_capture capture;
+  EXPECT_TRUE(level_file(level, folder).decompile()) << capture.text();
+  EXPECT_EQ(names_in(work.path()), split_files);
+  EXPECT_TRUE(level_file(level, folder).compile()) << capture.text();
+  EXPECT_EQ(read_at(dir.path() / "level.new"), original);
+}
+
+// The same through the tool's folder option, once the tool has one.
+TEST_P(LongWorkingFolder, SplitAndBuildThroughTheFolderOption) {
+  const bool relative = GetParam();
+  temp_folder dir;
+  if (run_levelc(dir.path(), {"--help"}).output.find("--dir") == std::string::npos)
+    GTEST_SKIP() << "this build of levelc has no --dir option";
+  const long_folder work(dir.path(), long_part, long_depth);
+  const std::string original = sample_level();
+  write_at(dir.path() / "level", original);
+  const std::string folder = relative ? utf8_of(work.relative()) : utf8_of(work.path());
+  ASSERT_GT(system_length(from_utf8(folder)), 260u);
+
+  const auto split = run_levelc(dir.path(), {"d", "-C", folder, "level"});
+  EXPECT_EQ(split.status, 0) << split.output;
+  EXPECT_EQ(names_in(work.path()), split_files);
+  const auto build = run_levelc(dir.path(), {"c", "--dir", folder, "level"});
+  EXPECT_EQ(build.status, 0) << build.output;
+  EXPECT_EQ(read_at(dir.path() / "level.new"), original);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, LongWorkingFolder, ::testing::Values(false, true),
+                         [](const auto& case_info) { return case_info.param ? "relative" : "absolute"; });
+
+#ifndef _WIN32
+
+// Elsewhere a name is bytes: one that is not UTF-8 at all works as it always has.
+TEST(ScriptNames, NamesAreBytesOutsideWindows) {
+  temp_folder dir;
+  const std::string level = "\xF3\xF0\xEE\xE2\xE5\xED\xFC \xFF";  // cp1251, and a byte no text has
+  const std::string original = sample_level();
+  write_at(dir.path() / level, original);
+
+  const auto split = run_levelc(dir.path(), {"d", level});
+  EXPECT_EQ(split.status, 0) << split.output;
+  EXPECT_EQ(split.output.rfind(banner + "using file name " + level + "\n", 0), 0u) << split.output;
+  const auto build = run_levelc(dir.path(), {"c", level});
+  EXPECT_EQ(build.status, 0) << build.output;
+  EXPECT_EQ(read_at(dir.path() / (level + ".new")), original);
+}
+
+#endif
+
+}  // namespace
+}  // namespace levelc
