@@ -6,6 +6,14 @@
 #include "ini/line_grammar.h"
 
 namespace levelc {
+namespace {
+
+// Keys are short and most that differ have different lengths or first bytes.
+bool same_key(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && (a.empty() || (a[0] == b[0] && std::memcmp(a.data(), b.data(), a.size()) == 0));
+}
+
+}  // namespace
 
 ini::ini() = default;
 
@@ -73,10 +81,14 @@ const std::vector<ltx_item>& ini::body_items(std::size_t section) const {
   slot.section = section;
   slot.items.clear();
   // The body holds no header: the load ended it at the next one. It is cut as the load cut it.
-  ltx::line_reader lines(sections_[section].body);
+  const std::string_view body = sections_[section].body;
+  // Most texts hold no comment, and their lines need no search for one.
+  const bool comments = std::memchr(body.data(), ';', body.size()) != nullptr;
+  ltx::line_reader lines(body);
   while (!lines.done()) {
     const char* const start = lines.position();
-    const std::string_view text = ltx::significant(lines.next());
+    const std::string_view line = lines.next();
+    const std::string_view text = comments ? ltx::significant(line) : ltx::trim(line);
     if (text.empty()) continue;
     const ltx::item_text item = ltx::cut_item(text);
     if (any_blocks_) {
@@ -106,7 +118,7 @@ std::optional<std::string_view> ini::own_value(std::size_t section, std::string_
   // The last of repeated keys wins.
   const std::vector<ltx_item>& items = body_items(section);
   for (std::size_t i = items.size(); i-- > 0;) {
-    if (items[i].first == key) return items[i].second;
+    if (same_key(items[i].first, key)) return items[i].second;
   }
   return std::nullopt;
 }

@@ -57,9 +57,10 @@ struct item_text {
 };
 
 inline item_text cut_item(std::string_view text) {
-  const std::size_t equals = text.find('=');
-  if (equals == std::string_view::npos) return {trim_right(text), text.substr(text.size())};
-  return {trim_right(text.substr(0, equals)), text.substr(equals + 1)};
+  const void* const equals = std::memchr(text.data(), '=', text.size());
+  if (equals == nullptr) return {trim_right(text), text.substr(text.size())};
+  const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(equals) - text.data());
+  return {trim_right(text.substr(0, at)), text.substr(at + 1)};
 }
 
 // What a value text holds: a plain value, or the start of a multi-line value with its end

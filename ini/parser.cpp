@@ -5,6 +5,7 @@
 // The load only finds the headers and notes, for each, where its item lines stand; the item
 // lines are cut when a lookup first needs them (ini::body_items, with the same grammar). Only a
 // multi-line value, which is no slice of the text, is read here and kept aside.
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -28,7 +29,9 @@ class ltx_parser {
 
   outcome header(std::string_view text);
   void parent_list(ini::section_entry& section, std::string_view after_name);
-  void block(const char* item_line, std::string_view end_word, ltx::line_reader& lines, std::size_t& number);
+  void block(const char* item_line, std::string_view end_word, ltx::line_reader& lines);
+  // The start of the first line from `from` on (itself a line start) that is a header, or `end`.
+  static const char* next_header_line(const char* text, const char* from, const char* end);
   // Ends the text of the current section's item lines where the line at `end` starts.
   void end_body(const char* end) {
     if (in_section_) doc_.sections_.back().body = {body_start_, static_cast<std::size_t>(end - body_start_)};
@@ -43,29 +46,50 @@ class ltx_parser {
 
 std::optional<ltx_error> ltx_parser::run(std::string_view text) {
   ltx::line_reader lines(text);
-  std::size_t number = 0;
+  // Lines are only counted for a syntax error, which is rare, so that they need not be cut
+  // one by one where nothing depends on them.
+  auto error = [&](ltx_error::kind what, const char* start, std::string_view line) {
+    const std::size_t number = 1 + static_cast<std::size_t>(std::count(text.data(), start, '\n'));
+    return ltx_error{what, number, line};
+  };
   while (!lines.done()) {
+    // In a section of a text without multi-line values only a header does anything.
+    if (in_section_ && !blocks_) {
+      lines.move_to(next_header_line(text.data(), lines.position(), text.data() + text.size()));
+      if (lines.done()) break;
+    }
     const char* const start = lines.position();
     const std::string_view line = lines.next();
-    ++number;
     const std::string_view significant = ltx::significant(line);
     if (significant.empty()) continue;
     if (significant.front() == '[') {
       end_body(start);
-      if (const outcome error = header(significant)) {
+      if (const outcome what = header(significant)) {
         in_section_ = false;
-        return ltx_error{*error, number, line};
+        return error(*what, start, line);
       }
       body_start_ = lines.position();
       continue;
     }
-    if (!in_section_) return ltx_error{ltx_error::kind::value_out_of_section, number, line};
+    if (!in_section_) return error(ltx_error::kind::value_out_of_section, start, line);
     if (!blocks_) continue;
     const ltx::value_kind kind = ltx::classify_value(ltx::cut_item(significant).value_text);
-    if (kind.block && !kind.end_word.empty()) block(start, kind.end_word, lines, number);
+    if (kind.block && !kind.end_word.empty()) block(start, kind.end_word, lines);
   }
   end_body(text.data() + text.size());
   return std::nullopt;
+}
+
+const char* ltx_parser::next_header_line(const char* text, const char* from, const char* end) {
+  // A header is a line whose first byte other than white space is "[": each "[" is looked at
+  // with what precedes it on its line. `from` starts a line, so no look goes back before it.
+  for (const char* open = from;; ++open) {
+    open = static_cast<const char*>(std::memchr(open, '[', static_cast<std::size_t>(end - open)));
+    if (open == nullptr) return end;
+    const char* line = open;
+    while (line > text && line[-1] != '\n' && ltx::is_white_space(line[-1])) --line;
+    if (line == text || line[-1] == '\n') return line;
+  }
 }
 
 ltx_parser::outcome ltx_parser::header(std::string_view text) {
@@ -103,15 +127,13 @@ void ltx_parser::parent_list(ini::section_entry& section, std::string_view after
   }
 }
 
-void ltx_parser::block(const char* item_line, std::string_view end_word, ltx::line_reader& lines,
-                       std::size_t& number) {
+void ltx_parser::block(const char* item_line, std::string_view end_word, ltx::line_reader& lines) {
   // "key = << END": the value is the lines up to the one that holds END, wherever it stands
   // in the line, even inside a longer word; that line adds nothing. Cut off by the end of the
   // text, the value is dropped without a word.
   block_.clear();
   while (!lines.done()) {
     const std::string_view line = lines.next();
-    ++number;
     if (line.find(end_word) != std::string_view::npos) {
       doc_.blocks_[item_line] = {doc_.keep(block_), lines.position()};
       return;
