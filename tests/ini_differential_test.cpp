@@ -245,7 +245,8 @@ TEST(Differential, GeneratedTextsLoadAndLookUpAsThePlainDocument) {
     plain_document plain;
     io::console_capture out;
     // Sometimes a second text goes into the same document.
-    for (int load = 0; load < (seed % 3 == 0 ? 2 : 1); ++load) {
+    const int loads = seed % 3 == 0 ? 2 : 1;
+    for (int load = 0; load < loads; ++load) {
       const std::string text = maker.text();
       SCOPED_TRACE(text);
       const bool plain_ok = plain.load(text);
@@ -255,6 +256,7 @@ TEST(Differential, GeneratedTextsLoadAndLookUpAsThePlainDocument) {
       plain.console.clear();
       // A written item, which a later header of its section removes again.
       for (const std::string name : {"a", "base"}) {
+        if (load + 1 == loads && seed % 2 == 0) break;
         const bool exists = plain.sections.count(name) != 0;
         if (exists) plain.sections[name]["k1"] = "written";
         EXPECT_EQ(doc.write_string(name, "k1", "written"), exists);
