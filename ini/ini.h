@@ -76,7 +76,8 @@ class ini;
 
 // A section's own items (never its parents'), each key once with its last value, in byte order
 // of the keys. Made from the section's text when first asked for, so that walking the sections
-// for their names alone costs nothing. A snapshot: later loads and writes do not change it.
+// for their names alone costs nothing; from then on it is a snapshot that later writes do not
+// change. Use it before the document is loaded into again, which renumbers the sections.
 class ltx_items {
  public:
   using value_type = ltx_item;
@@ -264,13 +265,15 @@ class ini {
   // The value of `key` among the section's own items (a written item first, then the last
   // item line of its text that has the key), or nothing.
   std::optional<std::string_view> own_value(std::size_t section, std::string_view key) const;
-  // The item lines of the section's text, in their order, repeated keys included.
+  // The item lines of the section's text, in their order, repeated keys included. The list is
+  // one of the cached ones: valid until the next call.
   const std::vector<ltx_item>& body_items(std::size_t section) const;
   // The value of `key` as read_string finds it, with the same console lines.
   std::optional<std::string_view> find_value(std::string_view section, std::string_view key) const;
   // Sorts the sections appended by a load into name order and merges repeated names: the last
   // header's text wins, and the last parent list given.
   void settle_sections();
+  // Drops the cached item lists and the last section, whose numbers a load may change.
   void forget_items() const;
   // A copy of `text` that lives as long as the document.
   std::string_view keep(std::string_view text);
