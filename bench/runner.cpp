@@ -46,6 +46,7 @@ struct programs {
   std::string reference_split = REFERENCE_SPLIT_EXE;
   std::string reference_build = REFERENCE_BUILD_EXE;
   std::string copy_ranges = COPY_RANGES_EXE;
+  std::string text_floor = TEXT_FLOOR_EXE;
   std::string cp = "/bin/cp";
 };
 
@@ -55,6 +56,7 @@ struct settings {
   int runs = 5;
   bool big = true;    // the case with one chunk of 4294967295 bytes
   bool keep = false;  // keep the scratch folder afterwards
+  bool text_only = false;  // only the text cases
 };
 
 // ------------------------------------------------------------------------------------------
@@ -200,6 +202,12 @@ struct bench_case {
   // and of the folders they stand in.
   bool on_disk = false;
   bool failed = false;
+  // The text cases: the numbers alone converted (build) or formatted and written (split), the
+  // time bound against that, and for the build the peak memory bound against the text's size.
+  side text_floor;
+  double floor_bound = 0;
+  std::uint64_t text_bytes = 0;
+  double memory_bound = 0;
 };
 
 bool g_failed = false;
@@ -267,6 +275,7 @@ void time_case(const settings& s, bench_case& c, int runs) {
   std::vector<side*> sides = {&c.tool};
   if (!c.ref.argv.empty()) sides.push_back(&c.ref);
   if (!c.floor.argv.empty()) sides.push_back(&c.floor);
+  if (!c.text_floor.argv.empty()) sides.push_back(&c.text_floor);
   // Each round starts with another program, so that a slow phase of the machine does not
   // always fall on the same one.
   for (int round = 0; round < runs && !c.failed; ++round) {
@@ -387,6 +396,7 @@ std::vector<bench_case> text_cases(const settings& s, int glows, int lights) {
   const fs::path ref_dir = s.scratch / "text-ref";
   const fs::path tool_built = s.scratch / "text.level.new";
   const fs::path ref_built = s.scratch / "text-ref.level";
+  const fs::path floor_dir = s.scratch / "text-floor";
   std::vector<bench_case> cases(2);
   if (!generate(s, level,
                 {"--seed", "7", "--shaders", "1000", "--glows", std::to_string(glows), "--lights",
@@ -394,6 +404,7 @@ std::vector<bench_case> text_cases(const settings& s, int glows, int lights) {
     return {};
   fresh_folder(tool_dir);
   fresh_folder(ref_dir);
+  fresh_folder(floor_dir);
   const std::uint64_t level_size = fs::file_size(level);
   const std::string what = std::to_string(glows) + " glows, " + std::to_string(lights) + " lights";
 
@@ -401,8 +412,13 @@ std::vector<bench_case> text_cases(const settings& s, int glows, int lights) {
   split.name = "split, " + what;
   split.reference = "fprintf(\"%.6f\") writer";
   split.kind = goal::speedup_at_least;
-  split.bound = 3;
+  split.bound = 5;
   split.on_disk = true;
+  split.floor_bound = 1.2;
+  split.text_floor = make_side(
+      "floor-split", {s.exe.text_floor, "split", level.string()}, floor_dir,
+      [=] { empty_folder(floor_dir); },
+      [=] { return fs::exists(floor_dir / "FLOOR_GLOWS.txt") ? std::string() : "no output"; });
   split.tool = make_side(
       "levelc-split-text", {s.exe.levelc, "d", level.string()}, tool_dir,
       [=] { empty_folder(tool_dir); }, nullptr);
@@ -411,6 +427,7 @@ std::vector<bench_case> text_cases(const settings& s, int glows, int lights) {
       [=] { empty_folder(ref_dir); }, nullptr);
   split.tool.outputs = {tool_dir};
   split.ref.outputs = {ref_dir};
+  split.text_floor.outputs = {floor_dir};
   if (run_side(s, split, split.tool, false) && run_side(s, split, split.ref, false)) {
     if (const std::string wrong = compare_folders(tool_dir, ref_dir); !wrong.empty())
       fail(split, "the reference writes other files than levelc: " + wrong);
@@ -423,8 +440,14 @@ std::vector<bench_case> text_cases(const settings& s, int glows, int lights) {
   build.name = "build, " + what;
   build.reference = "getline into map of maps, strtof";
   build.kind = goal::speedup_at_least;
-  build.bound = 2;
+  build.bound = 4;
   build.on_disk = true;
+  build.floor_bound = 2.0;
+  build.memory_bound = 1.25;
+  // Reads the LTX files of levelc's split, as levelc's build does.
+  build.text_floor = make_side("floor-build", {s.exe.text_floor, "build"}, tool_dir, nullptr, nullptr);
+  for (const char* text : {"FSL_GLOWS.ltx", "FSL_LIGHT_DYNAMIC.ltx"})
+    if (const auto it = expected.find(text); it != expected.end()) build.text_bytes += it->second;
   build.tool = make_side(
       "levelc-build-text", {s.exe.levelc, "c", level.string()}, tool_dir,
       [=] { fs::remove(tool_built); }, [=] { return check_size(tool_built, level_size); });
@@ -520,6 +543,34 @@ verdict judge(const bench_case& c) {
   return v;
 }
 
+// The text cases against what their numbers alone cost (bench/text_floor.cpp), and the build's
+// peak memory against the size of the text it reads.
+void print_text_floor_table(const std::vector<bench_case>& cases) {
+  std::printf(
+      "What the numbers themselves cost: every number of the text converted (build) or every\n"
+      "float formatted and written (split) with levelc's own routines, and nothing else.\n"
+      "\n| case | numbers alone | levelc / numbers alone | target | levelc peak / text size | "
+      "target | met |\n|---|---|---|---|---|---|---|\n");
+  for (const bench_case& c : cases) {
+    if (c.failed || c.text_floor.seconds.empty() || c.tool.seconds.empty()) continue;
+    const double ratio = median(c.tool.seconds) / median(c.text_floor.seconds);
+    bool met = ratio <= c.floor_bound;
+    std::string memory_ratio = "-";
+    std::string memory_target = "-";
+    if (c.text_bytes > 0 && c.memory_bound > 0) {
+      const double share = static_cast<double>(c.tool.peak_kib) * 1024 / static_cast<double>(c.text_bytes);
+      memory_ratio = format("%.2f (%s of %.1f MiB)", share, memory(c.tool.peak_kib).c_str(),
+                            static_cast<double>(c.text_bytes) / static_cast<double>(mib));
+      memory_target = format("≤ %.2f", c.memory_bound);
+      met = met && share <= c.memory_bound;
+    }
+    std::printf("| %s | %s | %.2f | ≤ %.2f | %s | %s | %s |\n", c.name.c_str(),
+                timing(c.text_floor.seconds).c_str(), ratio, c.floor_bound, memory_ratio.c_str(),
+                memory_target.c_str(), met ? "yes" : "**no**");
+  }
+  std::printf("\n");
+}
+
 void print_table(const std::vector<bench_case>& cases) {
   std::printf(
       "\n| case | reference | target | levelc | reference | measured ratio | levelc peak memory | "
@@ -550,6 +601,7 @@ void print_table(const std::vector<bench_case>& cases) {
                 median(c.tool.cpu_seconds) / floor_cpu);
   }
   std::printf("\n");
+  print_text_floor_table(cases);
   std::printf("The reference's peak memory: ");
   for (std::size_t i = 0; i < cases.size(); ++i)
     std::printf("%s%s %s", i == 0 ? "" : ", ", cases[i].name.c_str(),
@@ -570,6 +622,10 @@ void report_case(const bench_case& c) {
   if (!c.floor.seconds.empty())
     std::printf("  copies alone: %s (runs:%s)\n", timing(c.floor.seconds).c_str(),
                 all(c.floor.seconds).c_str());
+  if (!c.text_floor.seconds.empty())
+    std::printf("  numbers alone (floor): %s (runs:%s), levelc / floor %.2f\n",
+                timing(c.text_floor.seconds).c_str(), all(c.text_floor.seconds).c_str(),
+                median(c.tool.seconds) / median(c.text_floor.seconds));
   auto cpu = [](const side& p) {
     return p.cpu_seconds.empty() ? std::string("-") : format("%.3f s", median(p.cpu_seconds));
   };
@@ -584,13 +640,14 @@ void report_case(const bench_case& c) {
 }
 
 const char usage[] =
-    "usage: bench_runner [--runs N] [--scratch DIR] [--no-big] [--keep]\n"
+    "usage: bench_runner [--runs N] [--scratch DIR] [--no-big] [--keep] [--text-only]\n"
     "                    [--levelc PATH] [--levelgen PATH] [--reference-split PATH]\n"
-    "                    [--reference-build PATH] [--copy-ranges PATH]\n"
+    "                    [--reference-build PATH] [--copy-ranges PATH] [--text-floor PATH]\n"
     "  --runs N     timed runs of each program in each case (default 5)\n"
     "  --scratch    where the levels are made (default: beside the build); it is replaced\n"
     "  --no-big     leave out the level with one 4 GiB chunk\n"
-    "  --keep       keep the scratch folder\n";
+    "  --keep       keep the scratch folder\n"
+    "  --text-only  only the split and build of the level with many glows and lights\n";
 
 std::optional<settings> parse(int argc, char** argv) {
   settings s;
@@ -601,6 +658,8 @@ std::optional<settings> parse(int argc, char** argv) {
       s.big = false;
     else if (a == "--keep")
       s.keep = true;
+    else if (a == "--text-only")
+      s.text_only = true;
     else if (!has_value)
       return std::nullopt;
     else if (a == "--runs")
@@ -617,12 +676,14 @@ std::optional<settings> parse(int argc, char** argv) {
       s.exe.reference_build = argv[++i];
     else if (a == "--copy-ranges")
       s.exe.copy_ranges = argv[++i];
+    else if (a == "--text-floor")
+      s.exe.text_floor = argv[++i];
     else
       return std::nullopt;
   }
   // The programs run in other folders.
   for (std::string* p : {&s.exe.levelc, &s.exe.levelgen, &s.exe.reference_split,
-                         &s.exe.reference_build, &s.exe.copy_ranges})
+                         &s.exe.reference_build, &s.exe.copy_ranges, &s.exe.text_floor})
     *p = fs::absolute(*p).string();
   s.scratch = fs::absolute(s.scratch);
   return s;
@@ -650,7 +711,7 @@ int main(int argc, char** argv) {
       all.push_back(std::move(c));
     }
   };
-  add(copied_cases(s, "copied", "1 GiB of copied chunks",
+  if (!s.text_only) add(copied_cases(s, "copied", "1 GiB of copied chunks",
                    {"--seed", "6", "--shaders", "64", "--glows", "256", "--lights", "64",
                     "--copied-bytes", std::to_string(gib)},
                    goal::ratio_at_most));
@@ -659,9 +720,9 @@ int main(int argc, char** argv) {
     fs::remove_all(s.scratch / name);
   // The level, its chunk file and the built level: three files of 4 GiB.
   const bool big_fits = fs::space(s.scratch).available > 13 * gib;
-  if (s.big && !big_fits)
+  if (s.big && !big_fits && !s.text_only)
     std::printf("leaving out the level with one 4 GiB chunk: it needs 13 GiB of free space\n");
-  if (s.big && big_fits) {
+  if (s.big && big_fits && !s.text_only) {
     add(copied_cases(s, "big", "one chunk of 4294967295 bytes",
                      {"--seed", "8", "--vb-bytes", "4294967295", "--copied-bytes", "4096"},
                      goal::memory_only));

@@ -5,21 +5,27 @@
 // Names, keys and values are byte strings kept exactly as written and ordered by unsigned
 // byte-wise comparison (a proper prefix first), so callers see sections in name order.
 //
-// The document owns every byte it hands out: the maps hold string_views into the texts it has
-// loaded and into its own arena, valid for as long as the document lives (an empty one points
-// at a static byte, never at null). The arena is only released with the document, so a
-// document is meant for one job (a load and its lookups), not as a long-lived store that is
-// rewritten again and again. A document is not copied or moved, and its const lookups are
-// not meant to run on several threads at once (they remember the last section looked up).
+// The document is an index over the texts it has loaded: a section is its name, its parent
+// list and the text of its item lines, which are only cut into items when a lookup first asks
+// for them. Multi-line values and written items, which are no slice of a text, live in a side
+// store. Every view the document hands out stays valid for as long as the document lives (an
+// empty one points at a static byte, never at null). Nothing is freed before the document
+// goes, so a document is meant for one job (a load and its lookups), not as a long-lived store
+// that is rewritten again and again. A document is not copied or moved, and its const lookups
+// are not meant to run on several threads at once (they remember the sections looked up last).
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <iterator>
 #include <map>
 #include <memory_resource>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace levelc {
@@ -60,11 +66,108 @@ struct ltx_error {
 // The message a syntax error prints when a load reports it itself ("ERROR: ...").
 std::string_view ltx_error_message(ltx_error::kind what);
 
+// One item of a section: its key and value, views that live as long as the document.
+struct ltx_item {
+  std::string_view first;   // the key
+  std::string_view second;  // the value
+};
+
+class ini;
+
+// A section's own items (never its parents'), each key once with its last value, in byte order
+// of the keys. Made from the section's text when first asked for, so that walking the sections
+// for their names alone costs nothing; from then on it is a snapshot that later writes do not
+// change. Use it before the document is loaded into again, which renumbers the sections.
+class ltx_items {
+ public:
+  using value_type = ltx_item;
+  using const_iterator = std::vector<ltx_item>::const_iterator;
+  using iterator = const_iterator;
+
+  ltx_items(const ini& doc, std::size_t section) : doc_(&doc), section_(section) {}
+
+  const_iterator begin() const { return list().begin(); }
+  const_iterator end() const { return list().end(); }
+  std::size_t size() const { return list().size(); }
+  bool empty() const { return list().empty(); }
+  // The item of that key, or end().
+  const_iterator find(std::string_view key) const;
+  // The value of that key; throws std::out_of_range when the section lacks it (tests only).
+  std::string_view at(std::string_view key) const;
+
+ private:
+  const std::vector<ltx_item>& list() const;
+
+  const ini* doc_;
+  std::size_t section_;
+  mutable std::optional<std::vector<ltx_item>> list_;
+};
+
+// The sections of a document in byte order of their names, as pairs of the name and its items,
+// or, for `parents()`, of the name and its raw parent list (only sections that have one).
+template <bool Parents>
+class ltx_section_range {
+ public:
+  using value_type =
+      std::pair<std::string_view, std::conditional_t<Parents, std::string_view, ltx_items>>;
+
+  class const_iterator {
+   public:
+    using value_type = ltx_section_range::value_type;
+    using difference_type = std::ptrdiff_t;
+    using reference = value_type;
+    using iterator_category = std::input_iterator_tag;
+
+    struct arrow {
+      value_type pair;
+      const value_type* operator->() const { return &pair; }
+    };
+
+    const_iterator() = default;
+    const_iterator(const ini* doc, std::size_t at) : doc_(doc), at_(at) { skip(); }
+
+    value_type operator*() const;
+    arrow operator->() const { return {**this}; }
+    const_iterator& operator++() {
+      ++at_;
+      skip();
+      return *this;
+    }
+    const_iterator operator++(int) {
+      const_iterator before = *this;
+      ++*this;
+      return before;
+    }
+    bool operator==(const const_iterator& other) const { return at_ == other.at_; }
+
+   private:
+    void skip();  // past sections without a parent list, for parents()
+
+    const ini* doc_ = nullptr;
+    std::size_t at_ = 0;
+  };
+  using iterator = const_iterator;
+
+  explicit ltx_section_range(const ini& doc) : doc_(&doc) {}
+
+  const_iterator begin() const { return {doc_, 0}; }
+  const_iterator end() const;
+  // The number of sections (for parents(): of sections with a parent list).
+  std::size_t size() const;
+  bool empty() const { return begin() == end(); }
+  const_iterator find(std::string_view name) const;
+  // The section's items (its parent list); throws std::out_of_range when there is none (tests only).
+  typename value_type::second_type at(std::string_view name) const;
+
+ private:
+  const ini* doc_;
+};
+
 class ini {
  public:
-  using item_map = std::pmr::map<std::string_view, std::string_view, byte_order>;
-  using section_map = std::pmr::map<std::string_view, item_map, byte_order>;
-  using parent_map = std::pmr::map<std::string_view, std::string_view, byte_order>;
+  using item_map = ltx_items;
+  using section_map = ltx_section_range<false>;
+  using parent_map = ltx_section_range<true>;
 
   ini();
   ~ini();
@@ -90,8 +193,12 @@ class ini {
   // Not supported: prints a notice (no line end) and returns false.
   bool include_file(const std::string& file_name);
 
-  const section_map& sections() const { return sections_; }
-  const parent_map& parents() const { return parents_; }
+  // The sections in byte order of their names, with their items; and those with a parent list.
+  section_map sections() const { return section_map(*this); }
+  parent_map parents() const { return parent_map(*this); }
+  std::size_t section_count() const { return sections_.size(); }
+  // The name of the i-th section in byte order; i below section_count().
+  std::string_view section_name(std::size_t i) const { return sections_[i].name; }
 
   bool section_exists(std::string_view section) const;
   bool has_parent(std::string_view section) const;
@@ -132,31 +239,63 @@ class ini {
 
  private:
   friend class ltx_parser;
+  friend class ltx_items;
+  friend class ltx_section_range<false>;
+  friend class ltx_section_range<true>;
+  friend class ltx_lookup;
 
+  // A section as the index keeps it: nothing but views into the loaded texts. Its items are
+  // the item lines of `body`, the text between its last header and the next header, read
+  // when a lookup needs them.
+  struct section_entry {
+    std::string_view name;
+    std::string_view body;
+    std::string_view parents;  // the raw list after the ":" of the header that gave one
+    bool has_parents = false;
+  };
+  // A multi-line value: what it holds, and where the lines after its end marker begin.
+  struct block_value {
+    std::string_view value;
+    const char* resume = nullptr;
+  };
+  using written_items = std::map<std::string_view, std::string_view, byte_order>;
+
+  // The index of the section of that name, or nothing.
+  std::optional<std::size_t> find_section(std::string_view section) const;
+  // The value of `key` among the section's own items (a written item first, then the last
+  // item line of its text that has the key), or nothing.
+  std::optional<std::string_view> own_value(std::size_t section, std::string_view key) const;
+  // The item lines of the section's text, in their order, repeated keys included. The list is
+  // one of the cached ones: valid until the next call.
+  const std::vector<ltx_item>& body_items(std::size_t section) const;
   // The value of `key` as read_string finds it, with the same console lines.
   std::optional<std::string_view> find_value(std::string_view section, std::string_view key) const;
-  // The section of that name, or end().
-  section_map::const_iterator find_section(std::string_view section) const;
+  // Sorts the sections appended by a load into name order and merges repeated names: the last
+  // header's text wins, and the last parent list given.
+  void settle_sections();
+  // Drops the cached item lists and the last section, whose numbers a load may change.
+  void forget_items() const;
   // A copy of `text` that lives as long as the document.
   std::string_view keep(std::string_view text);
 
-  // Declared first, so it outlives the maps that allocate from it.
   std::pmr::monotonic_buffer_resource arena_;
   std::deque<std::string> texts_;  // a deque never moves its strings, so views stay valid
-  // Every node of the maps lives in the arena, which frees them all at once with the document;
-  // walking millions of nodes only to destroy each one is a tenth of a large build. So the
-  // maps sit in a union whose members are never destroyed: they own nothing but arena memory
-  // and views, and their destruction would have no effect beyond that walk.
-  union {
-    section_map sections_;
+  std::vector<section_entry> sections_;  // unique names in byte order between loads
+  bool in_order_ = true;                 // the sections appended so far came in name order
+  bool any_blocks_ = false;              // some loaded text holds "<<"
+  std::unordered_map<const char*, block_value> blocks_;  // by the start of the item's line
+  std::map<std::string_view, written_items, byte_order> written_;  // by section name
+
+  // The item lines of the sections looked at last: callers read several keys of one section
+  // in a row, and the parent search comes back to the same few sections.
+  struct cached_items {
+    std::size_t section = static_cast<std::size_t>(-1);
+    std::vector<ltx_item> items;
   };
-  union {
-    parent_map parents_;
-  };
-  // The section of the last lookup (end() before the first): callers read several keys of one
-  // section in a row and walk the sections in order. A section, once made, is never removed,
-  // so the iterator stays valid.
-  mutable section_map::const_iterator last_section_;
+  mutable std::array<cached_items, 4> cache_;
+  mutable std::size_t cache_next_ = 0;
+  // The section of the last lookup (none before the first): callers walk the sections in order.
+  mutable std::size_t last_section_ = static_cast<std::size_t>(-1);
 };
 
 }  // namespace levelc

@@ -6,43 +6,29 @@
 
 namespace levelc {
 
-bool ini::section_exists(std::string_view section) const {
-  return sections_.find(section) != sections_.end();
-}
+bool ini::section_exists(std::string_view section) const { return find_section(section).has_value(); }
 
 bool ini::has_parent(std::string_view section) const {
-  return parents_.find(section) != parents_.end();
+  const auto s = find_section(section);
+  return s && sections_[*s].has_parents;
 }
 
 bool ini::item_exists(std::string_view section, std::string_view key) const {
-  const auto s = sections_.find(section);
-  return s != sections_.end() && s->second.find(key) != s->second.end();
-}
-
-ini::section_map::const_iterator ini::find_section(std::string_view section) const {
-  // The same section as last time, or the one after it, spares a search from the root.
-  auto s = last_section_;
-  if (s != sections_.end() && s->first == section) return s;
-  if (s != sections_.end() && ++s != sections_.end() && s->first == section) {
-    last_section_ = s;
-    return s;
-  }
-  s = sections_.find(section);
-  if (s != sections_.end()) last_section_ = s;
-  return s;
+  const auto s = find_section(section);
+  return s && own_value(*s, key).has_value();
 }
 
 std::optional<std::string_view> ini::find_value(std::string_view section, std::string_view key) const {
   const auto s = find_section(section);
-  if (s == sections_.end()) {
+  if (!s) {
     std::string line = "section '";
     line.append(section).append("' not found");
     io::say(line);
     return std::nullopt;
   }
   // The common case stays quiet and cheap; only a missing key starts the narrated search.
-  if (const auto item = s->second.find(key); item != s->second.end()) return item->second;
-  return ltx::search_with_parents(*this, s, key);
+  if (const auto value = own_value(*s, key)) return value;
+  return ltx::search_with_parents(*this, *s, key);
 }
 
 bool ini::read_string(std::string& value, std::string_view section, std::string_view key) const {
@@ -59,9 +45,9 @@ std::string ini::get_string(std::string_view section, std::string_view key) cons
 }
 
 bool ini::write_string(std::string_view section, std::string_view key, std::string_view value) {
-  const auto s = sections_.find(section);
-  if (s == sections_.end()) return false;
-  auto& items = s->second;
+  const auto s = find_section(section);
+  if (!s) return false;
+  auto& items = written_[sections_[*s].name];
   if (const auto item = items.find(key); item != items.end()) {
     item->second = keep(value);
   } else {

@@ -11,7 +11,7 @@
 namespace levelc::ltx {
 namespace {
 
-using section_ref = ini::section_map::const_iterator;
+using section_ref = std::size_t;
 
 void say_quoted(std::string_view before, std::string_view name, std::string_view after = "'") {
   std::string line;
@@ -53,26 +53,26 @@ class parent_search {
   static step outcome(std::optional<std::string_view> value) { return {std::nullopt, value}; }
 
   void push(frame f) {
-    on_path_.insert(&f.section->second);
+    on_path_.insert(f.section);
     frames_.push_back(std::move(f));
   }
 
   void pop() {
-    on_path_.erase(&frames_.back().section->second);
+    on_path_.erase(frames_.back().section);
     frames_.pop_back();
   }
 
-  bool on_path(section_ref s) const { return on_path_.count(&s->second) != 0; }
+  bool on_path(section_ref s) const { return on_path_.count(s) != 0; }
 
   // A section with parents whose search ended without the key is not searched again in this
   // lookup: in a file whose parents meet again and again (diamonds stacked on diamonds) every
   // further visit would repeat that search, and their number doubles with each level. A
   // section without parents is searched again, as its search is the one line that says so.
-  bool searched(section_ref s) const { return searched_.count(&s->second) != 0; }
+  bool searched(section_ref s) const { return searched_.count(s) != 0; }
 
   // Ends the search of `s`, a section with a parent list, without the key.
   step failed(section_ref s) {
-    searched_.insert(&s->second);
+    searched_.insert(s);
     return outcome(std::nullopt);
   }
 
@@ -83,24 +83,19 @@ class parent_search {
     return failed(s);
   }
 
-  std::optional<section_ref> find_section(std::string_view name) const {
-    const auto it = doc_.sections().find(name);
-    if (it == doc_.sections().end()) return std::nullopt;
-    return it;
-  }
+  std::optional<section_ref> find_section(std::string_view name) const { return doc_.find(name); }
 
   step enter(section_ref s) {
-    const auto& items = s->second;
-    if (const auto it = items.find(key_); it != items.end()) return outcome(it->second);
+    if (const auto value = doc_.own_value(s, key_)) return outcome(value);
     {
       // The line keeps its established form, stray quote and trailing blank included.
       std::string line = "key '";
-      line.append(key_).append("' not found in section ").append(s->first).append("' ");
+      line.append(key_).append("' not found in section ").append(doc_.name(s)).append("' ");
       io::say(line);
     }
-    const auto parents = doc_.parents().find(s->first);
-    if (parents == doc_.parents().end()) return outcome(std::nullopt);
-    const std::string_view list = parents->second;
+    const auto parents = doc_.parents(s);
+    if (!parents) return outcome(std::nullopt);
+    const std::string_view list = *parents;
     say_quoted("parent defined as '", list);
     if (list.find(',') == std::string_view::npos) return enter_single(s, list);
     return enter_list(s, list);
@@ -173,17 +168,16 @@ class parent_search {
     return next_name();
   }
 
-  const ini& doc_;
+  ltx_lookup doc_;
   std::string_view key_;
   std::vector<frame> frames_;
-  std::unordered_set<const ini::item_map*> on_path_;
-  std::unordered_set<const ini::item_map*> searched_;
+  std::unordered_set<section_ref> on_path_;
+  std::unordered_set<section_ref> searched_;
 };
 
 }  // namespace
 
-std::optional<std::string_view> search_with_parents(const ini& doc, ini::section_map::const_iterator section,
-                                                    std::string_view key) {
+std::optional<std::string_view> search_with_parents(const ini& doc, std::size_t section, std::string_view key) {
   return parent_search(doc, key).run(section);
 }
 

@@ -1,20 +1,25 @@
 // The LTX grammar. Lines end at a line feed (a carriage return before it belongs to the line
 // end); each line is, in this order: part of a multi-line value, empty, a comment, a section
 // header "[name]" (optionally followed by ": parent list"), or an item "key = value".
+//
+// The load only finds the headers and notes, for each, where its item lines stand; the item
+// lines are cut when a lookup first needs them (ini::body_items, with the same grammar). Only a
+// multi-line value, which is no slice of the text, is read here and kept aside.
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "ini/ini.h"
-#include "ini/white_space.h"
+#include "ini/line_grammar.h"
 #include "io/console.h"
 
 namespace levelc {
 
 class ltx_parser {
  public:
-  explicit ltx_parser(ini& doc) : doc_(doc) {}
+  ltx_parser(ini& doc, bool blocks) : doc_(doc), blocks_(blocks) {}
 
   // The first syntax error, or nothing when the whole text was read.
   std::optional<ltx_error> run(std::string_view text);
@@ -22,57 +27,69 @@ class ltx_parser {
  private:
   using outcome = std::optional<ltx_error::kind>;  // a syntax error on the line in hand
 
-  outcome normal_line(std::string_view line);
   outcome header(std::string_view text);
-  void parent_list(std::string_view name, std::string_view after_name);
-  outcome item(std::string_view text);
-  void block_line(std::string_view line);
-  void store(std::string_view key, std::string_view value) {
-    section_->insert_or_assign(section_->end(), key, value);
+  void parent_list(ini::section_entry& section, std::string_view after_name);
+  void block(const char* item_line, std::string_view end_word, ltx::line_reader& lines);
+  // The start of the first line from `from` on (itself a line start) that is a header, or `end`.
+  static const char* next_header_line(const char* text, const char* from, const char* end);
+  // Ends the text of the current section's item lines where the line at `end` starts.
+  void end_body(const char* end) {
+    if (in_section_) doc_.sections_.back().body = {body_start_, static_cast<std::size_t>(end - body_start_)};
   }
 
   ini& doc_;
-  ini::item_map* section_ = nullptr;  // none until the first header of this text
-  // A multi-line value in progress: its key, the word that ends it, the lines so far.
-  bool in_block_ = false;
-  std::string_view block_key_;
-  std::string_view block_end_;
+  const bool blocks_;  // the text holds "<<", so an item may start a multi-line value
+  bool in_section_ = false;  // a header of this text has been read
+  const char* body_start_ = nullptr;
   std::string block_;
 };
 
 std::optional<ltx_error> ltx_parser::run(std::string_view text) {
-  const char* const base = text.data();
-  const std::size_t size = text.size();
-  std::size_t pos = 0;
-  std::size_t number = 0;
-  while (pos < size) {
-    ++number;
-    const char* const start = base + pos;
-    const void* const lf = std::memchr(start, '\n', size - pos);
-    std::size_t length = lf == nullptr ? size - pos
-                                       : static_cast<std::size_t>(static_cast<const char*>(lf) - start);
-    pos += lf == nullptr ? length : length + 1;
-    if (lf != nullptr && length > 0 && start[length - 1] == '\r') --length;
-    const std::string_view line(start, length);
-    if (in_block_) {
-      block_line(line);
-    } else if (const outcome error = normal_line(line)) {
-      return ltx_error{*error, number, line};
+  ltx::line_reader lines(text);
+  // Lines are only counted for a syntax error, which is rare, so that they need not be cut
+  // one by one where nothing depends on them.
+  auto error = [&](ltx_error::kind what, const char* start, std::string_view line) {
+    const std::size_t number = 1 + static_cast<std::size_t>(std::count(text.data(), start, '\n'));
+    return ltx_error{what, number, line};
+  };
+  while (!lines.done()) {
+    // In a section of a text without multi-line values only a header does anything.
+    if (in_section_ && !blocks_) {
+      lines.move_to(next_header_line(text.data(), lines.position(), text.data() + text.size()));
+      if (lines.done()) break;
     }
+    const char* const start = lines.position();
+    const std::string_view line = lines.next();
+    const std::string_view significant = ltx::significant(line);
+    if (significant.empty()) continue;
+    if (significant.front() == '[') {
+      end_body(start);
+      if (const outcome what = header(significant)) {
+        in_section_ = false;
+        return error(*what, start, line);
+      }
+      body_start_ = lines.position();
+      continue;
+    }
+    if (!in_section_) return error(ltx_error::kind::value_out_of_section, start, line);
+    if (!blocks_) continue;
+    const ltx::value_kind kind = ltx::classify_value(ltx::cut_item(significant).value_text);
+    if (kind.block && !kind.end_word.empty()) block(start, kind.end_word, lines);
   }
-  // A multi-line value that the end of the text cuts off is dropped without a word.
+  end_body(text.data() + text.size());
   return std::nullopt;
 }
 
-ltx_parser::outcome ltx_parser::normal_line(std::string_view line) {
-  if (line.empty()) return std::nullopt;
-  // No quoting: the first ";" starts the comment wherever it stands.
-  if (const void* semicolon = std::memchr(line.data(), ';', line.size()); semicolon != nullptr) {
-    line = line.substr(0, static_cast<std::size_t>(static_cast<const char*>(semicolon) - line.data()));
+const char* ltx_parser::next_header_line(const char* text, const char* from, const char* end) {
+  // A header is a line whose first byte other than white space is "[": each "[" is looked at
+  // with what precedes it on its line. `from` starts a line, so no look goes back before it.
+  for (const char* open = from;; ++open) {
+    open = static_cast<const char*>(std::memchr(open, '[', static_cast<std::size_t>(end - open)));
+    if (open == nullptr) return end;
+    const char* line = open;
+    while (line > text && line[-1] != '\n' && ltx::is_white_space(line[-1])) --line;
+    if (line == text || line[-1] == '\n') return line;
   }
-  const std::string_view text = ltx::trim(line);
-  if (text.empty()) return std::nullopt;
-  return text.front() == '[' ? header(text) : item(text);
 }
 
 ltx_parser::outcome ltx_parser::header(std::string_view text) {
@@ -81,23 +98,28 @@ ltx_parser::outcome ltx_parser::header(std::string_view text) {
   const std::size_t close = text.find(']');
   const std::string_view name = text.substr(0, close);
   if (name.empty()) return ltx_error::kind::section_name_not_finished;
-  // Generated files list their sections in name order, so the end is the usual place.
+  ini::section_entry section;
+  section.name = name;
+  if (close != std::string_view::npos) parent_list(section, text.substr(close + 1));
+  // A section that occurs again keeps only its new items: its earlier text is replaced when the
+  // load settles the index, and what was written into it goes now.
+  if (!doc_.written_.empty()) doc_.written_.erase(name);
   auto& sections = doc_.sections_;
-  const auto section = sections.try_emplace(sections.end(), name);
-  section->second.clear();  // a section that occurs again keeps only its new items
-  section_ = &section->second;
-  if (close != std::string_view::npos) parent_list(name, text.substr(close + 1));
+  if (!sections.empty() && !byte_order()(sections.back().name, name)) doc_.in_order_ = false;
+  sections.push_back(section);
+  in_section_ = true;
   return std::nullopt;
 }
 
-void ltx_parser::parent_list(std::string_view name, std::string_view after_name) {
+void ltx_parser::parent_list(ini::section_entry& section, std::string_view after_name) {
   // The format looks for a parent list only after two or more characters, and echoes each
   // character before the ":" on a line of its own ("[ ]" for the usual blank).
   if (after_name.size() < 2) return;
   for (std::size_t i = 0; i < after_name.size(); ++i) {
     const char c = after_name[i];
     if (c == ':') {
-      doc_.parents_.insert_or_assign(doc_.parents_.end(), name, ltx::trim_left(after_name.substr(i + 1)));
+      section.parents = ltx::trim_left(after_name.substr(i + 1));
+      section.has_parents = true;
       return;
     }
     const char echo[] = {'[', c, ']'};
@@ -105,43 +127,20 @@ void ltx_parser::parent_list(std::string_view name, std::string_view after_name)
   }
 }
 
-ltx_parser::outcome ltx_parser::item(std::string_view text) {
-  if (section_ == nullptr) return ltx_error::kind::value_out_of_section;
-  const std::size_t equals = text.find('=');
-  const std::string_view key = ltx::trim_right(text.substr(0, equals));
-  const std::string_view value =
-      equals == std::string_view::npos ? std::string_view("") : text.substr(equals + 1);
-  const std::size_t chevrons = value.find("<<");
-  if (chevrons == std::string_view::npos) {
-    store(key, ltx::trim_left(value));
-    return std::nullopt;
-  }
-  // "key = << END": the value is the lines up to the one that holds END.
-  std::string_view end_word = ltx::trim_left(value.substr(chevrons + 2));
-  std::size_t length = 0;
-  while (length < end_word.size() && !ltx::is_white_space(end_word[length])) ++length;
-  end_word = end_word.substr(0, length);
-  if (end_word.empty()) {
-    store(key, "");
-    return std::nullopt;
-  }
-  in_block_ = true;
-  block_key_ = key;
-  block_end_ = end_word;
+void ltx_parser::block(const char* item_line, std::string_view end_word, ltx::line_reader& lines) {
+  // "key = << END": the value is the lines up to the one that holds END, wherever it stands
+  // in the line, even inside a longer word; that line adds nothing. Cut off by the end of the
+  // text, the value is dropped without a word.
   block_.clear();
-  return std::nullopt;
-}
-
-void ltx_parser::block_line(std::string_view line) {
-  // The end word ends the value wherever it stands in the line, even inside a longer word,
-  // and the line that holds it adds nothing.
-  if (line.find(block_end_) != std::string_view::npos) {
-    store(block_key_, doc_.keep(block_));
-    in_block_ = false;
-    return;
+  while (!lines.done()) {
+    const std::string_view line = lines.next();
+    if (line.find(end_word) != std::string_view::npos) {
+      doc_.blocks_[item_line] = {doc_.keep(block_), lines.position()};
+      return;
+    }
+    block_.append(line);
+    block_.push_back('\n');
   }
-  block_.append(line);
-  block_.push_back('\n');
 }
 
 std::string_view ltx_error_message(ltx_error::kind what) {
@@ -157,7 +156,12 @@ std::string_view ltx_error_message(ltx_error::kind what) {
 std::optional<ltx_error> ini::parse(std::string text) {
   if (text.empty()) return std::nullopt;
   texts_.push_back(std::move(text));
-  return ltx_parser(*this).run(texts_.back());
+  const std::string_view kept = texts_.back();
+  const bool blocks = kept.find("<<") != std::string_view::npos;
+  any_blocks_ = any_blocks_ || blocks;
+  auto error = ltx_parser(*this, blocks).run(kept);
+  settle_sections();
+  return error;
 }
 
 bool ini::load_from_text(std::string text) {

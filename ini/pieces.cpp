@@ -1,5 +1,7 @@
 #include "ini/pieces.h"
 
+#include <cstring>
+
 #include "ini/white_space.h"
 
 namespace levelc::ltx {
@@ -9,8 +11,14 @@ bool piece_cutter::next(std::string_view& piece) {
     done_ = true;
     return false;
   }
-  const std::size_t found =
-      delimiter_.empty() ? std::string_view::npos : text_.find(delimiter_, start_);
+  std::size_t found = std::string_view::npos;
+  if (delimiter_.size() == 1) {
+    // The usual ",": a plain byte search.
+    const void* at = std::memchr(text_.data() + start_, delimiter_[0], text_.size() - start_);
+    if (at != nullptr) found = static_cast<std::size_t>(static_cast<const char*>(at) - text_.data());
+  } else if (!delimiter_.empty()) {
+    found = text_.find(delimiter_, start_);
+  }
   if (found == std::string_view::npos) {
     // The rest is the last piece; trimmed to nothing it is still a piece, an empty one.
     piece = text_.substr(start_);

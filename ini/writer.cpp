@@ -13,12 +13,17 @@ bool ini::save_to_file(const std::string& file_name) {
   io::output_file out;
   out.create(file_name, io::output_file::kind::text);
   out.write("; auto gen \n");
-  for (auto& [name, items] : sections_) {
-    const auto vertex = items.try_emplace("level_vertex_id", "").first;
+  for (std::size_t i = 0; i < sections_.size(); ++i) {
+    const std::string_view name = sections_[i].name;
+    auto vertex = own_value(i, "level_vertex_id");
+    if (!vertex) {
+      write_string(name, "level_vertex_id", "");
+      vertex = "";
+    }
     out.write("[");
     out.write(name);
     out.write("]\n");
-    out.write(vertex->second);
+    out.write(*vertex);
     out.write("\n");
   }
   if (!out.commit()) {

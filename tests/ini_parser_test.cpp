@@ -54,6 +54,18 @@ TEST_P(Grammar, LoadsTheDocumentAndPrintsTheLines) {
   EXPECT_EQ(out.text(), c.console);
 }
 
+// The load skips from header to header in a text that holds no "<<"; a comment holding one
+// before the text makes it read every line. Both must give the same document and lines.
+TEST_P(Grammar, LoadsTheSameWhenEveryLineIsRead) {
+  const grammar_case& c = GetParam();
+  ini doc;
+  io::console_capture out;
+  EXPECT_EQ(doc.load_from_text("; <<\n" + c.text), c.ok);
+  EXPECT_EQ(sections_of(doc), c.want_sections);
+  EXPECT_EQ(parents_of(doc), c.want_parents);
+  EXPECT_EQ(out.text(), c.console);
+}
+
 const std::string section_error = "ERROR: section name not finished (not closed)\n";
 const std::string item_error = "ERROR: value out of section \n";
 
@@ -67,6 +79,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Section headers.
         grammar_case{"HeaderWithBlanksAndComment", "  [a]  ; note\n", true, {{"a", {}}}, {}, ""},
         grammar_case{"HeaderNameIsNotTrimmed", "[ a ]\n", true, {{" a ", {}}}, {}, ""},
+        grammar_case{"HeaderAfterAnyWhiteSpace", "[a]\nk=1\n\t\v\f\r [b]\nj=2\n", true,
+                     {{"a", {{"k", "1"}}}, {"b", {{"j", "2"}}}}, {}, ""},
+        grammar_case{"BracketAfterOtherTextIsNoHeader", "[a]\nk = [b]\nx [c]\n;[d]\n", true,
+                     {{"a", {{"k", "[b]"}, {"x [c]", ""}}}}, {}, ""},
         grammar_case{"UnclosedHeaderNamesTheRest", "[glow\nk=1\n", true, {{"glow", {{"k", "1"}}}}, {}, ""},
         grammar_case{"OneCharacterAfterTheBracketIsIgnored", "[a]x\n", true, {{"a", {}}}, {}, ""},
         grammar_case{"ColonAloneAfterTheBracketIsNoParentList", "[lamp]:\n", true, {{"lamp", {}}}, {}, ""},
