@@ -71,6 +71,11 @@ std::string shader_list(byte_reader& in) {
       if (c == '\0' || c == '\n') c = '_';
     }
     if (!name.empty() && name.back() == '\r') name.back() = '_';
+    // Nor does the first name start with the bytes of a byte-order mark: the build refuses a
+    // text that starts with one.
+    if (i == 0 && (name.starts_with("\xEF\xBB\xBF") || name.starts_with("\xFF\xFE") ||
+                   name.starts_with("\xFE\xFF")))
+      name.front() = '_';
     data += name;
     data += '\0';
   }

@@ -91,8 +91,8 @@ std::vector<std::string> build_seeds() {
   }
   for (const auto& shape : ltx_shapes()) seeds.push_back("a\nb\n" + separator + shape + separator + shape);
   // Shader lists saved with a byte-order mark or as UTF-16, which the build refuses.
-  for (const std::string mark : {"\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"})
-    seeds.push_back(mark + "a\nb\n" + separator + "[g]\nradius = 1\n");
+  for (const char* mark : {"\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"})
+    seeds.push_back(std::string(mark) + "a\nb\n" + separator + "[g]\nradius = 1\n");
   return seeds;
 }
 

@@ -127,20 +127,31 @@ bool replace_file(const std::string& from, const std::string& to, std::string& r
 
 void remove_file(const std::string& path) { _wunlink(system_path(path).c_str()); }
 
+// The reasons a folder call gives most often in the words the file calls use for them (those go
+// through the C library), so that one fault reads the same whichever call met it.
+std::string folder_reason(DWORD code) {
+  switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return std::strerror(ENOENT);
+    case ERROR_ALREADY_EXISTS:
+    case ERROR_FILE_EXISTS: return std::strerror(EEXIST);
+    case ERROR_ACCESS_DENIED: return std::strerror(EACCES);
+    default: return windows_reason(code);
+  }
+}
+
 bool create_folder(const std::string& path, std::string& reason) {
   if (CreateDirectoryW(system_path(path).c_str(), nullptr)) return true;
   const DWORD code = GetLastError();
   if (code == ERROR_ALREADY_EXISTS && is_folder_path(path)) return true;
-  reason = windows_reason(code);
+  reason = folder_reason(code);
   return false;
 }
 
 bool is_folder(const std::string& path, std::string& reason) {
   const DWORD attributes = attributes_of(path);
   if (attributes == INVALID_FILE_ATTRIBUTES) {
-    const DWORD code = GetLastError();
-    reason = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ? std::strerror(ENOENT)
-                                                                           : windows_reason(code);
+    reason = folder_reason(GetLastError());
     return false;
   }
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return true;

@@ -14,6 +14,7 @@
 #include "io/endian.h"
 #include "io/output_file.h"
 #include "level/output_step.h"
+#include "level/text_diagnostics.h"
 
 namespace levelc::split {
 namespace {
@@ -149,8 +150,24 @@ step_result decompile_shaders(const chunk_header& header, io::input_file& level,
   io::say("\t parsing \"shaders\"");
   std::vector<std::byte> data;
   if (auto error = read_data(header, level, data)) return error;
-  return write_text(to, "FSL_SHADERS.txt", codecs::shader_count(data),
-                    [&](io::text_out& out) { codecs::write_shader_list(data, out); });
+  constexpr std::string_view name = "FSL_SHADERS.txt";
+  auto error = write_text(to, name, codecs::shader_count(data),
+                          [&](io::text_out& out) { codecs::write_shader_list(data, out); });
+  if (error) return error;
+  // The build refuses a shader list that starts with a byte-order mark, which is what an editor
+  // saving "UTF-8 with BOM" or UTF-16 leaves; a first name that starts with those bytes cannot
+  // come back, and the user is told so now rather than by a refused build.
+  constexpr std::size_t first_name = 5;
+  if (codecs::shader_count(data) != 1 && data.size() > first_name) {
+    const std::string_view names(reinterpret_cast<const char*>(data.data()) + first_name,
+                                 data.size() - first_name);
+    if (look_at_start(names) != text_start::plain) {
+      io::say(to.folder.file(name) +
+              ":1: warning: the first shader name starts with the bytes of a byte-order mark; "
+              "the build refuses such a file");
+    }
+  }
+  return std::nullopt;
 }
 
 step_result decompile_glows(const chunk_header& header, io::input_file& level, const target& to) {
