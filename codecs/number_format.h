@@ -1,12 +1,15 @@
 #pragma once
-// The number notation of the chunk text files, written with std::to_chars: no locale, no
-// printf, no allocation. Each function writes at `first` and returns the end of what it wrote;
-// the caller provides room for the longest text the function can produce (the max_* sizes).
+// The number notation of the chunk text files, written with integer arithmetic and
+// std::to_chars: no locale, no printf, no allocation. Each function writes at `first` and
+// returns the end of what it wrote; the caller provides room for the longest text the function
+// can produce (the max_* sizes).
+#include <bit>
 #include <cassert>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <system_error>
 
 namespace levelc::codecs {
@@ -21,6 +24,43 @@ inline constexpr std::size_t max_u32_chars = 10;
 inline constexpr std::size_t max_u64_chars = 20;
 inline constexpr std::size_t max_u32_hex_chars = 8;
 
+// Unsigned decimal: no sign, no leading zeros, no grouping. Written digit by digit from the
+// end: most numbers here are short (ids, counts, the whole part of a float), where this is
+// several times faster than the library's general conversion.
+inline char* put_unsigned(char* first, std::uint64_t value) {
+  char digits[max_u64_chars];
+  char* const digits_end = digits + max_u64_chars;
+  char* d = digits_end;
+  do {
+    *--d = static_cast<char>('0' + value % 10u);
+    value /= 10u;
+  } while (value != 0);
+  const auto length = static_cast<std::size_t>(digits_end - d);
+  std::memcpy(first, d, length);
+  return first + length;
+}
+
+// A finite float whose magnitude is below 2^34, in millionths rounded to the nearest, a tie to
+// the even one: the digits %.6f writes, without the point. A float is m * 2^e with m below
+// 2^24, so m * 10^6 fits in 64 bits and the rounding is exact integer arithmetic.
+inline std::uint64_t millionths_of(std::uint32_t bits) {
+  const std::uint32_t biased = (bits >> 23) & 0xFFu;
+  std::uint64_t mantissa = bits & 0x7FFFFFu;
+  int exponent = -149;  // subnormals
+  if (biased != 0) {
+    mantissa |= 0x800000u;
+    exponent = static_cast<int>(biased) - 150;
+  }
+  if (exponent >= 0) return (mantissa << exponent) * 1000000u;
+  const std::uint64_t scaled = mantissa * 1000000u;  // below 2^44
+  const int shift = -exponent;
+  if (shift >= 64) return 0;  // below half a millionth
+  const std::uint64_t whole = scaled >> shift;
+  const std::uint64_t rest = scaled & ((std::uint64_t{1} << shift) - 1);
+  const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+  return whole + ((rest > half || (rest == half && (whole & 1u) != 0)) ? 1u : 0u);
+}
+
 // `value` widened to double, exactly as the printf conversion %.6f writes it: a minus sign for
 // every value whose sign bit is set (negative zero and values that round to zero included), at
 // least one integer digit, six decimals, no exponent; "inf", "-inf", "nan" and "-nan" for the
@@ -33,11 +73,27 @@ inline char* put_fixed6(char* first, float value) {
     for (int i = 0; i < 3; ++i) *first++ = word[i];
     return first;
   }
-  const auto [end, ec] = std::to_chars(first, first + max_fixed6_chars,
-                                       static_cast<double>(value), std::chars_format::fixed, 6);
-  assert(ec == std::errc{});
-  static_cast<void>(ec);
-  return end;
+  const auto bits = std::bit_cast<std::uint32_t>(value);
+  if (((bits >> 23) & 0xFFu) > 150u + 10u) {
+    // 2^34 and above: whole numbers of up to 39 digits, which the library writes exactly.
+    const auto [end, ec] = std::to_chars(first, first + max_fixed6_chars,
+                                         static_cast<double>(value), std::chars_format::fixed, 6);
+    assert(ec == std::errc{});
+    static_cast<void>(ec);
+    return end;
+  }
+  // Below that the digits come from integer arithmetic, several times faster than the
+  // library's general conversion; most of a split's time goes to writing floats.
+  const std::uint64_t millionths = millionths_of(bits);
+  if ((bits >> 31) != 0) *first++ = '-';
+  first = put_unsigned(first, millionths / 1000000u);
+  *first++ = '.';
+  auto fraction = static_cast<std::uint32_t>(millionths % 1000000u);
+  for (int i = 5; i >= 0; --i) {
+    first[i] = static_cast<char>('0' + fraction % 10u);
+    fraction /= 10u;
+  }
+  return first + 6;
 }
 
 // How the split writes floats.
@@ -58,13 +114,6 @@ inline char* put_float(char* first, float value, float_text notation) {
   return notation == float_text::exact ? put_exact(first, value) : put_fixed6(first, value);
 }
 
-// Unsigned decimal: no sign, no leading zeros, no grouping.
-inline char* put_unsigned(char* first, std::uint64_t value) {
-  const auto [end, ec] = std::to_chars(first, first + max_u64_chars, value);
-  assert(ec == std::errc{});
-  static_cast<void>(ec);
-  return end;
-}
 
 // Lower-case hexadecimal digits without prefix or leading zeros.
 inline char* put_hex(char* first, std::uint32_t value) {

@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 
@@ -31,7 +32,8 @@ class record_text {
 
   record_text& text(std::string_view s) {
     assert(s.size() <= Capacity - size_);
-    for (const char c : s) chars_[size_++] = c;
+    if (!s.empty()) std::memcpy(chars_.data() + size_, s.data(), s.size());
+    size_ += s.size();
     return *this;
   }
   // A float as `notation` says.

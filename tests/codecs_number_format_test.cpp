@@ -82,6 +82,31 @@ TEST(Fixed6, MatchesPrintfNearRoundingTies) {
   }
 }
 
+// Floats whose exact value lies halfway between two millionths (odd multiples of 2^-7 and
+// finer powers): the sixth decimal goes to the even digit, as printf's does.
+TEST(Fixed6, RoundsExactTiesToTheEvenMillionth) {
+  for (int power = 7; power <= 26; ++power) {
+    for (std::uint32_t m = 1; m < 2000; m += 2) {
+      const float value = std::ldexp(static_cast<float>(m), -power);
+      ASSERT_EQ(fixed6(value), testing_support::reference_fixed6(value)) << m << " * 2^-" << power;
+      ASSERT_EQ(fixed6(-value), testing_support::reference_fixed6(-value)) << m << " * 2^-" << power;
+    }
+  }
+}
+
+// Every float of the binades on either side of 2^34, where whole numbers take another way to
+// their digits, and of the subnormals' first and last steps.
+TEST(Fixed6, MatchesPrintfAcrossTheWayItsDigitsAreMade) {
+  for (const std::uint32_t biased : {0u, 1u, 159u, 160u, 161u, 162u}) {
+    for (std::uint32_t m = 0; m < (1u << 23); m += 4099) {
+      for (const std::uint32_t sign : {0u, 1u}) {
+        const float value = std::bit_cast<float>(sign << 31 | biased << 23 | m);
+        ASSERT_EQ(fixed6(value), testing_support::reference_fixed6(value)) << biased << " " << m;
+      }
+    }
+  }
+}
+
 std::string exact(float value) {
   char buffer[max_exact_chars];
   return {buffer, put_exact(buffer, value)};
