@@ -92,7 +92,7 @@ void warn_type_built_as_point(std::string_view file_name, std::string_view secti
   std::string line;
   line.append(file_name).append(": [").append(section).append("] type '").append(text);
   line.append("' is not point, spot or directional; built as point");
-  io::say(line);
+  io::warn(line);
 }
 
 }  // namespace

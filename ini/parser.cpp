@@ -166,7 +166,7 @@ std::optional<ltx_error> ini::parse(std::string text) {
 
 bool ini::load_from_text(std::string text) {
   const auto error = parse(std::move(text));
-  if (error) io::say(ltx_error_message(error->what));
+  if (error) io::say_problem(ltx_error_message(error->what));
   return !error;
 }
 

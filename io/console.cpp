@@ -15,6 +15,7 @@ namespace levelc::io {
 namespace {
 
 console_capture* active_capture = nullptr;
+std::size_t warnings_said = 0;
 
 #ifdef _WIN32
 
@@ -76,6 +77,17 @@ void emit(std::string_view text, bool line_end) {
 void say(std::string_view text) { emit(text, true); }
 
 void say_partial(std::string_view text) { emit(text, false); }
+
+void say_problem(std::string_view text) { emit(text, true); }
+
+void warn(std::string_view text) {
+  ++warnings_said;
+  say_problem(text);
+}
+
+std::size_t warning_count() { return warnings_said; }
+
+void reset_warning_count() { warnings_said = 0; }
 
 console_capture::console_capture() : outer_(active_capture) { active_capture = this; }
 

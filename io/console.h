@@ -1,6 +1,7 @@
 #pragma once
 // The tool's one output channel. Every message is a line on standard output, and each line
 // end flushes, so the account of a run is complete up to the point where it stopped.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,19 @@ void say(std::string_view text);
 
 // Writes `text` without a line end and flushes.
 void say_partial(std::string_view text);
+
+// A line that reports a problem (an error line, of the tool or of the parser and lookups), said
+// like any other line. Kept apart from `say` so that a run that shows only its problems can
+// tell them from its account of the work.
+void say_problem(std::string_view text);
+
+// A warning line ("FILE:LINE: warning: ..." or "warning: ..."), said like a problem and counted,
+// so that a run can end by saying how many it gave and fail on them when asked to.
+void warn(std::string_view text);
+
+// The warnings said since the process started (or since the last reset, for tests).
+std::size_t warning_count();
+void reset_warning_count();
 
 // While alive, console output is collected here instead of going to standard output.
 // Captures nest; the innermost one receives the text. Meant for tests and fuzzing.

@@ -5,7 +5,7 @@
 namespace levelc {
 
 void report(const problem& p) {
-  for (const auto& line : p.lines()) io::say(line);
+  for (const auto& line : p.lines()) io::say_problem(line);
 }
 
 }  // namespace levelc
