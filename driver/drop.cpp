@@ -45,9 +45,11 @@ drop split(const std::string& level) {
   return d;
 }
 
-drop build(std::string_view folder, const std::function<path_kind(const std::string&)>& kind_of) {
+// `folder` is the dropped name without trailing separators; messages name it as it was dropped.
+drop build(std::string_view dropped, std::string_view folder,
+           const std::function<path_kind(const std::string&)>& kind_of) {
   if (!folder.ends_with(split_folder_ending) || folder.size() == split_folder_ending.size())
-    return unusable("the folder '" + std::string(folder) + "' is not named LEVEL" +
+    return unusable("the folder '" + std::string(dropped) + "' is not named LEVEL" +
                     std::string(split_folder_ending));
   const std::string level(folder.substr(0, folder.size() - split_folder_ending.size()));
   if (kind_of(level) != path_kind::file)
@@ -90,7 +92,7 @@ drop read_drop(std::span<const std::string_view> args,
     case path_kind::file:
       return split(name);
     case path_kind::folder:
-      return build(without_trailing_separators(arg, backslash_separates), kind_of);
+      return build(arg, without_trailing_separators(arg, backslash_separates), kind_of);
     case path_kind::other:
       break;
   }
