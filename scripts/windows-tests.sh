@@ -127,7 +127,7 @@ if [ "$lf" -lt 20 ] || [ "$crlf" -ne "$lf" ] || [ "$cr" -ne "$lf" ]; then
   exit 1
 fi
 cmp -s "$top/example/level" examples/level || { say "example/level in $zip is not examples/level"; exit 1; }
-grep -q "levelc $(sed -nE 's/^project\(levelc VERSION ([0-9.]+).*/\1/p' CMakeLists.txt) for Windows" \
+grep -q "^Version $(sed -nE 's/^project\(levelc VERSION ([0-9.]+).*/\1/p' CMakeLists.txt)"$'\r'"\$" \
   "$top/README.txt" || { say "README.txt in $zip does not name the project's version"; exit 1; }
 say "packaged $zip"
 say "done in $((SECONDS - started)) s"
