@@ -2,8 +2,9 @@
 # the README and the format notes with it; `cpack` turns the same install into a .zip for
 # Windows users and a .tar.gz for Linux.
 #
-# Windows users unpack the .zip anywhere and run levelc.exe from it, so there levelc.exe, the
-# README and docs/ all sit at the top of the package. On Linux the tool goes to bin/ and the
+# Windows users unpack the .zip anywhere and run levelc.exe from it, so there levelc.exe,
+# README.txt (made for them from docs/windows-readme.txt), the README, docs/ and example/ all
+# sit at the top of the package. On Linux the tool goes to bin/ and the
 # notes follow the usual documentation folder (share/doc/levelc) instead of landing in the
 # prefix itself.
 if(WIN32)
@@ -18,6 +19,15 @@ if(EXISTS ${PROJECT_SOURCE_DIR}/README.md)
 endif()
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${LEVELC_DOC_DESTINATION}/docs
         FILES_MATCHING PATTERN "*.md")
+# The bundled example level, to try the tool on (example\level in the .zip).
+install(FILES ${PROJECT_SOURCE_DIR}/examples/level DESTINATION ${LEVELC_DOC_DESTINATION}/example)
+if(WIN32)
+  # The first thing a Windows user opens: plain text with CR LF line ends, so that every editor
+  # shows its lines, written for someone who drops files onto levelc.exe.
+  configure_file(${PROJECT_SOURCE_DIR}/docs/windows-readme.txt ${PROJECT_BINARY_DIR}/README.txt
+                 @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${PROJECT_BINARY_DIR}/README.txt DESTINATION .)
+endif()
 
 set(CPACK_PACKAGE_NAME levelc)
 set(CPACK_PACKAGE_VENDOR levelc)

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "driver/drop.h"
 #include "driver/options.h"
 #include "io/console.h"
 #include "io/input_file.h"
@@ -92,7 +93,13 @@ int run_mode(const command_line& line) {
 int run(int argc, const char* const* argv) {
   io::say("moorfen 'level' file compiler/decompiler v" + std::string(version));
   io::say("");
-  const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
+  std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
+  const drop dropped = read_drop(args);
+  if (dropped.what == drop::meaning::unusable) {
+    io::say(dropped.problem);
+    return exit_status::usage;
+  }
+  if (dropped.what != drop::meaning::none) args.assign(dropped.args.begin(), dropped.args.end());
   const command_line line = read_command_line(args);
   switch (line.what) {
     case command_line::request::no_tasks:

@@ -110,9 +110,24 @@ fi
 # --- package ---------------------------------------------------------------------------------
 (cd "$build" && cpack -G ZIP >/dev/null)
 zip=$(ls "$build"/levelc-*-windows-x64.zip)
-if ! cmake -E tar tf "$zip" | grep -qE '^[^/]+/levelc\.exe$'; then
-  say "$zip holds no levelc.exe at its top"
+# What a Windows user finds on unpacking it: levelc.exe, README.txt in CR LF and the example.
+unpacked="$wine_home/zip"
+mkdir "$unpacked"
+(cd "$unpacked" && cmake -E tar xf "$root/$zip")
+top=$(ls -d "$unpacked"/*/)
+for file in levelc.exe README.txt example/level; do
+  [ -f "$top$file" ] || { say "$zip holds no $file at its top"; exit 1; }
+done
+# Every line of README.txt ends in CR LF: no LF without its CR, no CR without its LF.
+lf=$(tr -cd '\n' <"$top/README.txt" | wc -c)
+crlf=$(grep -c $'\r$' "$top/README.txt" || true)
+cr=$(tr -cd '\r' <"$top/README.txt" | wc -c)
+if [ "$lf" -lt 20 ] || [ "$crlf" -ne "$lf" ] || [ "$cr" -ne "$lf" ]; then
+  say "README.txt in $zip must end every line in CR LF: $lf LF, $crlf CR LF, $cr CR"
   exit 1
 fi
+cmp -s "$top/example/level" examples/level || { say "example/level in $zip is not examples/level"; exit 1; }
+grep -q "^Version $(sed -nE 's/^project\(levelc VERSION ([0-9.]+).*/\1/p' CMakeLists.txt)"$'\r'"\$" \
+  "$top/README.txt" || { say "README.txt in $zip does not name the project's version"; exit 1; }
 say "packaged $zip"
 say "done in $((SECONDS - started)) s"

@@ -1,5 +1,5 @@
 levelc_test(driver_tests
-  SOURCES driver_options_test.cpp
+  SOURCES driver_options_test.cpp driver_drop_test.cpp
   LIBS levelc_driver)
 
 # The options end to end, through the built tool.

@@ -1,6 +1,8 @@
 // A split followed by a build gives the level back: byte for byte when its chunks stand in the
 // build's order, chunk for chunk otherwise.
+#include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -110,18 +112,106 @@ TEST(RoundTripEdges, IdZeroIsDroppedAndTheLastOfAnIdKept) {
 namespace levelc {
 namespace {
 
-TEST(ExampleLevel, IsTheGeneratorsLevelAndComesBack) {
+// The bundled example (scripts/example.sh, the Windows zip) is the generator's plausible level.
+levelgen::options example_options() {
   levelgen::options opt;
+  opt.plausible = true;
   opt.seed = 2026;
-  opt.shaders = 6;
-  opt.glows = 4;
-  opt.lights = 3;
-  opt.copied_bytes = 2048;
-  const auto level = levelgen::generate(opt);
+  opt.shaders = 30;
+  opt.glows = 12;
+  opt.lights = 8;
+  opt.copied_bytes = 1024;
+  return opt;
+}
+
+TEST(ExampleLevel, IsTheGeneratorsLevelAndComesBackFromTheDefaultSplit) {
+  const auto level = levelgen::generate(example_options());
   const std::string example = testing_support::read_file(LEVELC_SOURCE_DIR "/examples/level");
   EXPECT_EQ(example, testing_support::as_string(level));
+  EXPECT_LT(example.size(), 8u * 1024);
+  // Six decimals hold every value, so an edit changes only the bytes it means to change.
   round_trip dir;
   EXPECT_EQ(dir.run(level), example);
+}
+
+bool within(float value, float low, float high) { return value >= low && value <= high; }
+
+// Names such as "effects\glow_01": a folder, a backslash, a word, "_" and two digits.
+bool shader_name_shape(const std::string& name) {
+  const auto slash = name.find('\\');
+  const auto underscore = name.rfind('_');
+  if (slash == std::string::npos || slash == 0 || underscore == std::string::npos) return false;
+  if (underscore < slash + 2 || name.size() != underscore + 3) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    const bool fits = i == slash ? c == '\\'
+                      : i == underscore ? c == '_'
+                      : i > underscore ? c >= '0' && c <= '9'
+                                       : c >= 'a' && c <= 'z';
+    if (!fits) return false;
+  }
+  return true;
+}
+
+TEST(ExampleLevel, LooksLikeALevel) {
+  const auto chunks = chunks_by_id(as_string(levelgen::generate(example_options())));
+
+  // A few dozen made-up shader names, no two alike, after the empty name 0.
+  const std::string& shader_chunk = chunks.at(2);
+  ASSERT_GE(shader_chunk.size(), 5u);
+  EXPECT_EQ(io::read_u32_le(reinterpret_cast<const std::byte*>(shader_chunk.data())), 31u);
+  EXPECT_EQ(shader_chunk[4], '\0');
+  std::vector<std::string> names;
+  for (std::size_t at = 5; at < shader_chunk.size();) {
+    const std::size_t end = shader_chunk.find('\0', at);
+    ASSERT_NE(end, std::string::npos);
+    names.push_back(shader_chunk.substr(at, end - at));
+    at = end + 1;
+  }
+  ASSERT_EQ(names.size(), 30u);
+  EXPECT_EQ(names.front(), "effects\\glow_01");
+  EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
+  for (const auto& name : names) EXPECT_TRUE(shader_name_shape(name)) << name;
+
+  // Spread over a few hundred metres, in both directions across the map.
+  float west = 0, east = 0;
+  auto on_the_map = [&](const auto& p) {
+    west = std::min(west, p[0]);
+    east = std::max(east, p[0]);
+    return within(p[0], -300, 300) && within(p[1], 0, 30) && within(p[2], -300, 300);
+  };
+
+  const std::string& glows = chunks.at(7);
+  ASSERT_EQ(glows.size(), 12 * codecs::glow_record::size);
+  for (std::size_t at = 0; at < glows.size(); at += codecs::glow_record::size) {
+    const auto g = codecs::glow_record::read(reinterpret_cast<const std::byte*>(glows.data() + at));
+    EXPECT_TRUE(on_the_map(g.position)) << "glow at byte " << at;
+    EXPECT_TRUE(within(g.radius, 0.5f, 4.0f)) << g.radius;
+    ASSERT_TRUE(g.shader_texture_id >= 1 && g.shader_texture_id <= names.size());
+    EXPECT_TRUE(names[g.shader_texture_id - 1u].starts_with("effects\\"))
+        << names[g.shader_texture_id - 1u];
+  }
+
+  const std::string& lights = chunks.at(6);
+  ASSERT_EQ(lights.size(), 8 * codecs::light_record::size);
+  std::set<std::uint32_t> types;
+  for (std::size_t at = 0; at < lights.size(); at += codecs::light_record::size) {
+    const auto l = codecs::light_record::read(reinterpret_cast<const std::byte*>(lights.data() + at));
+    types.insert(l.type);
+    EXPECT_LT(l.controller_id, 8u);
+    EXPECT_TRUE(on_the_map(l.position)) << "light at byte " << at;
+    for (const auto* colour : {&l.diffuse, &l.specular, &l.ambient})
+      for (const float channel : *colour) EXPECT_TRUE(within(channel, 0, 1)) << channel;
+    EXPECT_TRUE(within(l.range, 0, 20)) << l.range;
+    const float length = l.direction[0] * l.direction[0] + l.direction[1] * l.direction[1] +
+                         l.direction[2] * l.direction[2];
+    EXPECT_NEAR(length, 1.0f, 1e-5f);
+    if (l.type == 2) {
+      EXPECT_TRUE(l.theta > 0 && l.theta < l.phi && l.phi < 1.6f) << l.theta << ' ' << l.phi;
+    }
+  }
+  EXPECT_EQ(types, (std::set<std::uint32_t>{1, 2, 3}));
+  EXPECT_GT(east - west, 200.0f);
 }
 
 }  // namespace

@@ -224,23 +224,6 @@ TEST(ScriptNames, AMissingLevelIsNamedInUtf8) {
                                     "' not found...\n"));
 }
 
-// A level dropped onto levelc.exe arrives in place of the mode letter. Output redirected as
-// here, the tool must end at once, without asking for Enter.
-TEST(ScriptNames, ALevelInPlaceOfTheModeGivesTheUsageAndDoesNotWait) {
-  level_folder dir;
-  dir.write_level(level_of({{9, "vertex data"}}));
-  const fs::path maps = dir.path() / from_utf8(text(u8"Моды 地图"));
-  fs::create_directory(maps);
-  const fs::path dropped = maps / from_utf8(text(u8"уровень"));
-  write_at(dropped, sample_level());
-
-  const auto r = run_levelc(dir.path(), {utf8_of(dropped)});
-  EXPECT_EQ(r.status, 2) << r.output;
-  EXPECT_NE(r.output.find("usage: "), std::string::npos) << r.output;
-  EXPECT_EQ(r.output.find("Enter"), std::string::npos) << r.output;
-  EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"level", text(u8"Моды 地图")}));
-}
-
 #ifdef _WIN32
 
 // Read-only files and files another program holds are refused as with any other name, and

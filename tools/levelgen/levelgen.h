@@ -38,12 +38,25 @@ struct options {
   bool exact = true;
   // Chunks in the order a build writes them; otherwise in an order drawn from the seed.
   bool write_order = true;
+  // Values that look like a level's, for the bundled example (overrides `exact`): shader names
+  // such as "effects\glow_01" and "terrain\grass_02", glows and lights spread over a few
+  // hundred metres with radii and ranges of a few metres, colours between 0 and 1, every light
+  // type (from the third light on), small controller ids. Every float is the float nearest to a
+  // number of at most two decimals, so the default six-decimal text gives back every byte.
+  bool plausible = false;
 };
 
 // The data of single chunks, for tests.
 std::vector<std::byte> make_shader_chunk(random& rng, std::uint32_t names);
 std::vector<std::byte> make_glow_chunk(random& rng, std::uint32_t records, bool exact);
 std::vector<std::byte> make_light_chunk(random& rng, std::uint32_t records, bool exact);
+
+// Made-up shader names in the style "effects\glow_01", "terrain\grass_02", the first one
+// "effects\glow_01"; no two alike.
+std::vector<std::string> plausible_shader_names(random& rng, std::uint32_t names);
+
+// The shader chunk of `names`, after the empty name 0.
+std::vector<std::byte> shader_chunk_of(std::span<const std::string> names);
 
 // Appends a chunk header and `data` to `level`.
 void append_chunk(std::vector<std::byte>& level, std::uint32_t id, std::span<const std::byte> data);

@@ -13,10 +13,14 @@ namespace {
 
 constexpr std::string_view usage =
     "usage: levelgen OUT [--seed N] [--shaders N] [--glows N] [--lights N]\n"
-    "                    [--copied-bytes N] [--vb-bytes N] [--any-values] [--shuffle]\n"
+    "                    [--copied-bytes N] [--vb-bytes N] [--any-values] [--plausible]\n"
+    "                    [--shuffle]\n"
     "  --vb-bytes    the vertex buffer chunk's exact size (at most 4294967295); the other\n"
     "                copied chunks then share --copied-bytes\n"
     "  --any-values  also values that the text form does not hold exactly\n"
+    "  --plausible   values that look like a level's: made-up shader names such as\n"
+    "                effects\\glow_01, glows and lights over a few hundred metres (the\n"
+    "                bundled example)\n"
     "  --shuffle     chunks in an order drawn from the seed\n";
 
 bool parse_number(const char* text, unsigned long long& out) {
@@ -52,6 +56,7 @@ int main(int argc, char** argv) {
       if (ok) opt.vb_bytes = static_cast<std::uint32_t>(bytes);
     }
     else if (arg == "--any-values") opt.exact = false;
+    else if (arg == "--plausible") opt.plausible = true;
     else if (arg == "--shuffle") opt.write_order = false;
     else if (out_path.empty() && !arg.starts_with("-")) out_path = arg;
     else ok = false;

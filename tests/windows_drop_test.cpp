@@ -1,0 +1,226 @@
+// A level dropped onto levelc.exe: Explorer starts the tool with the level's full path as its
+// only argument, from a current folder of its own choosing. The same runs on Linux take the
+// shell's forms, /path/level and ./level. Names are in several scripts, as modders have them.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/level_fixture.h"
+#include "tests/run_tool.h"
+#include "tools/levelgen/levelgen.h"
+
+namespace levelc {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace testing_support;
+
+std::string text(std::u8string_view s) { return std::string(s.begin(), s.end()); }
+
+fs::path from_utf8(std::string_view s) { return fs::path(std::u8string(s.begin(), s.end())); }
+
+std::string utf8_of(const fs::path& p) {
+  const std::u8string s = p.u8string();
+  return std::string(s.begin(), s.end());
+}
+
+std::string read_at(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::string bytes;
+  char block[1 << 16];
+  while (in.read(block, sizeof block) || in.gcount() > 0)
+    bytes.append(block, static_cast<std::size_t>(in.gcount()));
+  return bytes;
+}
+
+void write_at(const fs::path& p, std::string_view bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::string> names_in(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(utf8_of(e.path().filename()));
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// "./NAME" as a shell user types it, ".\NAME" on Windows.
+std::string here(const std::string& name) {
+#ifdef _WIN32
+  return ".\\" + name;
+#else
+  return "./" + name;
+#endif
+}
+
+// A level with every kind of chunk whose floats six decimals do not hold: only a split with
+// exact floats gives it back byte for byte.
+std::string level_needing_exact_floats() {
+  levelgen::options opt;
+  opt.seed = 20;
+  opt.shaders = 3;
+  opt.glows = 3;
+  opt.lights = 3;
+  opt.copied_bytes = 512;
+  opt.exact = false;
+  return as_string(levelgen::generate(opt));
+}
+
+const std::vector<std::string> split_files = {
+    "FSL_GLOWS.ltx", "FSL_HEADER", "FSL_IB",  "FSL_LIGHT_DYNAMIC.ltx", "FSL_PORTALS",
+    "FSL_SECTORS",   "FSL_SHADERS.txt", "FSL_SWIS", "FSL_UNKNOWN_0x5", "FSL_VB", "FSL_VISUALS"};
+
+const std::string banner = lines({"moorfen 'level' file compiler/decompiler v0.32", ""});
+const std::string closing = lines({"", "the end! =)"});
+const std::string what_a_drop_does =
+    "; drop a level file to split it into LEVEL.split beside it, or drop that folder to build "
+    "LEVEL.new\n";
+
+struct dropped {
+  const char* what;
+  std::string folder;  // holds the level
+  std::string level;
+  bool full_path;      // as Explorer passes it; else relative to the level's folder
+};
+
+void PrintTo(const dropped& c, std::ostream* out) { *out << c.what; }
+
+class Drop : public ::testing::TestWithParam<dropped> {};
+
+TEST_P(Drop, ALevelSplitsIntoItsFolderAndTheFolderBuildsItBack) {
+  const auto& c = GetParam();
+  temp_folder dir;
+  const fs::path maps = dir.path() / from_utf8(c.folder);
+  const fs::path elsewhere = dir.path() / "explorer";
+  fs::create_directory(maps);
+  fs::create_directory(elsewhere);
+  const fs::path level = maps / from_utf8(c.level);
+  const std::string original = level_needing_exact_floats();
+  write_at(level, original);
+  const fs::path run_in = c.full_path ? elsewhere : maps;
+  const std::string name = c.full_path ? utf8_of(level) : here(c.level);
+
+  const auto split = run_levelc(run_in, {name});
+  EXPECT_EQ(split.status, 0) << split.output;
+  EXPECT_EQ(split.output.rfind(platform_text(banner + "using file name " + name + "\ndecompile\n"), 0),
+            0u)
+      << split.output;
+  EXPECT_TRUE(split.output.ends_with(platform_text(closing))) << split.output;
+  // Output redirected, as here: nobody is there to press Enter.
+  EXPECT_EQ(split.output.find("Enter"), std::string::npos) << split.output;
+  const fs::path split_folder = maps / from_utf8(c.level + ".split");
+  ASSERT_TRUE(fs::is_directory(split_folder));
+  EXPECT_EQ(names_in(split_folder), split_files);
+  EXPECT_EQ(names_in(elsewhere), std::vector<std::string>{});
+
+  const auto build = run_levelc(run_in, {name + ".split"});
+  EXPECT_EQ(build.status, 0) << build.output;
+  EXPECT_EQ(build.output.rfind(platform_text(banner + "using file name " + name + "\ncompile\n"), 0),
+            0u)
+      << build.output;
+  EXPECT_EQ(read_at(maps / from_utf8(c.level + ".new")), original);
+  EXPECT_EQ(read_at(level), original);
+  EXPECT_EQ(names_in(maps), (std::vector<std::string>{c.level, c.level + ".new", c.level + ".split"}));
+
+  // Dropped again, the level splits into the folder that is now there.
+  const auto again = run_levelc(run_in, {name});
+  EXPECT_EQ(again.status, 0) << again.output;
+  EXPECT_EQ(names_in(split_folder), split_files);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, Drop,
+    ::testing::Values(
+        dropped{"full_path", "Mods", "level", true},
+        dropped{"full_path_in_other_scripts", text(u8"Mods für Łódź — карты 地图"),
+                text(u8"уровень 关卡"), true},
+        dropped{"relative_to_the_level", "maps", "level", false},
+        dropped{"relative_in_other_scripts", text(u8"Моды"), text(u8"my level ёж"), false}),
+    [](const auto& case_info) { return std::string(case_info.param.what); });
+
+struct unusable {
+  const char* what;
+  std::string folder;   // created in the test folder, empty
+  std::string problem;  // after "error: ", with FOLDER for the folder's full path
+};
+
+void PrintTo(const unusable& c, std::ostream* out) { *out << c.what; }
+
+class UnusableDrop : public ::testing::TestWithParam<unusable> {};
+
+TEST_P(UnusableDrop, SaysWhatADropCanDoAndTouchesNothing) {
+  const auto& c = GetParam();
+  temp_folder dir;
+  const fs::path folder = dir.path() / from_utf8(c.folder);
+  fs::create_directory(folder);
+  const fs::path elsewhere = dir.path() / "explorer";
+  fs::create_directory(elsewhere);
+  std::string problem = c.problem;
+  const std::string full = utf8_of(folder);
+  problem.replace(problem.find("FOLDER"), 6, full);
+  if (const auto level_at = problem.find("LEVELPATH"); level_at != std::string::npos)
+    problem.replace(level_at, 9, full.substr(0, full.size() - 6));
+
+  const auto r = run_levelc(elsewhere, {full});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.output, platform_text(banner + "error: " + problem + what_a_drop_does));
+  EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"explorer", c.folder}));
+  EXPECT_EQ(names_in(folder), std::vector<std::string>{});
+  EXPECT_EQ(names_in(elsewhere), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, UnusableDrop,
+    ::testing::Values(
+        unusable{"split_folder_without_its_level", text(u8"уровень.split"),
+                 "the folder 'FOLDER' has no level file 'LEVELPATH' beside it"},
+        unusable{"folder_of_another_name", text(u8"Моды 地图"),
+                 "the folder 'FOLDER' is not named LEVEL.split"}),
+    [](const auto& case_info) { return std::string(case_info.param.what); });
+
+// "d" and "c" are modes even where files of those names lie; a name with a folder part is the
+// drop.
+TEST(DropOrMode, ModeWordsThatNameFilesKeepTheirMeaning) {
+  level_folder dir;
+  const auto level = level_of({{4, "portals"}, {9, "vertex data"}});
+  dir.write_level(level);
+  write_file(dir.file("d"), as_string(level_of({{3, "the level named d"}})));
+  write_file(dir.file("c"), "not a level");
+
+  const auto split = run_levelc(dir.path(), {"d"});
+  EXPECT_EQ(split.status, 0) << split.output;
+  EXPECT_EQ(split.output.rfind(platform_text(banner + "decompile\nid:[4] FSL_PORTALS\n"), 0), 0u)
+      << split.output;
+  EXPECT_EQ(dir.contents("FSL_VB"), "vertex data");
+
+  const auto build = run_levelc(dir.path(), {"c"});
+  EXPECT_EQ(build.status, 0) << build.output;
+  EXPECT_EQ(build.output.rfind(platform_text(banner + "compile\n"), 0), 0u) << build.output;
+  EXPECT_EQ(dir.contents("level.new"), as_string(level));
+  EXPECT_EQ(dir.contents("c"), "not a level");
+
+  const auto drop = run_levelc(dir.path(), {here("d")});
+  EXPECT_EQ(drop.status, 0) << drop.output;
+  EXPECT_EQ(read_file(dir.file("d.split/FSL_VISUALS")), "the level named d");
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"FSL_PORTALS", "FSL_VB", "c", "d", "d.split",
+                                                     "level", "level.new"}));
+}
+
+// A path that names nothing is no drop: it is read as a mode, as before.
+TEST(DropOrMode, APathThatNamesNothingIsReadAsAMode) {
+  level_folder dir;
+  const auto r = run_levelc(dir.path(), {utf8_of(dir.path() / "missing")});
+  EXPECT_EQ(r.output.find("LEVEL.split"), std::string::npos) << r.output;
+  EXPECT_NE(r.status, 0);
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace levelc
