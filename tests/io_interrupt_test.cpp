@@ -44,6 +44,17 @@ std::vector<std::string> others(const temp_folder& dir, const std::string& name)
   return names;
 }
 
+// Whether the file `path` is gone. A file removed while it is open goes at once on POSIX
+// systems; on Windows (and under Wine) it goes when its last handle closes, which the end of
+// the process right after the handler brings, so there the line, which names a target only
+// when its temporary was removed, is what the tests check.
+#ifndef _WIN32
+bool gone(const std::string& path) {
+  input_file probe;
+  return !probe.open(path) && probe.missing();
+}
+#endif
+
 TEST(InterruptCleanUp, RemovesTheOpenTemporaryAndNamesItsTarget) {
   temp_folder dir;
   const std::string target = dir.file("FSL_VB");
@@ -54,9 +65,12 @@ TEST(InterruptCleanUp, RemovesTheOpenTemporaryAndNamesItsTarget) {
   const auto temporaries = others(dir, "FSL_VB");
   ASSERT_EQ(temporaries.size(), 1u);
 
+  // The line names the target only when the temporary was removed, which on Windows needs
+  // the temporary to be shared for deletion while it is open.
   EXPECT_EQ(clean_up_line(), "levelc: interrupted; '" + target + "' was left as it was\n");
-  input_file probe;
-  EXPECT_FALSE(probe.open(dir.file(temporaries[0]))) << "the temporary is still there";
+#ifndef _WIN32
+  EXPECT_TRUE(gone(dir.file(temporaries[0]))) << "the temporary is still there";
+#endif
   EXPECT_EQ(read_file(target), "the earlier chunk file");
   // Once removed, a temporary is not removed or named again.
   EXPECT_EQ(clean_up_line(), "levelc: interrupted\n");
@@ -86,10 +100,9 @@ TEST(InterruptCleanUp, RemovesEveryOpenTemporary) {
   ASSERT_TRUE(two.create(dir.file("two"), output_file::kind::text));
   EXPECT_EQ(clean_up_line(), "levelc: interrupted; '" + dir.file("one") + "' was left as it was; '" +
                                  dir.file("two") + "' was left as it was\n");
-  for (const auto& name : dir.entries()) {
-    input_file probe;
-    EXPECT_FALSE(probe.open(dir.file(name))) << name;
-  }
+#ifndef _WIN32
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{});
+#endif
 }
 
 #ifdef _WIN32
