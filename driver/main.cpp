@@ -9,6 +9,7 @@
 
 #include "driver/console_window.h"
 #include "io/console.h"
+#include "io/interrupt.h"
 #include "io/utf16.h"
 
 namespace {
@@ -34,6 +35,7 @@ void wait_for_enter() {
 // The wide entry point: the narrow arguments would hold the names in the ANSI code page, with
 // every character outside it already lost. The tool takes them as UTF-8.
 int wmain(int argc, wchar_t** argv) {
+  levelc::io::interrupt::install();
   std::vector<std::string> args;
   for (int i = 0; i < argc; ++i) args.push_back(levelc::io::to_utf8(std::wstring_view(argv[i])));
   std::vector<const char*> pointers;
@@ -49,6 +51,11 @@ int wmain(int argc, wchar_t** argv) {
 
 #else
 
-int main(int argc, char** argv) { return levelc::run(argc, argv); }
+#include "io/interrupt.h"
+
+int main(int argc, char** argv) {
+  levelc::io::interrupt::install();
+  return levelc::run(argc, argv);
+}
 
 #endif

@@ -1,7 +1,8 @@
 // The split of arbitrary bytes as a level file, through level_file in a scratch folder. Before
 // the split every output name holds an earlier file; afterwards each one either holds exactly
-// what the split owed it or is byte for byte the earlier file, and nothing else is left in the
-// folder (no temporary, no partial file). The model takes the chunk names, the record sizes and
+// what the split owed it (an earlier text of other bytes kept as NAME.bak), or has been moved
+// to NAME.bak by a split that reached the end of the level, or is byte for byte the earlier
+// file, and nothing else is left in the folder (no temporary, no partial file). The model takes the chunk names, the record sizes and
 // the glow and light texts from tests/reference_level.h, not from the tool.
 #include <algorithm>
 #include <cstdint>
@@ -107,17 +108,28 @@ void split_target(std::span<const std::uint8_t> data) {
     const std::string_view last = std::string_view(console).substr(start == std::string::npos ? 0 : start + 1);
     check(last.starts_with("error") || last.starts_with("unkown block"), "a failed split says why", tail);
   }
+  // A written file holds what the split owed it, and an earlier text of other bytes is kept
+  // as NAME.bak. A split that reached the end of the level has moved the earlier files it did
+  // not owe to NAME.bak; one that failed has left them as they were.
+  std::vector<std::string> expected = {"level"};
   for (const auto& name : split_outputs) {
     const auto owed = want.files.find(name);
-    const std::string have = read_file(dir.file(name));
+    const bool text = name.find('.') != std::string::npos;
     if (owed != want.files.end()) {
-      check(have == owed->second, "a written file holds exactly its chunk's content", name);
+      check(read_file(dir.file(name)) == owed->second, "a written file holds exactly its chunk's content", name);
+      expected.push_back(name);
+      if (text && owed->second != earlier_file(name)) {
+        check(read_file(dir.file(name + ".bak")) == earlier_file(name), "an edited text is kept as .bak", name);
+        expected.push_back(name + ".bak");
+      }
+    } else if (ok) {
+      check(read_file(dir.file(name + ".bak")) == earlier_file(name), "another level's file is moved to .bak", name);
+      expected.push_back(name + ".bak");
     } else {
-      check(have == earlier_file(name), "a file the split did not owe is left as it was", name);
+      check(read_file(dir.file(name)) == earlier_file(name), "a failed split leaves other files as they were", name);
+      expected.push_back(name);
     }
   }
-  std::vector<std::string> expected = split_outputs;
-  expected.emplace_back("level");
   std::sort(expected.begin(), expected.end());
   check(dir.entries() == expected, "nothing but the outputs is left in the folder");
   check(read_file(dir.file("level")) == level, "the level file is only read");

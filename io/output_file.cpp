@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <thread>
 
+#include "io/interrupt.h"
+#include "io/leftover_temporaries.h"
 #include "io/platform.h"
 
 namespace levelc::io {
@@ -23,6 +28,18 @@ constexpr bool crlf_text = false;
 
 unsigned long next_temp_number = 0;
 
+// The byte at which copies stop for a while, for tests that signal a run in the middle of a
+// copy; 0: never. Read once.
+std::uint64_t copy_hold_for_tests() {
+  static const std::uint64_t at = [] {
+    const char* text = std::getenv("LEVELC_TEST_HOLD_COPY_AT");
+    return text == nullptr ? 0 : std::strtoull(text, nullptr, 10);
+  }();
+  return at;
+}
+
+constexpr std::chrono::seconds copy_hold_time{30};
+
 }  // namespace
 
 output_file::~output_file() { discard(); }
@@ -38,13 +55,19 @@ bool output_file::create(const std::string& path, kind k) {
   used_ = 0;
   written_ = 0;
   failure_.reset();
-  // The temporary stands beside the target, so the final rename stays on one file system.
+  remove_leftover_temporaries(path);
+  // The temporary stands beside the target, so the final rename stays on one file system. It
+  // is known to the interrupt handler before it exists.
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temp_path_ = path + ".levelc-" + std::to_string(platform::process_id()) + "-" +
-                 std::to_string(next_temp_number++) + ".tmp";
-    fd_ = platform::create_exclusive(temp_path_);
+    temp_path_ = temporary_name(path, platform::process_id(), next_temp_number++);
+    interrupt_slot_ = interrupt::remember(temp_path_, path_);
+    fd_ = platform::create_temporary(temp_path_);
     if (fd_ >= 0) break;
-    if (errno != EEXIST) break;
+    const int err = errno;
+    interrupt::forget(interrupt_slot_);
+    interrupt_slot_ = -1;
+    errno = err;
+    if (err != EEXIST) break;
   }
   if (fd_ < 0) {
     fail("create", errno);
@@ -116,6 +139,18 @@ void output_file::write_bytes(std::span<const std::byte> bytes) {
 }
 
 copy_result output_file::copy_from(input_file& in, std::uint64_t count) {
+  const std::uint64_t hold = copy_hold_for_tests();
+  if (hold > written_ && hold - written_ < count) {
+    const std::uint64_t first = hold - written_;
+    const copy_result result = copy_part(in, first);
+    if (result != copy_result::done) return result;
+    std::this_thread::sleep_for(copy_hold_time);
+    count -= first;
+  }
+  return copy_part(in, count);
+}
+
+copy_result output_file::copy_part(input_file& in, std::uint64_t count) {
   if (fd_ < 0 || failed() || !flush()) return copy_result::output_failed;
   // The kernel moves whole pages well. Bytes bound for another offset within a page it moves
   // in two pieces per page, and the file it writes then also takes longer to reach the disk;
@@ -148,21 +183,31 @@ copy_result output_file::copy_from(input_file& in, std::uint64_t count) {
   return copy_result::done;
 }
 
-bool output_file::commit() {
-  if (fd_ < 0) return false;
-  // The bytes reach the disk before the file takes its name, and the name before the run says
-  // it is done: a crash at any moment leaves the target either as it was or complete.
+bool output_file::finish_writing() {
+  if (fd_ < 0) return !temp_path_.empty() && !failed();
   std::string reason;
   if (flush() && !platform::flush_to_disk(fd_, reason)) failure_ = failure{"write", path_, reason};
   if (platform::close_file(fd_) != 0) fail("write", errno);
   fd_ = -1;
-  if (!failed()) {
-    if (!platform::replace_file(temp_path_, path_, reason)) {
-      failure_ = failure{"replace", path_, reason};
-    } else {
-      temp_path_.clear();
-      sync_folder();
-    }
+  if (failed()) {
+    discard();
+    return false;
+  }
+  return true;
+}
+
+bool output_file::commit() {
+  // The bytes reach the disk before the file takes its name, and the name before the run says
+  // it is done: a crash at any moment leaves the target either as it was or complete.
+  if (!finish_writing()) return false;
+  std::string reason;
+  if (!platform::replace_file(temp_path_, path_, reason)) {
+    failure_ = failure{"replace", path_, reason};
+  } else {
+    interrupt::forget(interrupt_slot_);
+    interrupt_slot_ = -1;
+    temp_path_.clear();
+    sync_folder();
   }
   if (failed()) {
     discard();
@@ -184,6 +229,8 @@ void output_file::discard() {
   if (fd_ >= 0) platform::close_file(fd_);
   fd_ = -1;
   if (!temp_path_.empty()) platform::remove_file(temp_path_);
+  interrupt::forget(interrupt_slot_);
+  interrupt_slot_ = -1;
   temp_path_.clear();
   used_ = 0;
 }

@@ -4,7 +4,9 @@
 // target, then (POSIX) writes the folder to the disk, so that neither a failed run nor a crash
 // of the system afterwards leaves a target that is empty or torn. Until the rename, and
 // whenever anything before it fails, the target is left exactly as it was, and the destructor
-// removes the temporary of a file that was not committed.
+// removes the temporary of a file that was not committed. So does a signal that ends the run
+// (io/interrupt.h), and the next run that writes the same target removes the temporaries of
+// runs that were killed outright (io/leftover_temporaries.h).
 //
 // The first failure is kept: later writes do nothing, commit() returns false, and failure()
 // says what happened. Nothing here prints; callers report failure().
@@ -42,7 +44,17 @@ class output_file final : public text_out {
 
   // Copies `count` bytes from the current position of `in`, in bounded blocks or inside the
   // kernel. Anything but `done` means the file is not complete.
+  //
+  // For tests only: when the environment variable LEVELC_TEST_HOLD_COPY_AT holds a number N
+  // at the start of the run, a copy that takes the file past N bytes stops for 30 seconds once
+  // the file holds exactly N, so that a test can signal the run in the middle of a copy.
   copy_result copy_from(input_file& in, std::uint64_t count);
+
+  // Writes out the buffer, waits until the file is on the disk and closes it: all of commit()
+  // but the rename, for a caller that has something to do once the new bytes are safe and
+  // before they replace the target. False on any failure, the earlier ones included; the
+  // temporary is then removed. commit() afterwards only renames.
+  bool finish_writing();
 
   // Writes out the buffer, waits until the file is on the disk, closes it, renames the
   // temporary over the target and waits until the folder is on the disk. False on any failure,
@@ -64,6 +76,7 @@ class output_file final : public text_out {
  private:
   static constexpr std::size_t buffer_size = std::size_t{1} << 20;
 
+  copy_result copy_part(input_file& in, std::uint64_t count);
   void put(const char* data, std::size_t size);
   bool flush();
   void sync_folder();
@@ -73,6 +86,7 @@ class output_file final : public text_out {
   kind kind_ = kind::binary;
   std::string path_;
   std::string temp_path_;
+  int interrupt_slot_ = -1;  // the temporary's registration with the interrupt handler
   // Allocated once, not zeroed: every byte is written before it is read.
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;

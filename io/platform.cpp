@@ -17,8 +17,11 @@
 #include "io/windows_path.h"
 #else
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <limits>
 #endif
 
 namespace levelc::io::platform {
@@ -163,6 +166,53 @@ unsigned long process_id() { return static_cast<unsigned long>(_getpid()); }
 
 std::ptrdiff_t kernel_copy(int, int, std::size_t) { return -1; }
 
+// The C library's errno for the errors that creating a file gives most often.
+int errno_of(DWORD code) {
+  switch (code) {
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS: return EEXIST;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_FILENAME_EXCED_RANGE: return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_NETWORK_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+    case ERROR_CANNOT_MAKE: return EACCES;
+    case ERROR_TOO_MANY_OPEN_FILES: return EMFILE;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+    default: return EINVAL;
+  }
+}
+
+int create_temporary(const std::string& path) {
+  const HANDLE handle = CreateFileW(system_path(path).c_str(), GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    errno = errno_of(GetLastError());
+    return -1;
+  }
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+  if (fd < 0) CloseHandle(handle);
+  return fd;
+}
+
+bool process_gone(unsigned long id) {
+  const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(id));
+  if (process == nullptr) return GetLastError() == ERROR_INVALID_PARAMETER;
+  // A process that has ended lives on as an object while something holds it open.
+  DWORD code = 0;
+  const bool ended = GetExitCodeProcess(process, &code) != 0 && code != STILL_ACTIVE;
+  CloseHandle(process);
+  return ended;
+}
+
 #else
 
 int open_read(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }
@@ -267,6 +317,13 @@ std::ptrdiff_t kernel_copy(int in, int out, std::size_t count) {
   (void)count;
 #endif
   return -1;
+}
+
+int create_temporary(const std::string& path) { return create_exclusive(path); }
+
+bool process_gone(unsigned long id) {
+  if (id == 0 || id > static_cast<unsigned long>(std::numeric_limits<pid_t>::max())) return false;
+  return ::kill(static_cast<pid_t>(id), 0) != 0 && errno == ESRCH;
 }
 
 #endif

@@ -68,4 +68,13 @@ unsigned long process_id();
 // caller must copy through memory instead (errno is then not meaningful).
 std::ptrdiff_t kernel_copy(int in, int out, std::size_t count);
 
+// Like create_exclusive, for a temporary file that may be removed while it is open: on Windows
+// it is opened shared for deletion, so that the interrupt handler can remove it while the
+// main thread holds it. -1 on failure, with errno set.
+int create_temporary(const std::string& path);
+
+// Whether no process with the number `id` runs any more (process_id() of a process that has
+// ended). False whenever that cannot be told, so that nothing of a live process is touched.
+bool process_gone(unsigned long id);
+
 }  // namespace levelc::io::platform

@@ -8,6 +8,7 @@
 #include "io/platform.h"
 #include "level/build.h"
 #include "level/split.h"
+#include "level/split_folder.h"
 
 namespace levelc {
 
@@ -36,13 +37,21 @@ bool level_file::decompile(codecs::float_text floats) {
     return false;
   }
   const split::target to{folder, floats};
+  split::written_ids written{};
   for (;;) {
     const split::header_read next = split::read_header(level);
     if (next.error) {
       report(*next.error);
       return false;
     }
-    if (!next.header) return true;
+    // The whole level is split: files of chunks it lacks are another level's.
+    if (!next.header) {
+      if (const auto error = split::move_other_levels_files(folder, written)) {
+        report(*error);
+        return false;
+      }
+      return true;
+    }
     const chunk_header& header = *next.header;
     io::say("id:[" + std::to_string(header.id) + "] " + std::string(chunk_name(header.id)));
     io::say("length:" + std::to_string(header.data_size));
@@ -50,6 +59,7 @@ bool level_file::decompile(codecs::float_text floats) {
       report(*error);
       return false;
     }
+    if (header.id < written.size()) written[header.id] = true;
   }
 }
 

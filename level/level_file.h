@@ -21,7 +21,9 @@ class level_file {
   // Splits the level file chunk by chunk: copied chunks to their chunk files, the shader,
   // glow and light chunks to their text files, with floats written as `floats` says. Creates
   // the folder (one level) when it is missing. Stops at the first chunk it cannot handle and
-  // returns false then; files of the chunks before it stay written.
+  // returns false then; files of the chunks before it stay written. An earlier text file of
+  // other bytes is kept as NAME.bak; once the whole level is split, the files of chunks it
+  // lacks are moved to NAME.bak (level/split_folder.h).
   bool decompile(codecs::float_text floats = codecs::float_text::six_decimals);
 
   // Builds `path`.new from the chunk and text files, in the fixed chunk order. A missing file

@@ -14,6 +14,7 @@
 #include "io/endian.h"
 #include "io/output_file.h"
 #include "level/output_step.h"
+#include "level/split_folder.h"
 #include "level/text_diagnostics.h"
 
 namespace levelc::split {
@@ -98,14 +99,13 @@ step_result read_data(const chunk_header& header, io::input_file& level, std::ve
 using record_writer = void (*)(std::span<const std::byte>, io::text_out&, codecs::float_text);
 
 // Writes the text file `name` of a chunk's data, after the found line.
+// An earlier file of other bytes is kept as NAME.bak first (level/split_folder.h).
 template <typename Write>
 step_result write_text(const target& to, std::string_view name, std::uint64_t found, Write&& write) {
-  return write_whole_file(to.folder.file(name), io::output_file::kind::text,
-                          [&](io::output_file& out) -> step_result {
-                            say_number("\t found: ", found);
-                            write(out);
-                            return std::nullopt;
-                          });
+  return write_text_keeping_edits(to.folder.file(name), [&](io::text_out& out) {
+    say_number("\t found: ", found);
+    write(out);
+  });
 }
 
 // The glow and light chunks: whole records, one section each.

@@ -7,7 +7,7 @@ levelc_test(fault_found_tests
 # they are built where the tool runs natively.
 if(NOT WIN32)
   levelc_test(fault_tests
-    SOURCES fault_output_test.cpp fault_level_test.cpp fault_ltx_test.cpp run_tool.cpp
+    SOURCES fault_output_test.cpp fault_level_test.cpp fault_ltx_test.cpp fault_interrupt_test.cpp run_tool.cpp
     LIBS levelc_level levelc_levelgen)
   target_compile_definitions(fault_tests PRIVATE LEVELC_EXE="$<TARGET_FILE:levelc>")
   add_dependencies(fault_tests levelc)

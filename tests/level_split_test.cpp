@@ -181,12 +181,14 @@ TEST_F(Split, FirstShaderNameThatLooksLikeAByteOrderMarkIsWrittenWithAWarning) {
                               ":1: warning: the first shader name starts with the bytes of a "
                               "byte-order mark; the build refuses such a file";
   for (const std::string& mark : {"\xEF\xBB\xBF"s, "\xFF\xFE"s, "\xFE\xFF"s}) {
+    std::filesystem::remove(dir.file("FSL_SHADERS.txt"));  // so that no earlier list is kept
     const auto r = dir.split(level_of({{2, "\x03\0\0\0\0"s + mark + "a\0b\0"s}}));
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.output, lines({"id:[2] FSL_SHADERS", "length:" + std::to_string(9 + mark.size()),
                                "\t parsing \"shaders\"", "\t found: 3", warning}));
     EXPECT_EQ(dir.contents("FSL_SHADERS.txt"), platform_text(mark + "a\nb\n"));
   }
+  std::filesystem::remove(dir.file("FSL_SHADERS.txt"));
   const auto later = dir.split(level_of({{2, "\x03\0\0\0\0a\0\xEF\xBB\xBF\0"s}}));
   EXPECT_EQ(later.output, lines({"id:[2] FSL_SHADERS", "length:11", "\t parsing \"shaders\"",
                                  "\t found: 3"}));

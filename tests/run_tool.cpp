@@ -171,22 +171,38 @@ bool unprivileged_write_blocked(const std::filesystem::path& folder) {
   return WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0;
 }
 
-tool_run run_levelc(const std::filesystem::path& folder, const std::vector<std::string>& args,
-                    const run_limits& limits) {
-  tool_run result;
+namespace {
+
+struct started {
+  pid_t pid = -1;
+  int output = -1;  // the reading end of the tool's standard output; -1 when it has none
+};
+
+started start_levelc(const std::filesystem::path& folder, const std::vector<std::string>& args,
+                     const run_limits& limits) {
   int pipe_fds[2];
-  if (pipe(pipe_fds) != 0) return result;
+  if (pipe(pipe_fds) != 0) return {};
   std::vector<std::string> argv_text = {limits.program.empty() ? levelc_path() : limits.program};
   argv_text.insert(argv_text.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& a : argv_text) argv.push_back(a.data());
   argv.push_back(nullptr);
+  if (limits.standard_output == run_limits::output::broken_pipe) {
+    close(pipe_fds[0]);
+    pipe_fds[0] = -1;
+  }
 
   const pid_t pid = fork();
   if (pid == 0) {
-    dup2(pipe_fds[1], STDOUT_FILENO);
-    close(pipe_fds[0]);
+    if (limits.standard_output == run_limits::output::closed) {
+      close(STDOUT_FILENO);
+    } else {
+      dup2(pipe_fds[1], STDOUT_FILENO);
+    }
+    if (pipe_fds[0] >= 0) close(pipe_fds[0]);
     close(pipe_fds[1]);
+    // The tool must meet SIGPIPE as a shell would start it, whatever the test does with it.
+    signal(SIGPIPE, SIG_DFL);
     if (limits.unprivileged && !drop_privileges()) _exit(127);
     if (chdir(folder.c_str()) != 0) _exit(127);
     if (limits.file_size_limit != 0) {
@@ -201,18 +217,74 @@ tool_run run_levelc(const std::filesystem::path& folder, const std::vector<std::
   }
   close(pipe_fds[1]);
   if (pid < 0) {
-    close(pipe_fds[0]);
-    return result;
+    if (pipe_fds[0] >= 0) close(pipe_fds[0]);
+    return {};
   }
-  char buffer[4096];
-  for (;;) {
-    const ssize_t n = read(pipe_fds[0], buffer, sizeof buffer);
-    if (n <= 0) break;
-    result.output.append(buffer, static_cast<std::size_t>(n));
+  return {pid, pipe_fds[0]};
+}
+
+tool_run finish_levelc(pid_t pid, int output) {
+  tool_run result;
+  if (output >= 0) {
+    char buffer[4096];
+    for (;;) {
+      const ssize_t n = read(output, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      result.output.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(output);
   }
-  close(pipe_fds[0]);
   int wstatus = 0;
-  if (waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
+  if (pid > 0 && waitpid(pid, &wstatus, 0) == pid) {
+    if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
+    if (WIFSIGNALED(wstatus)) result.signal = WTERMSIG(wstatus);
+  }
+  return result;
+}
+
+}  // namespace
+
+tool_run run_levelc(const std::filesystem::path& folder, const std::vector<std::string>& args,
+                    const run_limits& limits) {
+  const started run = start_levelc(folder, args, limits);
+  return finish_levelc(run.pid, run.output);
+}
+
+background_run::background_run(const std::filesystem::path& folder, const std::vector<std::string>& args,
+                               const run_limits& limits) {
+  const started run = start_levelc(folder, args, limits);
+  pid_ = run.pid;
+  output_ = run.output;
+}
+
+background_run::~background_run() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGKILL);
+  finish();
+}
+
+void background_run::signal(int number) const {
+  if (pid_ > 0) kill(pid_, number);
+}
+
+bool background_run::wait_for_output(const std::string& text) {
+  char buffer[4096];
+  while (output_ >= 0 && read_.find(text) == std::string::npos) {
+    const ssize_t n = read(output_, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    read_.append(buffer, static_cast<std::size_t>(n));
+  }
+  return read_.find(text) != std::string::npos;
+}
+
+tool_run background_run::finish() {
+  tool_run result = finish_levelc(pid_, output_);
+  result.output.insert(0, read_);
+  read_.clear();
+  pid_ = -1;
+  output_ = -1;
   return result;
 }
 

@@ -11,6 +11,7 @@ namespace levelc::testing_support {
 struct tool_run {
   int status = -1;     // the exit status; -1 when the tool could not be run or did not exit
   std::string output;  // what it wrote to standard output
+  int signal = 0;      // the signal that ended the tool, when one did (POSIX only)
 };
 
 // Runs levelc with `args` (not counting the program name) in `folder`.
@@ -35,12 +36,42 @@ struct run_limits {
   std::string program;  // the executable to run; empty: levelc_path()
   // Variables set for the tool on top of the test's own environment, such as LD_PRELOAD.
   std::vector<std::pair<std::string, std::string>> environment;
+  // What the tool's standard output is: a pipe that the test reads, a pipe whose reading end
+  // is closed before the tool starts (every write fails with EPIPE, or ends the tool by SIGPIPE
+  // unless it ignores that), or no descriptor at all.
+  enum class output { read, broken_pipe, closed };
+  output standard_output = output::read;
 };
 
 tool_run run_levelc(const std::filesystem::path& folder, const std::vector<std::string>& args,
                     const run_limits& limits);
 
 #ifndef _WIN32
+// The tool running in the background, for a test to signal while it works. The destructor
+// kills and reaps a tool that is still running.
+class background_run {
+ public:
+  background_run(const std::filesystem::path& folder, const std::vector<std::string>& args,
+                 const run_limits& limits = {});
+  ~background_run();
+  background_run(const background_run&) = delete;
+  background_run& operator=(const background_run&) = delete;
+
+  int pid() const { return pid_; }
+  void signal(int number) const;
+
+  // Reads the tool's output until it holds `text`; false when the output ends first.
+  bool wait_for_output(const std::string& text);
+
+  // Reads what the tool writes until it ends, and how it ended.
+  tool_run finish();
+
+ private:
+  int pid_ = -1;
+  int output_ = -1;
+  std::string read_;  // output read before finish()
+};
+
 // Copies the tool into `folder` with permissions that let every user execute it, and opens
 // `folder` to every user; returns the copy's path.
 std::string copy_levelc_for_everyone(const std::filesystem::path& folder);

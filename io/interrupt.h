@@ -1,0 +1,47 @@
+#pragma once
+// What a run does when it is ended from outside: SIGINT, SIGTERM or SIGHUP on POSIX systems;
+// Ctrl-C, Ctrl-Break or the console window closing on Windows. The handler removes every
+// temporary file that is registered here, so that the file it was to become is left as it was,
+// prints one line saying so, and ends the process as an interrupted program ends: on POSIX by
+// the same signal with its default action, on Windows with status 130. Files the run had
+// already completed stay.
+//
+// Standard output that is closed or whose reader has gone never ends a run: SIGPIPE is
+// ignored and a closed descriptor 0, 1 or 2 is opened on the null device, so that no file the
+// run opens takes its place. Lines that cannot be written are dropped.
+#include <string>
+#include <string_view>
+
+namespace levelc::io::interrupt {
+
+// Installs the handlers. Called once, at the start of main; a run without them (a test) only
+// misses the clean-up on a signal.
+void install();
+
+// Registers the temporary `temp` that is to become `target`, before the temporary is created,
+// so that no moment exists in which it is on disk but unknown to the handler. Returns a slot
+// for forget(), or -1 when every slot is taken (the temporary is then left behind by a signal,
+// for the next run to remove). On POSIX systems the strings are not copied: they must stay
+// alive and unchanged until forget().
+int remember(const std::string& temp, const std::string& target);
+
+// Unregisters a slot of remember(); -1 is ignored. Called once the temporary is gone or has
+// become the target.
+void forget(int slot);
+
+// Where clean_up() puts the line, piece by piece.
+using line_sink = void (*)(std::string_view piece);
+
+// What the handler does before the process ends: removes each registered temporary and writes
+// "levelc: interrupted", then for each temporary it removed "; 'TARGET' was left as it was",
+// then a line end. A temporary already renamed over its target is not named, since that file
+// is complete. Async-signal-safe; the handler calls it, and tests call it directly.
+void clean_up(line_sink sink);
+
+#ifdef _WIN32
+// Whether the console event `event` (CTRL_C_EVENT and so on) ends the run through the handler:
+// Ctrl-C, Ctrl-Break and closing the console window do; others take their default.
+bool console_event_handled(unsigned long event);
+#endif
+
+}  // namespace levelc::io::interrupt

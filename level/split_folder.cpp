@@ -1,0 +1,164 @@
+#include "level/split_folder.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <span>
+
+#include "io/console.h"
+#include "io/input_file.h"
+#include "io/output_file.h"
+#include "io/platform.h"
+
+namespace levelc::split {
+namespace {
+
+constexpr std::string_view bak_suffix = ".bak";
+
+std::string bak_name(const std::string& path) { return path + std::string(bak_suffix); }
+
+// The bytes of an earlier regular file, compared with the text written over it as it comes,
+// in bounded blocks. Anything that is not a readable regular file counts as no earlier file.
+class earlier_file {
+ public:
+  explicit earlier_file(const std::string& path) { present_ = file_.open(path) && file_.size().has_value(); }
+
+  void compare(std::string_view bytes) {
+    while (present_ && !differs_ && !bytes.empty()) {
+      if (at_ == got_ && !refill()) {
+        differs_ = true;  // the earlier file is shorter
+        return;
+      }
+      const std::size_t n = std::min(bytes.size(), got_ - at_);
+      if (std::memcmp(block_.get() + at_, bytes.data(), n) != 0) differs_ = true;
+      at_ += n;
+      bytes.remove_prefix(n);
+    }
+  }
+
+  // Whether an earlier file is there and holds other bytes than those compared: different
+  // ones, more of them, or bytes that could not be read.
+  bool differs() {
+    if (!present_) return false;
+    if (differs_ || at_ < got_) return true;
+    return refill() || file_.failed();
+  }
+
+ private:
+  static constexpr std::size_t block_size = std::size_t{64} << 10;
+
+  bool refill() {
+    if (!block_) block_ = std::make_unique_for_overwrite<char[]>(block_size);
+    got_ = file_.read(std::as_writable_bytes(std::span(block_.get(), block_size)));
+    at_ = 0;
+    return got_ > 0;
+  }
+
+  io::input_file file_;
+  bool present_ = false;
+  bool differs_ = false;
+  std::unique_ptr<char[]> block_;
+  std::size_t got_ = 0;
+  std::size_t at_ = 0;
+};
+
+// Hands the text to the new file and compares it, with the line ends the file gets, with the
+// earlier one.
+class compared_text final : public io::text_out {
+ public:
+  compared_text(io::output_file& out, earlier_file& earlier) : out_(out), earlier_(earlier) {}
+
+  void write(std::string_view text) override {
+    out_.write(text);
+#ifdef _WIN32
+    for (std::size_t lf = text.find('\n'); lf != std::string_view::npos; lf = text.find('\n')) {
+      earlier_.compare(text.substr(0, lf));
+      earlier_.compare("\r\n");
+      text.remove_prefix(lf + 1);
+    }
+#endif
+    earlier_.compare(text);
+  }
+
+ private:
+  io::output_file& out_;
+  earlier_file& earlier_;
+};
+
+// Copies the file `path` to `path`.bak, byte for byte.
+step_result keep_copy(const std::string& path) {
+  io::input_file in;
+  if (!in.open(path)) return problem(in.error());
+  io::output_file copy;
+  if (!copy.create(bak_name(path), io::output_file::kind::binary)) return problem(copy.error());
+  switch (copy.copy_from(in, in.size().value_or(0))) {
+    case io::copy_result::done: break;
+    case io::copy_result::output_failed: return problem(copy.error());
+    case io::copy_result::input_failed: return problem(in.error());
+    case io::copy_result::input_ended:
+      return problem(io::failure{"read", path, "the file became shorter while it was read"});
+  }
+  if (!copy.commit()) return problem(copy.error());
+  return std::nullopt;
+}
+
+// Whether `path` is there as something other than a folder.
+bool file_there(const std::string& path) {
+  io::input_file probe;
+  if (probe.open(path)) return true;
+  std::string reason;
+  return !probe.missing() && !io::platform::is_folder(path, reason);
+}
+
+}  // namespace
+
+const std::array<split_file, chunk_id::last_known + 1>& split_files() {
+  static const std::array<split_file, chunk_id::last_known + 1> files = [] {
+    std::array<split_file, chunk_id::last_known + 1> all{};
+    for (std::uint32_t id = 0; id <= chunk_id::last_known; ++id) all[id] = {id, chunk_name(id)};
+    all[chunk_id::shaders].name = "FSL_SHADERS.txt";
+    all[chunk_id::glows].name = "FSL_GLOWS.ltx";
+    all[chunk_id::light_dynamic].name = "FSL_LIGHT_DYNAMIC.ltx";
+    return all;
+  }();
+  return files;
+}
+
+step_result write_text_keeping_edits(const std::string& path,
+                                     const std::function<void(io::text_out&)>& fill) {
+  io::output_file out;
+  if (!out.create(path, io::output_file::kind::text)) return problem(out.error());
+  bool keep = false;
+  {
+    // Closed before the new file replaces it: Windows cannot rename over a file held open.
+    earlier_file earlier(path);
+    compared_text text(out, earlier);
+    fill(text);
+    keep = earlier.differs();
+  }
+  // The earlier file is copied only once the new one is safely written.
+  if (!out.finish_writing()) return problem(out.error());
+  if (keep) {
+    if (auto error = keep_copy(path)) return error;
+    io::warn("warning: the earlier '" + path + "' differs from the one this split writes; it is kept as '" +
+             bak_name(path) + "'");
+  }
+  if (!out.commit()) return problem(out.error());
+  return std::nullopt;
+}
+
+step_result move_other_levels_files(const chunk_folder& folder, const written_ids& written) {
+  for (const split_file& f : split_files()) {
+    if (written[f.id]) continue;
+    const std::string path = folder.file(f.name);
+    if (!file_there(path)) continue;
+    std::string reason;
+    if (!io::platform::replace_file(path, bak_name(path), reason)) return problem(io::failure{"move", path, reason});
+    io::warn("warning: '" + path + "' is not part of this level, which has no chunk " + std::to_string(f.id) +
+             " (" + std::string(chunk_name(f.id)) + "); moved to '" + bak_name(path) + "'");
+  }
+  return std::nullopt;
+}
+
+}  // namespace levelc::split

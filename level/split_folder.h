@@ -1,0 +1,47 @@
+#pragma once
+// What a split does with the files already in its folder, so that it never destroys an edit and
+// leaves the folder holding exactly the level it split:
+// - A text file about to be replaced by other bytes is first copied to NAME.bak (one
+//   generation: an older .bak is replaced), and a warning line says so. A text file that would
+//   get the same bytes is replaced without a copy, so a split of an unedited folder makes no
+//   .bak.
+// - Once the split has reached the end of the level, each file with the name of one of the
+//   split's files that this split did not write, because the level has no such chunk, is moved
+//   to NAME.bak with a warning line naming it and its chunk, so that the next build cannot put
+//   it into this level. A split that stops on an error moves nothing.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "io/text_out.h"
+#include "level/chunk.h"
+#include "level/problem.h"
+
+namespace levelc::split {
+
+// A file that a split writes, and the id of its chunk.
+struct split_file {
+  std::uint32_t id;
+  std::string_view name;
+};
+
+// Every file a split can write, one per chunk id from 0 to 11: the chunk file of a copied
+// chunk, named by chunk_name, or the text file of the shader, glow or light chunk.
+const std::array<split_file, chunk_id::last_known + 1>& split_files();
+
+// Writes the text file `path` with what `fill` puts into it, keeping an earlier file of other
+// bytes as `path`.bak first. Fails when the file, or the copy of the earlier one, cannot be
+// written; the earlier file is then left as it was.
+step_result write_text_keeping_edits(const std::string& path,
+                                     const std::function<void(io::text_out&)>& fill);
+
+// The chunk ids whose file a split has written.
+using written_ids = std::array<bool, chunk_id::last_known + 1>;
+
+// Moves the files in `folder` that belong to chunks not in `written` to NAME.bak. Fails at
+// the first file that cannot be moved.
+step_result move_other_levels_files(const chunk_folder& folder, const written_ids& written);
+
+}  // namespace levelc::split

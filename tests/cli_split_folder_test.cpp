@@ -1,0 +1,152 @@
+// The built tool splitting into a folder that already holds files: an edited text file is kept
+// as NAME.bak before it is replaced, an unedited one is replaced without a copy, and the files
+// of another level's chunks that this level lacks are moved to NAME.bak, so that the build
+// that follows builds this level alone. A split that stops on an error moves nothing.
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/level_fixture.h"
+#include "tests/run_tool.h"
+
+namespace levelc {
+namespace {
+
+using namespace testing_support;
+using namespace std::string_literals;
+
+// Every chunk of a level, with every text chunk, from a seed.
+std::vector<std::byte> whole_level(std::uint64_t seed) {
+  levelgen::options opt;
+  opt.seed = seed;
+  opt.copied_bytes = 5000;
+  return levelgen::generate(opt);
+}
+
+TEST(SplitOverEarlierFiles, UneditedFolderGetsNoBakFile) {
+  level_folder dir;
+  dir.write_level(whole_level(1));
+  const auto first = run_levelc(dir.path(), {"d"});
+  ASSERT_EQ(first.status, 0);
+  const auto files = dir.entries();
+  const auto again = run_levelc(dir.path(), {"d"});
+  EXPECT_EQ(again.status, 0);
+  EXPECT_EQ(again.output, first.output);
+  EXPECT_EQ(dir.entries(), files);
+}
+
+TEST(SplitOverEarlierFiles, EditedTextIsKeptAsBakOneGeneration) {
+  level_folder dir;
+  dir.write_level(whole_level(2));
+  ASSERT_EQ(run_levelc(dir.path(), {"d"}).status, 0);
+  const std::string glows = dir.contents("FSL_GLOWS.ltx");
+  const std::string shaders = dir.contents("FSL_SHADERS.txt");
+  const std::string lights = dir.contents("FSL_LIGHT_DYNAMIC.ltx");
+
+  // Edits of the same length, of another length, and none.
+  std::string edited_glows = glows;
+  edited_glows[edited_glows.find("radius = ") + 9] ^= 1;
+  write_file(dir.file("FSL_GLOWS.ltx"), edited_glows);
+  write_file(dir.file("FSL_SHADERS.txt"), shaders + "an added shader\n");
+
+  const auto r = run_levelc(dir.path(), {"d"});
+  EXPECT_EQ(r.status, 0);
+  const std::string glows_line =
+      platform_text("warning: the earlier 'FSL_GLOWS.ltx' differs from the one this split writes; it is kept as "
+                    "'FSL_GLOWS.ltx.bak'\n");
+  const std::string shaders_line =
+      platform_text("warning: the earlier 'FSL_SHADERS.txt' differs from the one this split writes; it is kept "
+                    "as 'FSL_SHADERS.txt.bak'\n");
+  // Each line comes right after the found line of its file.
+  EXPECT_NE(r.output.find(platform_text("\t found: 9\n") + shaders_line), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find(platform_text("\t found: 16\n") + glows_line), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("FSL_LIGHT_DYNAMIC.ltx.bak"), std::string::npos);
+  EXPECT_EQ(dir.contents("FSL_GLOWS.ltx"), glows);
+  EXPECT_EQ(dir.contents("FSL_GLOWS.ltx.bak"), edited_glows);
+  EXPECT_EQ(dir.contents("FSL_SHADERS.txt"), shaders);
+  EXPECT_EQ(dir.contents("FSL_SHADERS.txt.bak"), shaders + "an added shader\n");
+  EXPECT_EQ(dir.contents("FSL_LIGHT_DYNAMIC.ltx"), lights);
+
+  // One generation: a second edit replaces the first .bak; an unedited re-split keeps it.
+  write_file(dir.file("FSL_GLOWS.ltx"), "[glow00000]\n");
+  EXPECT_EQ(run_levelc(dir.path(), {"d"}).status, 0);
+  EXPECT_EQ(dir.contents("FSL_GLOWS.ltx.bak"), "[glow00000]\n");
+  const auto unedited = run_levelc(dir.path(), {"d"});
+  EXPECT_EQ(unedited.output.find(".bak"), std::string::npos) << unedited.output;
+  EXPECT_EQ(dir.contents("FSL_GLOWS.ltx.bak"), "[glow00000]\n");
+  EXPECT_EQ(dir.contents("FSL_SHADERS.txt.bak"), shaders + "an added shader\n");
+}
+
+// Level B lacks chunks that level A has. Split into A's folder, B leaves A's files of those
+// chunks under other names, and the build gives B's level, as from a folder of its own.
+TEST(SplitOverEarlierFiles, AnotherLevelsFilesAreMovedAsideAndTheBuildIsThisLevel) {
+  const auto a = whole_level(3);
+  const auto b = level_of({{1, "\x12\0\x01\0"s}, {3, "visuals of b"}, {9, "vertex buffer of b"},
+                           {2, "\x02\0\0\0\0b\0"s}});
+
+  level_folder alone;
+  write_file(alone.file("b"), b);
+  ASSERT_EQ(run_levelc(alone.path(), {"d", "b"}).status, 0);
+  ASSERT_EQ(run_levelc(alone.path(), {"c", "b"}).status, 0);
+
+  level_folder dir;
+  write_file(dir.file("a"), a);
+  write_file(dir.file("b"), b);
+  ASSERT_EQ(run_levelc(dir.path(), {"d", "a"}).status, 0);
+  const auto r = run_levelc(dir.path(), {"d", "b"});
+  EXPECT_EQ(r.status, 0);
+  const std::vector<std::pair<std::string, std::string>> moved = {
+      {"FSL_PORTALS", "4 (FSL_PORTALS)"},       {"FSL_UNKNOWN_0x5", "5 (FSL_UNKNOWN_0x5)"},
+      {"FSL_LIGHT_DYNAMIC.ltx", "6 (FSL_LIGHT_DYNAMIC)"}, {"FSL_GLOWS.ltx", "7 (FSL_GLOWS)"},
+      {"FSL_SECTORS", "8 (FSL_SECTORS)"},       {"FSL_IB", "10 (FSL_IB)"},
+      {"FSL_SWIS", "11 (FSL_SWIS)"}};
+  std::string expected_tail;
+  for (const auto& [file, chunk] : moved) {
+    expected_tail += "warning: '" + file + "' is not part of this level, which has no chunk " + chunk +
+                     "; moved to '" + file + ".bak'\n";
+  }
+  EXPECT_TRUE(r.output.ends_with(platform_text(
+      "\t found: 2\nwarning: the earlier 'FSL_SHADERS.txt' differs from the one this split writes; it is kept "
+      "as 'FSL_SHADERS.txt.bak'\n" + expected_tail + "\nthe end! =)\n")))
+      << r.output;
+
+  std::vector<std::string> expected = {"FSL_HEADER", "FSL_SHADERS.txt", "FSL_SHADERS.txt.bak", "FSL_VB",
+                                       "FSL_VISUALS", "a", "b"};
+  for (const auto& [file, chunk] : moved) expected.push_back(file + ".bak");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(dir.entries(), expected);
+
+  const auto build = run_levelc(dir.path(), {"c", "b"});
+  EXPECT_EQ(build.status, 0) << build.output;
+  EXPECT_EQ(dir.contents("b.new"), alone.contents("b.new"));
+  EXPECT_EQ(build.output, run_levelc(alone.path(), {"c", "b"}).output);
+}
+
+// A split that stops on an error has not seen the whole level: it moves nothing.
+TEST(SplitOverEarlierFiles, SplitThatStopsOnAnErrorMovesNothing) {
+  level_folder dir;
+  write_file(dir.file("a"), whole_level(4));
+  ASSERT_EQ(run_levelc(dir.path(), {"d", "a"}).status, 0);
+  const auto files = dir.entries();
+  std::vector<std::string> before;
+  for (const auto& name : files) before.push_back(dir.contents(name));
+
+  auto broken = level_of({{3, "visuals of the broken level"}, {9, "vertex data"}});
+  broken.pop_back();
+  write_file(dir.file("a"), broken);
+  const auto r = run_levelc(dir.path(), {"d", "a"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.output.find(".bak"), std::string::npos) << r.output;
+  EXPECT_EQ(dir.entries(), files);
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (files[i] == "a") continue;
+    const std::string expected = files[i] == "FSL_VISUALS" ? "visuals of the broken level" : before[i];
+    EXPECT_EQ(dir.contents(files[i]), expected) << files[i];
+  }
+}
+
+}  // namespace
+}  // namespace levelc

@@ -1,0 +1,217 @@
+// The built tool ended from outside in the middle of a copy, and with standard output closed
+// or broken. A copy is held at a given byte through the tool's test hook
+// (LEVELC_TEST_HOLD_COPY_AT), so that the signal lands while a file is half written.
+//
+// A signal that ends a run (SIGINT, SIGTERM, SIGHUP) leaves no temporary, the target it was
+// writing as it was and the files it had completed, says so in one line, and ends the tool by
+// the same signal. A run killed outright leaves its temporary, which the next run that writes
+// the same target removes. A closed or broken standard output never stops the work.
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/fault_fixture.h"
+
+namespace levelc {
+namespace {
+
+using namespace testing_support;
+using namespace std::string_literals;
+namespace fs = std::filesystem;
+
+constexpr std::uint64_t hold_at = 1 << 20;
+constexpr std::size_t big_chunk = std::size_t{6} << 20;
+
+std::string pseudo_random_bytes(std::size_t size, std::uint64_t seed) {
+  std::string bytes(size, '\0');
+  levelgen::random rng(seed);
+  rng.fill(std::as_writable_bytes(std::span(bytes.data(), bytes.size())));
+  return bytes;
+}
+
+run_limits holding_copies() {
+  run_limits limits;
+  limits.environment = {{"LEVELC_TEST_HOLD_COPY_AT", std::to_string(hold_at)}};
+  return limits;
+}
+
+bool is_temporary(const std::string& name) { return name.find(".levelc-") != std::string::npos; }
+
+// Waits until a temporary in `dir` holds exactly `size` bytes: the copy is held there.
+std::string wait_for_held_copy(const fault_folder& dir, std::uint64_t size) {
+  for (int i = 0; i < 2000; ++i) {
+    for (const auto& name : dir.entries()) {
+      std::error_code ec;
+      if (is_temporary(name) && fs::file_size(dir.file(name), ec) == size && !ec) return name;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return {};
+}
+
+const std::string visuals = "visuals of this level";
+
+// A level whose second chunk (FSL_VB) is large enough to be held in the middle.
+std::vector<std::byte> level_with_a_big_chunk(const std::string& vb) { return level_of({{3, visuals}, {9, vb}}); }
+
+struct signal_case {
+  const char* name;
+  int number;
+};
+
+class InterruptedRun : public ::testing::TestWithParam<signal_case> {};
+
+TEST_P(InterruptedRun, SplitRemovesItsTemporaryAndKeepsTheTarget) {
+  const auto& c = GetParam();
+  fault_folder dir;
+  dir.write_level(level_with_a_big_chunk(pseudo_random_bytes(big_chunk, 3)));
+  dir.write_earlier({"FSL_VB", "FSL_VISUALS"});
+
+  background_run run(dir.path(), {"d"}, holding_copies());
+  ASSERT_FALSE(wait_for_held_copy(dir, hold_at).empty()) << "the copy was never held";
+  run.signal(c.number);
+  const tool_run r = run.finish();
+
+  EXPECT_EQ(r.signal, c.number);
+  EXPECT_EQ(between_banner_and_closing(r.output + tool_closing),
+            "decompile\nid:[3] FSL_VISUALS\nlength:" + std::to_string(visuals.size()) + "\nid:[9] FSL_VB\nlength:" +
+                std::to_string(big_chunk) + "\nlevelc: interrupted; 'FSL_VB' was left as it was\n");
+  EXPECT_EQ(dir.contents("FSL_VISUALS"), visuals) << "a completed file stays";
+  dir.expect_earlier_files_kept({"FSL_VISUALS"});
+  dir.expect_entries({"FSL_VB", "FSL_VISUALS", "level"});
+}
+
+TEST_P(InterruptedRun, BuildRemovesItsTemporaryAndKeepsTheEarlierNewLevel) {
+  const auto& c = GetParam();
+  fault_folder dir;
+  dir.write_level({});
+  write_file(dir.file("FSL_VB"), pseudo_random_bytes(big_chunk, 4));
+  dir.write_earlier({"level.new"});
+
+  background_run run(dir.path(), {"c"}, holding_copies());
+  ASSERT_FALSE(wait_for_held_copy(dir, hold_at).empty()) << "the copy was never held";
+  run.signal(c.number);
+  const tool_run r = run.finish();
+
+  EXPECT_EQ(r.signal, c.number);
+  EXPECT_EQ(between_banner_and_closing(r.output + tool_closing),
+            "compile\nappending FSL_LIGHT_DYNAMIC\nappending FSL_GLOWS\nappending FSL_SHADERS\nappending FSL_VB\n"
+            "levelc: interrupted; 'level.new' was left as it was\n");
+  dir.expect_earlier_files_kept();
+  dir.expect_entries({"FSL_VB", "level", "level.new"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, InterruptedRun,
+                         ::testing::Values(signal_case{"sigint", SIGINT}, signal_case{"sigterm", SIGTERM},
+                                           signal_case{"sighup", SIGHUP}),
+                         [](const ::testing::TestParamInfo<signal_case>& p) { return std::string(p.param.name); });
+
+// Blocked reading, not copying: a build waits to open a chunk file that is a FIFO. The new
+// level is being written all the while, and is left as it was.
+TEST(InterruptedRun, BuildBlockedReadingAChunkFile) {
+  fault_folder dir;
+  dir.write_level({});
+  ASSERT_EQ(mkfifo(dir.file("FSL_HEADER").c_str(), 0600), 0);
+  dir.write_earlier({"level.new"});
+  background_run run(dir.path(), {"c"});
+  ASSERT_FALSE(wait_for_held_copy(dir, 0).empty()) << "the new level was never started";
+  run.signal(SIGINT);
+  const tool_run r = run.finish();
+  EXPECT_EQ(r.signal, SIGINT);
+  EXPECT_EQ(r.output, tool_banner + "compile\nlevelc: interrupted; 'level.new' was left as it was\n");
+  dir.expect_earlier_files_kept();
+  dir.expect_entries({"FSL_HEADER", "level", "level.new"});
+}
+
+// Before anything is written (the level is a FIFO that no one writes): the line names no file.
+TEST(InterruptedRun, BeforeWritingNamesNoFile) {
+  fault_folder dir;
+  ASSERT_EQ(mkfifo(dir.level_path().c_str(), 0600), 0);
+  background_run run(dir.path(), {"d"});
+  ASSERT_TRUE(run.wait_for_output(tool_banner));
+  run.signal(SIGTERM);
+  const tool_run r = run.finish();
+  EXPECT_EQ(r.signal, SIGTERM);
+  EXPECT_EQ(r.output, tool_banner + "levelc: interrupted\n");
+  dir.expect_entries({"level"});
+}
+
+// A run killed outright cannot clean up; the next run that writes the same file removes what
+// it left. The temporary of a process that still runs stays.
+TEST(KilledRun, ItsTemporaryIsRemovedByTheNextRun) {
+  fault_folder dir;
+  const std::string vb = pseudo_random_bytes(big_chunk, 5);
+  dir.write_level(level_with_a_big_chunk(vb));
+  dir.write_earlier({"FSL_VB"});
+  // Process 1 always runs.
+  const std::string living = "FSL_VB.levelc-1-0.tmp";
+  write_file(dir.file(living), "the temporary of a run that goes on");
+
+  std::string left;
+  {
+    background_run run(dir.path(), {"d"}, holding_copies());
+    left = wait_for_held_copy(dir, hold_at);
+    ASSERT_FALSE(left.empty()) << "the copy was never held";
+    run.signal(SIGKILL);
+    EXPECT_EQ(run.finish().signal, SIGKILL);
+  }
+  dir.expect_entries({"FSL_VB", "FSL_VISUALS", "level", left, living});
+
+  const tool_run next = run_levelc(dir.path(), {"d"});
+  EXPECT_EQ(next.status, 0);
+  EXPECT_EQ(dir.contents("FSL_VB"), vb);
+  EXPECT_EQ(dir.contents(living), "the temporary of a run that goes on");
+  dir.expect_entries({"FSL_VB", "FSL_VISUALS", "level", living});
+}
+
+// Standard output that no one reads, or that is not there, never stops the work: every file
+// is written as by a run whose output is read, and the status says how the work went.
+struct output_case {
+  const char* name;
+  run_limits::output output;
+};
+
+class UnreadOutput : public ::testing::TestWithParam<output_case> {};
+
+TEST_P(UnreadOutput, SplitAndBuildWriteEveryFile) {
+  levelgen::options opt;
+  opt.seed = 21;
+  opt.copied_bytes = 200000;
+  const auto level = levelgen::generate(opt);
+  fault_folder read;
+  read.write_level(level);
+  ASSERT_EQ(run_levelc(read.path(), {"d"}).status, 0);
+  ASSERT_EQ(run_levelc(read.path(), {"c"}).status, 0);
+
+  fault_folder dir;
+  dir.write_level(level);
+  run_limits limits;
+  limits.standard_output = GetParam().output;
+  const tool_run split = run_levelc(dir.path(), {"d"}, limits);
+  EXPECT_EQ(split.signal, 0);
+  EXPECT_EQ(split.status, 0);
+  const tool_run build = run_levelc(dir.path(), {"c"}, limits);
+  EXPECT_EQ(build.status, 0);
+  EXPECT_EQ(dir.entries(), read.entries());
+  for (const auto& name : read.entries()) EXPECT_EQ(dir.contents(name), read.contents(name)) << name;
+  EXPECT_EQ(dir.contents("level.new"), as_string(level));
+
+  // A failed run still says so through its status.
+  write_file(dir.level_path(), as_string(level).substr(0, 100));
+  EXPECT_EQ(run_levelc(dir.path(), {"d"}, limits).status, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, UnreadOutput,
+                         ::testing::Values(output_case{"broken_pipe", run_limits::output::broken_pipe},
+                                           output_case{"closed", run_limits::output::closed}),
+                         [](const ::testing::TestParamInfo<output_case>& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace levelc

@@ -1,0 +1,180 @@
+// What the interrupt handler does before the process ends, called directly: the signal itself
+// is the fault tests' part (tests/fault_interrupt_test.cpp). On Windows, where Wine cannot
+// deliver Ctrl-C to a test, this is the test of the console handler's clean-up. And how the
+// temporaries of runs that were killed outright are told apart and removed.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "io/input_file.h"
+#include "io/interrupt.h"
+#include "io/leftover_temporaries.h"
+#include "io/output_file.h"
+#include "io/platform.h"
+#include "tests/temp_folder.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace levelc::io {
+namespace {
+
+using testing_support::read_file;
+using testing_support::temp_folder;
+using testing_support::write_file;
+
+std::string handler_line;
+void collect(std::string_view piece) { handler_line.append(piece); }
+
+std::string clean_up_line() {
+  handler_line.clear();
+  interrupt::clean_up(collect);
+  return handler_line;
+}
+
+// The names in `dir` other than `name`.
+std::vector<std::string> others(const temp_folder& dir, const std::string& name) {
+  std::vector<std::string> names = dir.entries();
+  std::erase(names, name);
+  return names;
+}
+
+// Whether the file `path` is gone. A file removed while it is open goes at once on POSIX
+// systems; on Windows (and under Wine) it goes when its last handle closes, which the end of
+// the process right after the handler brings, so there the line, which names a target only
+// when its temporary was removed, is what the tests check.
+#ifndef _WIN32
+bool gone(const std::string& path) {
+  input_file probe;
+  return !probe.open(path) && probe.missing();
+}
+#endif
+
+TEST(InterruptCleanUp, RemovesTheOpenTemporaryAndNamesItsTarget) {
+  temp_folder dir;
+  const std::string target = dir.file("FSL_VB");
+  write_file(target, "the earlier chunk file");
+  output_file out;
+  ASSERT_TRUE(out.create(target, output_file::kind::binary));
+  out.write(std::string(3 << 20, 'x'));  // more than the buffer: part of it is in the file
+  const auto temporaries = others(dir, "FSL_VB");
+  ASSERT_EQ(temporaries.size(), 1u);
+
+  // The line names the target only when the temporary was removed, which on Windows needs
+  // the temporary to be shared for deletion while it is open.
+  EXPECT_EQ(clean_up_line(), "levelc: interrupted; '" + target + "' was left as it was\n");
+#ifndef _WIN32
+  EXPECT_TRUE(gone(dir.file(temporaries[0]))) << "the temporary is still there";
+#endif
+  EXPECT_EQ(read_file(target), "the earlier chunk file");
+  // Once removed, a temporary is not removed or named again.
+  EXPECT_EQ(clean_up_line(), "levelc: interrupted\n");
+}
+
+TEST(InterruptCleanUp, NamesNoFileThatIsCompleteOrGone) {
+  temp_folder dir;
+  {
+    output_file committed;
+    ASSERT_TRUE(committed.create(dir.file("committed"), output_file::kind::binary));
+    committed.write("complete");
+    ASSERT_TRUE(committed.commit());
+    output_file discarded;
+    ASSERT_TRUE(discarded.create(dir.file("discarded"), output_file::kind::binary));
+    discarded.discard();
+    EXPECT_EQ(clean_up_line(), "levelc: interrupted\n");
+  }
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"committed"});
+  EXPECT_EQ(read_file(dir.file("committed")), "complete");
+}
+
+TEST(InterruptCleanUp, RemovesEveryOpenTemporary) {
+  temp_folder dir;
+  output_file one;
+  output_file two;
+  ASSERT_TRUE(one.create(dir.file("one"), output_file::kind::binary));
+  ASSERT_TRUE(two.create(dir.file("two"), output_file::kind::text));
+  EXPECT_EQ(clean_up_line(), "levelc: interrupted; '" + dir.file("one") + "' was left as it was; '" +
+                                 dir.file("two") + "' was left as it was\n");
+#ifndef _WIN32
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{});
+#endif
+}
+
+#ifdef _WIN32
+TEST(ConsoleHandler, EndsTheRunOnCtrlCCtrlBreakAndClosingTheWindow) {
+  EXPECT_TRUE(interrupt::console_event_handled(CTRL_C_EVENT));
+  EXPECT_TRUE(interrupt::console_event_handled(CTRL_BREAK_EVENT));
+  EXPECT_TRUE(interrupt::console_event_handled(CTRL_CLOSE_EVENT));
+  EXPECT_FALSE(interrupt::console_event_handled(CTRL_LOGOFF_EVENT));
+  EXPECT_FALSE(interrupt::console_event_handled(CTRL_SHUTDOWN_EVENT));
+}
+#endif
+
+struct owner_case {
+  std::string file;
+  unsigned long owner;  // 0: not a temporary of FSL_VB
+};
+
+TEST(LeftoverTemporaries, AreKnownByTheirName) {
+  EXPECT_EQ(temporary_name("FSL_VB", 4711, 3), "FSL_VB.levelc-4711-3.tmp");
+  const std::vector<owner_case> cases = {
+      {"FSL_VB.levelc-4711-3.tmp", 4711},
+      {"FSL_VB.levelc-1-0.tmp", 1},
+      {"FSL_VB.levelc-4294967295-12.tmp", 4294967295ul},
+      {"FSL_VB", 0},
+      {"FSL_VB.bak", 0},
+      {"FSL_VBX.levelc-4711-3.tmp", 0},       // another target
+      {"FSL_V.levelc-4711-3.tmp", 0},
+      {"FSL_VB.levelc-4711-3.tmp.bak", 0},
+      {"FSL_VB.levelc--3.tmp", 0},
+      {"FSL_VB.levelc-4711-.tmp", 0},
+      {"FSL_VB.levelc-4711.tmp", 0},
+      {"FSL_VB.levelc-0-3.tmp", 0},
+      {"FSL_VB.levelc-47a1-3.tmp", 0},
+      {"FSL_VB.levelc-99999999999-3.tmp", 0},  // no process number is that long
+      {"FSL_VB.levelc-4711-3.TMP", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(temporary_owner(c.file, "FSL_VB"), c.owner) << c.file;
+}
+
+// A number far above any that a system gives out.
+constexpr unsigned long no_such_process = 2147483600ul;
+
+TEST(LeftoverTemporaries, ThoseOfEndedProcessesAreRemovedOnTheNextCreate) {
+  temp_folder dir;
+  const std::string target = dir.file("FSL_VB");
+  const std::string ended = temporary_name("FSL_VB", no_such_process, 0);
+  const std::string own = temporary_name("FSL_VB", platform::process_id(), 999999);
+  const std::string other_target = temporary_name("FSL_IB", no_such_process, 0);
+  for (const auto& name : {ended, own, other_target}) write_file(dir.file(name), "left behind");
+  ASSERT_TRUE(platform::process_gone(no_such_process));
+  ASSERT_FALSE(platform::process_gone(platform::process_id()));
+
+  output_file out;
+  ASSERT_TRUE(out.create(target, output_file::kind::binary));
+  out.write("new");
+  ASSERT_TRUE(out.commit());
+  std::vector<std::string> expected = {"FSL_VB", other_target, own};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(dir.entries(), expected);
+}
+
+#ifndef _WIN32
+TEST(LeftoverTemporaries, ProcessesAreGoneOnceReaped) {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  ASSERT_GT(child, 0);
+  EXPECT_FALSE(platform::process_gone(1));
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(platform::process_gone(static_cast<unsigned long>(child)));
+}
+#endif
+
+}  // namespace
+}  // namespace levelc::io
