@@ -118,7 +118,7 @@ std::optional<std::string_view> ini::own_value(std::size_t section, std::string_
   // The last of repeated keys wins.
   const std::vector<ltx_item>& items = body_items(section);
   for (std::size_t i = items.size(); i-- > 0;) {
-    if (same_key(items[i].first, key)) return items[i].second;
+    if (same_key(items[i].key, key)) return items[i].value;
   }
   return std::nullopt;
 }
@@ -134,10 +134,10 @@ const std::vector<ltx_item>& ltx_items::list() const {
   }
   // Stable, so that of equal keys the later item, a written one last, ends each run.
   std::stable_sort(items.begin(), items.end(),
-                   [](const ltx_item& a, const ltx_item& b) { return byte_order()(a.first, b.first); });
+                   [](const ltx_item& a, const ltx_item& b) { return byte_order()(a.key, b.key); });
   std::vector<ltx_item> unique;
   for (std::size_t i = 0; i < items.size(); ++i) {
-    if (i + 1 < items.size() && items[i + 1].first == items[i].first) continue;
+    if (i + 1 < items.size() && items[i + 1].key == items[i].key) continue;
     unique.push_back(items[i]);
   }
   return list_.emplace(std::move(unique));
@@ -145,14 +145,14 @@ const std::vector<ltx_item>& ltx_items::list() const {
 
 ltx_items::const_iterator ltx_items::find(std::string_view key) const {
   const auto it = std::lower_bound(list().begin(), list().end(), key,
-                                   [](const ltx_item& item, std::string_view k) { return byte_order()(item.first, k); });
-  return it != list().end() && it->first == key ? it : list().end();
+                                   [](const ltx_item& item, std::string_view k) { return byte_order()(item.key, k); });
+  return it != list().end() && it->key == key ? it : list().end();
 }
 
 std::string_view ltx_items::at(std::string_view key) const {
   const auto it = find(key);
   if (it == end()) throw std::out_of_range("no such key");
-  return it->second;
+  return it->value;
 }
 
 template <bool Parents>

@@ -68,8 +68,8 @@ std::string_view ltx_error_message(ltx_error::kind what);
 
 // One item of a section: its key and value, views that live as long as the document.
 struct ltx_item {
-  std::string_view first;   // the key
-  std::string_view second;  // the value
+  std::string_view key;
+  std::string_view value;
 };
 
 class ini;

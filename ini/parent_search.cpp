@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ini/pieces.h"
+#include "ini/section_access.h"
 #include "io/console.h"
 
 namespace levelc::ltx {

@@ -109,9 +109,7 @@ step_result compile_shaders(const chunk_folder& from, io::output_file& level) {
 }
 
 step_result compile_glows(const chunk_folder& from, io::output_file& level) {
-  return compile_records(
-      chunk_id::glows, from, "FSL_GLOWS.ltx",
-      [](const ini& doc, std::string_view) { return codecs::build_glows(doc); }, level);
+  return compile_records(chunk_id::glows, from, "FSL_GLOWS.ltx", codecs::build_glows, level);
 }
 
 step_result compile_lights(const chunk_folder& from, io::output_file& level) {
