@@ -1,6 +1,10 @@
 #include "codecs/records.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
+#include <functional>
+#include <map>
 #include <cassert>
 #include <cstdint>
 #include <cstring>
@@ -10,7 +14,9 @@
 #include "codecs/light_type.h"
 #include "codecs/record_text.h"
 #include "io/console.h"
+#include "io/echo.h"
 #include "io/endian.h"
+#include "ini/number.h"
 
 namespace levelc::codecs {
 namespace {
@@ -63,66 +69,291 @@ void put_value(record_text<max_section_chars>& section, field_kind kind, const s
   }
 }
 
-void warn_type_built_as_point(std::string_view file_name, std::string_view section, std::string_view text) {
-  std::string line;
-  line.append(file_name).append(": [").append(section).append("] type '").append(text);
-  line.append("' is not point, spot or directional; built as point");
-  io::warn(line);
+// The texts one after the other (string concatenation with a literal first trips a false
+// warning of some compilers).
+template <typename... Texts>
+std::string joined(const Texts&... texts) {
+  std::string all;
+  (all.append(std::string_view(texts)), ...);
+  return all;
+}
+
+// The key of `keys` nearest to `key` by edit distance (a transposition counting as one edit),
+// when it is near enough to be a slip: one edit in a short key, two in one of eight or more
+// bytes. Empty when none is.
+std::string_view nearest_key(std::string_view key, std::span<const record_field> fields) {
+  std::string_view best;
+  std::size_t best_distance = 3;
+  for (const record_field& field : fields) {
+    const std::string_view known = field.key;
+    const std::size_t allowed = known.size() >= 8 ? 2 : 1;
+    // Rows of the distance table: two back, one back and the current one.
+    std::vector<std::size_t> older(known.size() + 1), previous(known.size() + 1), current(known.size() + 1);
+    for (std::size_t j = 0; j <= known.size(); ++j) previous[j] = j;
+    for (std::size_t i = 1; i <= key.size(); ++i) {
+      current[0] = i;
+      for (std::size_t j = 1; j <= known.size(); ++j) {
+        const std::size_t change = key[i - 1] == known[j - 1] ? 0 : 1;
+        current[j] = std::min({previous[j] + 1, current[j - 1] + 1, previous[j - 1] + change});
+        if (i > 1 && j > 1 && key[i - 1] == known[j - 2] && key[i - 2] == known[j - 1])
+          current[j] = std::min(current[j], older[j - 2] + 1);
+      }
+      older.swap(previous);
+      previous.swap(current);
+    }
+    const std::size_t distance = previous[known.size()];
+    if (distance <= allowed && distance < best_distance) {
+      best = known;
+      best_distance = distance;
+    }
+  }
+  return best;
+}
+
+std::string shown_float(float value) {
+  std::array<char, 64> text{};
+  const auto result = std::to_chars(text.data(), text.data() + text.size(), value);
+  return {text.data(), result.ptr};
+}
+
+template <std::size_t N>
+std::string shown_floats(const std::byte* bytes) {
+  std::string text;
+  for (std::size_t i = 0; i < N; ++i) {
+    if (i != 0) text += ',';
+    text += shown_float(io::read_f32_le(bytes + 4 * i));
+  }
+  return text;
+}
+
+std::string type_name(std::uint32_t type) {
+  if (type < light_type_names.size()) return std::string(light_type_names[type]);
+  std::array<char, max_u32_hex_chars> digits{};
+  return joined("UNKNOWN_0x", std::string_view(digits.data(), static_cast<std::size_t>(put_hex(digits.data(), type) - digits.data())));
+}
+
+// A field's value as the record holds it, for a warning: floats in their shortest exact form.
+std::string shown_field(field_kind kind, const std::byte* bytes) {
+  switch (kind) {
+    case field_kind::f32: return shown_float(io::read_f32_le(bytes));
+    case field_kind::vec3: return shown_floats<3>(bytes);
+    case field_kind::color4: return shown_floats<4>(bytes);
+    case field_kind::u16: return std::to_string(io::read_u16_le(bytes));
+    case field_kind::u32: return std::to_string(io::read_u32_le(bytes));
+    case field_kind::light_type: break;
+  }
+  return type_name(io::read_u32_le(bytes));
+}
+
+std::size_t components_of(field_kind kind) {
+  switch (kind) {
+    case field_kind::vec3: return 3;
+    case field_kind::color4: return 4;
+    default: return 1;
+  }
+}
+
+std::string ordinal(std::size_t n) {
+  const std::size_t tens = n % 100;
+  const char* suffix = "th";
+  if (tens < 11 || tens > 13) {
+    if (n % 10 == 1) suffix = "st";
+    if (n % 10 == 2) suffix = "nd";
+    if (n % 10 == 3) suffix = "rd";
+  }
+  return joined(std::to_string(n), suffix);
+}
+
+// What a warning adds after "is read as <value>" for a value not taken as written; empty when
+// the value needs no more words (a number followed by other text).
+std::string why_not_taken(const record_field& field, const ltx_reading& reading) {
+  using taken = ltx_reading::taken;
+  const std::string_view text = reading.found.item.value;
+  if (text.find_first_not_of(" \t\n\v\f\r") == std::string_view::npos) return ": the value is empty";
+  const std::size_t components = components_of(field.kind);
+  if (components == 1) {
+    switch (reading.how) {
+      case taken::not_at_all: return ": it holds no number";
+      case taken::out_of_range: {
+        if (ltx::read_int64(text).value < 0) return ": a negative number for a field without a sign";
+        return field.kind == field_kind::u16 ? ": beyond the field's range, 0 to 65535"
+                                             : ": beyond the field's range, 0 to 4294967295";
+      }
+      default: return {};
+    }
+  }
+  std::string why;
+  if (reading.pieces < components) {
+    why = joined(": ", std::to_string(reading.pieces), " of ", std::to_string(components),
+                 " numbers; the missing ones are 0");
+  } else if (reading.pieces > components) {
+    why = joined(": ", std::to_string(reading.pieces), " numbers for ", std::to_string(components),
+                 "; the ones after the ", ordinal(components), " are dropped");
+  }
+  if (reading.piece_taken != taken::whole) {
+    why += why.empty() ? ": " : "; ";
+    why += joined("the ", ordinal(reading.piece + 1), " number ",
+                  reading.piece_taken == taken::not_at_all ? "is no number" : "is a number only in part");
+  }
+  return why;
 }
 
 // Builds records section after section into one working record, so that a field whose key
-// is missing keeps what the previous section gave it.
+// is missing keeps what the previous section gave it, and names every value it does not take
+// as written, where it stands.
 class record_builder {
  public:
   record_builder(const record_layout& layout, const ini& doc, std::string_view file_name)
-      : layout_(layout), doc_(doc), file_name_(file_name), working_(layout.size) {}
+      : layout_(layout), doc_(doc), file_name_(file_name), working_(layout.size) {
+    find_parents();
+  }
 
-  void build(std::string_view section, std::byte* out) {
-    for (const record_field& field : layout_.fields) read_field(section, field, working_.data() + field.offset);
+  void build(std::string_view section, bool first, std::byte* out) {
+    warn_repeated_headers(section);
+    warn_parent_record(section);
+    for (const record_field& field : layout_.fields) read_field(section, field, first);
+    warn_unknown_keys(section);
     std::memcpy(out, working_.data(), working_.size());
   }
 
  private:
-  void read_field(std::string_view section, const record_field& field, std::byte* bytes) {
+  // "FILE:LINE: warning: TEXT", LINE being that of `where` in the text.
+  void warn_at(std::string_view where, std::string_view text) const {
+    std::string line(file_name_);
+    if (const std::size_t number = doc_.line_of(where); number != 0) line.append(":").append(std::to_string(number));
+    line.append(": warning: ").append(text);
+    io::warn(line);
+  }
+
+  static std::string bracketed(std::string_view section) { return joined("[", io::echo(section), "]"); }
+
+  // "[S] KEY 'TEXT'", with " from [P]" for a value found in a parent.
+  std::string value_said(std::string_view section, const record_field& field, const ltx_found& found) const {
+    std::string text = joined(bracketed(section), " ", field.key, " '", io::echo(found.item.value), "'");
+    if (found.section != section) text += joined(" from ", bracketed(found.section));
+    return text;
+  }
+
+  void read_field(std::string_view section, const record_field& field, bool first) {
+    std::byte* const bytes = working_.data() + field.offset;
+    ltx_reading reading;
+    bool found = false;
     switch (field.kind) {
       case field_kind::f32: {
         float value = 0;
-        if (doc_.read_float(value, section, field.key)) io::write_f32_le(bytes, value);
-        return;
+        found = doc_.read_float(value, section, field.key, reading);
+        if (found) io::write_f32_le(bytes, value);
+        break;
       }
       case field_kind::vec3: {
         vec3 value{};
-        if (doc_.read_vec3(value, section, field.key)) put_floats(value, bytes);
-        return;
+        found = doc_.read_vec3(value, section, field.key, reading);
+        if (found) put_floats(value, bytes);
+        break;
       }
       case field_kind::color4: {
         color4 value{};
-        if (doc_.read_color4(value, section, field.key)) put_floats(value, bytes);
-        return;
+        found = doc_.read_color4(value, section, field.key, reading);
+        if (found) put_floats(value, bytes);
+        break;
       }
       case field_kind::u16: {
         std::uint16_t value = 0;
-        if (doc_.read_u16(value, section, field.key)) io::write_u16_le(bytes, value);
-        return;
+        found = doc_.read_u16(value, section, field.key, reading);
+        if (found) io::write_u16_le(bytes, value);
+        break;
       }
       case field_kind::u32: {
         std::uint32_t value = 0;
-        if (doc_.read_int(value, section, field.key)) io::write_u32_le(bytes, value);
-        return;
+        found = doc_.read_int(value, section, field.key, reading);
+        if (found) io::write_u32_le(bytes, value);
+        break;
       }
       case field_kind::light_type:
-        read_type(section, field, bytes);
-        return;
+        found = read_type(section, field, bytes);
+        break;
+    }
+    if (!found) {
+      warn_missing(section, field, first);
+    } else if (field.kind != field_kind::light_type && reading.how != ltx_reading::taken::whole) {
+      warn_at(reading.found.item.key, joined(value_said(section, field, reading.found), " is read as ",
+                                             shown_field(field.kind, bytes), why_not_taken(field, reading)));
     }
   }
 
   // The type text carries over like a field; the type is made of it in every section.
-  void read_type(std::string_view section, const record_field& field, std::byte* bytes) {
-    const bool found = doc_.read_string(type_text_, section, field.key);
+  bool read_type(std::string_view section, const record_field& field, std::byte* bytes) {
+    const auto found = doc_.find_item(section, field.key);
+    if (found) type_text_.assign(found->item.value);
     const std::optional<std::uint32_t> type = light_type_from_text(type_text_);
     io::write_u32_le(bytes, type.value_or(point_light));
     // A missing key repeats the previous section's text, which has had its say already.
-    if (!type && found) warn_type_built_as_point(file_name_, section, type_text_);
+    if (!type && found) {
+      warn_at(found->item.key,
+              joined(value_said(section, field, *found), " is not point, spot or directional; built as point"));
+    }
+    return found.has_value();
+  }
+
+  void warn_missing(std::string_view section, const record_field& field, bool first) {
+    std::string text = joined(bracketed(section), " has no '", field.key, "'");
+    if (doc_.has_parent(section)) text += ", nor have its parents";
+    const std::string value = shown_field(field.kind, working_.data() + field.offset);
+    if (first) {
+      text += joined("; built as ", value, ", as no section comes before it");
+    } else {
+      text += joined("; the record keeps the previous section's value, ", value);
+    }
+    warn_at(section, text);
+  }
+
+  void warn_unknown_keys(std::string_view section) {
+    for (const ltx_item& item : doc_.item_lines(section)) {
+      const bool known = std::any_of(layout_.fields.begin(), layout_.fields.end(),
+                                     [&](const record_field& field) { return field.key == item.key; });
+      if (known) continue;
+      std::string text = joined(bracketed(section), " unknown key '", io::echo(item.key), "'");
+      if (const std::string_view near = nearest_key(item.key, layout_.fields); !near.empty()) {
+        text += joined("; did you mean '", near, "'?");
+      } else {
+        text += joined("; no ", layout_.section_word, " reads it");
+      }
+      warn_at(item.key, text);
+    }
+  }
+
+  void warn_repeated_headers(std::string_view section) {
+    const auto& repeats = doc_.repeated_headers();
+    while (next_repeat_ < repeats.size() && byte_order()(repeats[next_repeat_].later, section)) ++next_repeat_;
+    for (; next_repeat_ < repeats.size() && repeats[next_repeat_].later == section; ++next_repeat_) {
+      const ltx_repeat& repeat = repeats[next_repeat_];
+      warn_at(repeat.later, joined("section ", bracketed(section), " again, first at line ",
+                                   std::to_string(doc_.line_of(repeat.earlier)),
+                                   "; the items under the earlier header are dropped"));
+    }
+  }
+
+  // Which sections another names as its parent, and the first that does.
+  void find_parents() {
+    for (const auto& [child, list] : doc_.parents()) {
+      std::vector<std::string> names;
+      if (list.find(',') == std::string_view::npos) {
+        names.emplace_back(list);
+      } else {
+        names = split_string(",", list, true);
+      }
+      for (const std::string& name : names) {
+        if (doc_.section_exists(name)) parent_of_.emplace(name, child);
+      }
+    }
+  }
+
+  void warn_parent_record(std::string_view section) {
+    if (parent_of_.empty()) return;
+    const auto child = parent_of_.find(section);
+    if (child == parent_of_.end()) return;
+    warn_at(section, joined(bracketed(section), " is the parent of ", bracketed(child->second),
+                            " and also becomes a ", layout_.section_word, " of its own"));
   }
 
   const record_layout& layout_;
@@ -130,6 +361,8 @@ class record_builder {
   std::string_view file_name_;
   std::vector<std::byte> working_;
   std::string type_text_;
+  std::map<std::string, std::string_view, std::less<>> parent_of_;
+  std::size_t next_repeat_ = 0;
 };
 
 }  // namespace
@@ -160,7 +393,7 @@ std::vector<std::byte> build_records(const record_layout& layout, const ini& doc
   record_builder builder(layout, doc, file_name);
   std::byte* at = data.data();
   for (const auto& [name, items] : doc.sections()) {
-    builder.build(name, at);
+    builder.build(name, at == data.data(), at);
     at += layout.size;
   }
   return data;

@@ -14,6 +14,6 @@ namespace levelc::ltx {
 // counts as a branch without the key, and so does a parent with parents of its own whose search
 // in this lookup already ended without the key ("parent searched already"), so that no
 // section's parents are searched twice in one lookup.
-std::optional<std::string_view> search_with_parents(const ini& doc, std::size_t section, std::string_view key);
+std::optional<ltx_found> search_with_parents(const ini& doc, std::size_t section, std::string_view key);
 
 }  // namespace levelc::ltx

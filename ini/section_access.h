@@ -20,8 +20,10 @@ class ltx_lookup {
     return section.parents;
   }
   std::optional<std::size_t> find(std::string_view name) const { return doc_.find_section(name); }
-  std::optional<std::string_view> own_value(std::size_t s, std::string_view key) const {
-    return doc_.own_value(s, key);
+  std::optional<ltx_item> own_item(std::size_t s, std::string_view key) const { return doc_.own_item(s, key); }
+  // The warning after the lookup's line for a parent name that no section has.
+  void warn_missing_parent(std::size_t s, std::string_view name, bool in_list) const {
+    doc_.warn_missing_parent(s, name, in_list);
   }
 
  private:

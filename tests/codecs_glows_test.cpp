@@ -133,11 +133,20 @@ TEST(BuildGlows, MissingKeysKeepThePreviousSectionsValues) {
   EXPECT_EQ(b.records[2].position, (vec3{4, 5, 6}));
   EXPECT_EQ(b.records[2].radius, 7.0f);
   EXPECT_EQ(b.records[2].shader_texture_id, 9u);
+  // Each lookup's line, then the warning at the section's header with the value kept.
   EXPECT_EQ(b.console,
             "key 'radius' not found in section glow00003' \n"
+            "FSL_GLOWS.ltx:5: warning: [glow00003] has no 'radius'; the record keeps the previous "
+            "section's value, 25\n"
             "key 'shader_texture_id' not found in section glow00003' \n"
+            "FSL_GLOWS.ltx:5: warning: [glow00003] has no 'shader_texture_id'; the record keeps the "
+            "previous section's value, 9\n"
             "key 'position' not found in section glow00004' \n"
-            "key 'shader_texture_id' not found in section glow00004' \n");
+            "FSL_GLOWS.ltx:7: warning: [glow00004] has no 'position'; the record keeps the previous "
+            "section's value, 4,5,6\n"
+            "key 'shader_texture_id' not found in section glow00004' \n"
+            "FSL_GLOWS.ltx:7: warning: [glow00004] has no 'shader_texture_id'; the record keeps the "
+            "previous section's value, 9\n");
 }
 
 TEST(BuildGlows, InheritsFromParentSections) {
@@ -150,6 +159,7 @@ TEST(BuildGlows, InheritsFromParentSections) {
   EXPECT_EQ(b.records[1].radius, 5.0f);
   EXPECT_EQ(b.records[1].shader_texture_id, 2u);
   EXPECT_EQ(b.console,
+            "FSL_GLOWS.ltx:1: warning: [base] is the parent of [g] and also becomes a glow of its own\n"
             "key 'radius' not found in section g' \n"
             "parent defined as 'base'\n");
 }

@@ -218,7 +218,8 @@ TEST(BuildLights, ReadsTheTypeText) {
     EXPECT_EQ(b.records[0].type, c.type) << c.line;
     const std::string text = std::string(c.line).substr(std::string(c.line).find('=') + 1);
     const std::string trimmed = text.starts_with(' ') ? text.substr(1) : text;
-    EXPECT_EQ(b.console, c.warns ? "FSL_LIGHT_DYNAMIC.ltx: [light00003] type '" + trimmed +
+    // The section's sixteenth line.
+    EXPECT_EQ(b.console, c.warns ? "FSL_LIGHT_DYNAMIC.ltx:16: warning: [light00003] type '" + trimmed +
                                        warning_end
                                  : "")
         << c.line;
@@ -231,22 +232,21 @@ TEST(BuildLights, WarnsWhereTheTypeIsReadAndNamesTheFileItIsGiven) {
   ASSERT_TRUE(doc.load_from_text("[a]\ntype=spto\nrange=1\n"));
   capture.clear();
   build_lights(doc, "maps/one/FSL_LIGHT_DYNAMIC.ltx");
-  // Between the lookup lines of the keys before "type" and those after it.
-  EXPECT_EQ(capture.text(),
-            "key 'controller_id' not found in section a' \n"
-            "maps/one/FSL_LIGHT_DYNAMIC.ltx: [a] type 'spto' is not point, spot or directional; "
-            "built as point\n"
-            "key 'diffuse' not found in section a' \n"
-            "key 'specular' not found in section a' \n"
-            "key 'ambient' not found in section a' \n"
-            "key 'position' not found in section a' \n"
-            "key 'direction' not found in section a' \n"
-            "key 'falloff' not found in section a' \n"
-            "key 'attenuation0' not found in section a' \n"
-            "key 'attenuation1' not found in section a' \n"
-            "key 'attenuation2' not found in section a' \n"
-            "key 'theta' not found in section a' \n"
-            "key 'phi' not found in section a' \n");
+  // Each key the section lacks: the lookup's line, then the warning at the section's header.
+  const auto missing = [](std::string_view key, std::string_view value) {
+    return "key '" + std::string(key) + "' not found in section a' \n" +
+           "maps/one/FSL_LIGHT_DYNAMIC.ltx:1: warning: [a] has no '" + std::string(key) + "'; built as " +
+           std::string(value) + ", as no section comes before it\n";
+  };
+  // The type's warning stands between the lines of the keys before "type" and those after it.
+  std::string expected = missing("controller_id", "0") +
+                         "maps/one/FSL_LIGHT_DYNAMIC.ltx:2: warning: [a] type 'spto' is not point, spot or "
+                         "directional; built as point\n";
+  for (const char* key : {"diffuse", "specular", "ambient"}) expected += missing(key, "0,0,0,0");
+  for (const char* key : {"position", "direction"}) expected += missing(key, "0,0,0");
+  for (const char* key : {"falloff", "attenuation0", "attenuation1", "attenuation2", "theta", "phi"})
+    expected += missing(key, "0");
+  EXPECT_EQ(capture.text(), expected);
 }
 
 TEST(BuildLights, WarnsOnlyForATypeTextTheSectionHas) {
@@ -266,7 +266,7 @@ TEST(BuildLights, WarnsOnlyForATypeTextTheSectionHas) {
   EXPECT_FALSE(warned("light00001"));
   EXPECT_NE(b.console.find("key 'type' not found in section light00001' \n"), std::string::npos);
   EXPECT_TRUE(warned("light00002"));
-  EXPECT_NE(b.console.find("[light00002] type 'lamp' is not"), std::string::npos);
+  EXPECT_NE(b.console.find("[light00002] type 'lamp' from [base] is not"), std::string::npos);
 }
 
 TEST(BuildLights, ReadsTheControllerIdAsThirtyTwoBits) {

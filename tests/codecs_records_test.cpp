@@ -127,14 +127,23 @@ TYPED_TEST(Records, TakesEverySectionInNameOrderParentsIncluded) {
   EXPECT_EQ(this->bytes_of(b.records[3]), this->record_of(1));  // z, everything from its parent a
 }
 
+// How a warning shows a field of a zero record.
+std::string zero_text(field_kind kind) {
+  return kind == field_kind::light_type ? "point" : field_text(kind, 0);
+}
+
 TYPED_TEST(Records, FirstSectionStartsFromZeroAndLooksKeysUpInFieldOrder) {
   const auto b = this->build("[empty]\n");
   ASSERT_EQ(b.records.size(), 1u);
   // A default record: all zero (a light's type is point).
   EXPECT_EQ(this->bytes_of(b.records[0]), this->bytes_of(typename TypeParam::record{}));
+  // Each lookup's line, then the warning at the header with the value built.
   std::string expected;
-  for (const auto& field : TypeParam::layout().fields)
+  for (const auto& field : TypeParam::layout().fields) {
     expected += "key '" + std::string(field.key) + "' not found in section empty' \n";
+    expected += std::string(TypeParam::file) + ":1: warning: [empty] has no '" + std::string(field.key) +
+                "'; built as " + zero_text(field.kind) + ", as no section comes before it\n";
+  }
   EXPECT_EQ(b.console, expected);
 }
 
@@ -146,7 +155,12 @@ TYPED_TEST(Records, AMissingKeyKeepsThePreviousSectionsValue) {
     const auto first = this->bytes_of(b.records[0]);
     const auto second = this->bytes_of(b.records[1]);
     EXPECT_EQ(field_bytes(second, layout, field), field_bytes(first, layout, field)) << field.key;
-    EXPECT_EQ(b.console, "key '" + std::string(field.key) + "' not found in section s2' \n");
+    // The lookup's line, then the warning at s2's header with the value kept.
+    const std::string header_line = std::to_string(layout.fields.size() + 2);
+    EXPECT_EQ(b.console, "key '" + std::string(field.key) + "' not found in section s2' \n" +
+                             std::string(TypeParam::file) + ":" + header_line + ": warning: [s2] has no '" +
+                             std::string(field.key) + "'; the record keeps the previous section's value, " +
+                             field_text(field.kind, 1) + "\n");
     // Every other field is the second section's own.
     const auto own = this->record_of(2);
     for (const auto& other : layout.fields) {
