@@ -61,7 +61,8 @@ void write_lights(std::span<const std::byte> data, io::text_out& out, float_text
 // hexadecimal digits the value they spell, and anything else 1; a type text of that last kind
 // that the section's lookup found prints, where it is read:
 //   <file_name>:<line>: warning: [<section>] type '<text>' is not point, spot or directional; built as point
-// (a warning only: the record is built all the same).
+// (" from [<parent>]" after the text when a parent gave it; a warning only: the record is
+// built all the same).
 std::vector<std::byte> build_lights(const ini& doc, std::string_view file_name);
 
 }  // namespace levelc::codecs

@@ -211,6 +211,7 @@ class record_builder {
   void build(std::string_view section, bool first, std::byte* out) {
     warn_repeated_headers(section);
     warn_parent_record(section);
+    own_keys_found_ = 0;
     for (const record_field& field : layout_.fields) read_field(section, field, first);
     warn_unknown_keys(section);
     std::memcpy(out, working_.data(), working_.size());
@@ -273,6 +274,7 @@ class record_builder {
         found = read_type(section, field, bytes);
         break;
     }
+    if (found) count_own(section, reading.found);
     if (!found) {
       warn_missing(section, field, first);
     } else if (field.kind != field_kind::light_type && reading.how != ltx_reading::taken::whole) {
@@ -284,7 +286,10 @@ class record_builder {
   // The type text carries over like a field; the type is made of it in every section.
   bool read_type(std::string_view section, const record_field& field, std::byte* bytes) {
     const auto found = doc_.find_item(section, field.key);
-    if (found) type_text_.assign(found->item.value);
+    if (found) {
+      type_text_.assign(found->item.value);
+      count_own(section, *found);
+    }
     const std::optional<std::uint32_t> type = light_type_from_text(type_text_);
     io::write_u32_le(bytes, type.value_or(point_light));
     // A missing key repeats the previous section's text, which has had its say already.
@@ -307,11 +312,34 @@ class record_builder {
     warn_at(section, text);
   }
 
+  // Whether a record reads `key`. Sections usually list their keys in the text's order, so the
+  // field after the last one found is tried first.
+  bool known_key(std::string_view key) {
+    const auto order = layout_.text_order;
+    if (next_key_ < order.size() && layout_.fields[order[next_key_]].key == key) {
+      ++next_key_;
+      return true;
+    }
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      if (layout_.fields[order[i]].key != key) continue;
+      next_key_ = i + 1;
+      return true;
+    }
+    return false;
+  }
+
+  // Counts the keys a section holds itself (the lookup found them in the section's own items).
+  void count_own(std::string_view section, const ltx_found& found) {
+    if (found.section.data() == section.data()) ++own_keys_found_;
+  }
+
   void warn_unknown_keys(std::string_view section) {
-    for (const ltx_item& item : doc_.item_lines(section)) {
-      const bool known = std::any_of(layout_.fields.begin(), layout_.fields.end(),
-                                     [&](const record_field& field) { return field.key == item.key; });
-      if (known) continue;
+    const auto items = doc_.item_lines(section);
+    // As many item lines as keys read from them: every line holds a key a record reads.
+    if (items.size() == own_keys_found_) return;
+    next_key_ = 0;
+    for (const ltx_item& item : items) {
+      if (known_key(item.key)) continue;
       std::string text = joined(bracketed(section), " unknown key '", io::echo(item.key), "'");
       if (const std::string_view near = nearest_key(item.key, layout_.fields); !near.empty()) {
         text += joined("; did you mean '", near, "'?");
@@ -363,6 +391,8 @@ class record_builder {
   std::string type_text_;
   std::map<std::string, std::string_view, std::less<>> parent_of_;
   std::size_t next_repeat_ = 0;
+  std::size_t next_key_ = 0;  // in the text's order: the field the next item likely has
+  std::size_t own_keys_found_ = 0;  // of the section in hand
 };
 
 }  // namespace

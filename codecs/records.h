@@ -53,8 +53,16 @@ void write_records(const record_layout& layout, std::span<const std::byte> data,
 // order. Each section's keys are read in field order through the document's readers, which
 // print the lookup's lines for keys a section lacks; a field whose key is missing keeps the
 // previous section's value (0 in the first section). A light type is read as a text that
-// carries over the same way; a text that names no type builds point, with a warning. The
-// warnings name `file_name` and the line the text stands on.
+// carries over the same way; a text that names no type builds point.
+//
+// Every value not taken as written is named in a warning (io::warn), "FILE:LINE: warning: ...",
+// FILE being `file_name` and LINE the line the text stands on, right after the lookup's lines
+// it explains; no warning changes a byte. For each section, in this order: a header that
+// named it before; that it is another section's parent and a record too; then, key by key, a
+// number taken in part or not at all, an integer beyond its field, a vector or colour with
+// too few or too many numbers, a type that names none, or a key missing at home and in the
+// parents (at the header, with the value kept); last, the keys no record reads, with the
+// nearest known key when one is close.
 std::vector<std::byte> build_records(const record_layout& layout, const ini& doc, std::string_view file_name);
 
 }  // namespace levelc::codecs
