@@ -13,6 +13,7 @@
 #include "codecs/lights.h"
 #include "codecs_example_light.h"
 #include "codecs_record_build.h"
+#include "codecs_record_kinds.h"
 #include "codecs_text_sink.h"
 #include "io/console.h"
 
@@ -24,13 +25,7 @@ using testing_support::example_section;
 using testing_support::string_sink;
 
 std::vector<std::byte> chunk_of(std::initializer_list<light_record> records) {
-  std::vector<std::byte> data(records.size() * light_record::size);
-  std::size_t at = 0;
-  for (const auto& r : records) {
-    r.write(data.data() + at);
-    at += light_record::size;
-  }
-  return data;
+  return testing_support::chunk_of(records);
 }
 
 std::string text_of(std::span<const std::byte> data) {
