@@ -1,25 +1,19 @@
 #pragma once
-// The dynamic-light chunk (FSL_LIGHT_DYNAMIC): packed 108-byte records, and its text form
-// FSL_LIGHT_DYNAMIC.ltx with one section a record.
-#include <array>
+// The dynamic-light chunk (FSL_LIGHT_DYNAMIC): packed 108-byte records, and its text form with
+// one section a record.
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
 #include <vector>
 
+#include "codecs/light_type.h"
 #include "codecs/number_format.h"
+#include "codecs/records.h"
 #include "ini/ini.h"
 #include "io/text_out.h"
 
 namespace levelc::codecs {
-
-// The names of the `type` values 0 to 3. A larger value is written "UNKNOWN_0x" and its
-// lower-case hexadecimal digits, so nothing is hidden. The build reads the three names, and
-// "UNKNOWN_0x" with one to eight hexadecimal digits (either case) as that value; any other text
-// as 1, with a warning.
-inline constexpr std::array<std::string_view, 4> light_type_names = {"UNKNOWN_0x0", "point",
-                                                                     "spot", "directional"};
 
 // Little-endian, packed: controller id (u32) at 0, type (u32) at 4, diffuse, specular and
 // ambient (four f32 each) at 8, 24 and 40, position and direction (three f32 each) at 56 and
@@ -46,6 +40,10 @@ struct light_record {
   void write(std::byte* bytes) const;
 };
 
+// The fields of a light record, in record order; the text lists position and direction
+// before the three colours.
+extern const record_layout light_layout;
+
 // Writes one section per record, in record order, with no blanks around "=":
 //   [light00000]
 //   controller_id=7
@@ -53,26 +51,18 @@ struct light_record {
 //   position=, direction= (three floats), diffuse=, specular=, ambient= (four floats),
 //   range=, falloff=, attenuation0=, attenuation1=, attenuation2=, theta=, phi=
 //   (an empty line)
-// Floats as `notation` says (by default as %.6f writes them, widened to double), separated by
-// "," without blanks; the controller id in unsigned decimal. Section names have five index
-// digits up to 100000 records and as many as the last index has beyond that. `data.size()`
-// must be a multiple of light_record::size (the caller refuses other sizes). Each section
-// reaches `out` in one write.
+// as write_records describes.
 void write_lights(std::span<const std::byte> data, io::text_out& out, float_text notation);
-void write_lights(std::span<const std::byte> data, io::text_out& out);
 
-// The chunk data from a loaded document: one record per section, in the document's section
-// order. Keys are read in the order controller_id, type, diffuse, specular, ambient, position,
-// direction, range, falloff, attenuation0, attenuation1, attenuation2, theta, phi, through the
-// document's readers, which print the lookup lines for keys a section lacks. A field whose key
-// is missing keeps the previous section's value (0 in the first section); so does the type
-// text, whose "point", "spot" or "directional" gives type 1, 2 or 3, "UNKNOWN_0x" and one to
-// eight hexadecimal digits the value they spell, and anything else 1. A type text of that last
-// kind that the section's lookup found prints, where it is read:
-//   <file_name>: [<section>] type '<text>' is not point, spot or directional; built as point
-// (a warning only: the record is built all the same).
+// The chunk data from a loaded document, as build_records describes. Keys are read in the
+// order controller_id, type, diffuse, specular, ambient, position, direction, range, falloff,
+// attenuation0, attenuation1, attenuation2, theta, phi. The type text carries over like a
+// field: "point", "spot" or "directional" give type 1, 2 or 3, "UNKNOWN_0x" and one to eight
+// hexadecimal digits the value they spell, and anything else 1; a type text of that last kind
+// that the section's lookup found prints, where it is read:
+//   <file_name>:<line>: warning: [<section>] type '<text>' is not point, spot or directional; built as point
+// (" from [<parent>]" after the text when a parent gave it; a warning only: the record is
+// built all the same).
 std::vector<std::byte> build_lights(const ini& doc, std::string_view file_name);
-// As above, the warnings naming the file "FSL_LIGHT_DYNAMIC.ltx".
-std::vector<std::byte> build_lights(const ini& doc);
 
 }  // namespace levelc::codecs

@@ -52,11 +52,12 @@ void append_chunk(std::string& level, std::uint32_t id, std::span<const std::byt
 }
 
 // The records of an LTX text, or nothing when it does not load.
-std::optional<std::vector<std::byte>> records(std::string_view text, std::vector<std::byte> (*build)(const ini&)) {
+std::optional<std::vector<std::byte>> records(std::string_view text, std::string_view name,
+                                              std::vector<std::byte> (*build)(const ini&, std::string_view)) {
   io::console_capture quiet;
   ini doc;
   if (!doc.load_from_text(std::string(text))) return std::nullopt;
-  return build(doc);
+  return build(doc, name);
 }
 
 bool starts_with_a_mark(std::string_view text) {
@@ -75,14 +76,14 @@ std::optional<std::string> model_build(const std::array<std::optional<std::strin
         break;
       case 7:  // FSL_GLOWS
         if (parts[1]) {
-          const auto data = records(*parts[1], codecs::build_glows);
+          const auto data = records(*parts[1], file_names[1], codecs::build_glows);
           if (!data) return std::nullopt;
           append_chunk(level, id, *data);
         }
         break;
       case 6:  // FSL_LIGHT_DYNAMIC
         if (parts[2]) {
-          const auto data = records(*parts[2], codecs::build_lights);
+          const auto data = records(*parts[2], file_names[2], codecs::build_lights);
           if (!data) return std::nullopt;
           append_chunk(level, id, *data);
         }

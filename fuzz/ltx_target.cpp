@@ -159,7 +159,7 @@ void check_lookup(const ini& doc, std::string_view section, std::string_view key
     check(!found, "a missing section has no keys");
     check(narration == "section '" + std::string(section) + "' not found\n", "a missing section is named", narration);
   } else if (doc.item_exists(section, key)) {
-    check(found && value == doc.sections().find(section)->second.find(key)->second,
+    check(found && value == doc.sections().find(section)->second.find(key)->value,
           "a key of the section itself is its own value");
     check(narration.empty(), "a key of the section itself is found without a word", narration);
   } else {
@@ -205,10 +205,10 @@ void ltx_target(std::span<const std::uint8_t> data) {
 
   // The builds read every section through the same readers: one record per section.
   console.clear();
-  check(codecs::build_glows(doc).size() == doc.sections().size() * codecs::glow_record::size,
+  check(codecs::build_glows(doc, "FSL_GLOWS.ltx").size() == doc.sections().size() * codecs::glow_record::size,
         "one glow record per section");
   console.clear();
-  check(codecs::build_lights(doc).size() == doc.sections().size() * codecs::light_record::size,
+  check(codecs::build_lights(doc, "FSL_LIGHT_DYNAMIC.ltx").size() == doc.sections().size() * codecs::light_record::size,
         "one light record per section");
   console.clear();
 }

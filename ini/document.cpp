@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <cstring>
 #include <stdexcept>
 
@@ -40,6 +41,9 @@ void ini::settle_sections() {
   for (std::size_t i = 0; i < sections_.size(); ++i) {
     if (kept > 0 && sections_[kept - 1].name == sections_[i].name) {
       section_entry& section = sections_[kept - 1];
+      repeats_.push_back({section.name, sections_[i].name});
+      // The name as the last header writes it, so that the section's line is that header's.
+      section.name = sections_[i].name;
       section.body = sections_[i].body;
       // A header without a parent list leaves the section's list as it was.
       if (sections_[i].has_parents) {
@@ -109,18 +113,49 @@ const std::vector<ltx_item>& ini::body_items(std::size_t section) const {
   return slot.items;
 }
 
-std::optional<std::string_view> ini::own_value(std::size_t section, std::string_view key) const {
+std::optional<ltx_item> ini::own_item(std::size_t section, std::string_view key) const {
   if (!written_.empty()) {
     if (const auto w = written_.find(sections_[section].name); w != written_.end()) {
-      if (const auto item = w->second.find(key); item != w->second.end()) return item->second;
+      if (const auto item = w->second.find(key); item != w->second.end()) return ltx_item{item->first, item->second};
     }
   }
   // The last of repeated keys wins.
   const std::vector<ltx_item>& items = body_items(section);
   for (std::size_t i = items.size(); i-- > 0;) {
-    if (same_key(items[i].first, key)) return items[i].second;
+    if (same_key(items[i].key, key)) return items[i];
   }
   return std::nullopt;
+}
+
+std::span<const ltx_item> ini::item_lines(std::string_view section) const {
+  const auto s = find_section(section);
+  if (!s) return {};
+  return body_items(*s);
+}
+
+const ini::loaded_text* ini::text_holding(const char* at) const {
+  std::less<const char*> before;
+  for (const loaded_text& t : texts_) {
+    const char* const begin = t.text.data();
+    if (!before(at, begin) && !before(begin + t.text.size(), at)) return &t;
+  }
+  return nullptr;
+}
+
+std::size_t ini::line_of(std::string_view view) const {
+  const char* const at = view.data();
+  const loaded_text* const text = text_holding(at);
+  if (text == nullptr) return 0;
+  line_mark& mark = line_mark_;
+  if (mark.text != text) mark = {text, text->text.data(), 1};
+  // Count the line ends between the last place asked and this one, in whichever direction.
+  if (at >= mark.at) {
+    mark.line += static_cast<std::size_t>(std::count(mark.at, at, '\n'));
+  } else {
+    mark.line -= static_cast<std::size_t>(std::count(at, mark.at, '\n'));
+  }
+  mark.at = at;
+  return mark.line;
 }
 
 // ------------------------------------------------------------------------------------------
@@ -134,10 +169,10 @@ const std::vector<ltx_item>& ltx_items::list() const {
   }
   // Stable, so that of equal keys the later item, a written one last, ends each run.
   std::stable_sort(items.begin(), items.end(),
-                   [](const ltx_item& a, const ltx_item& b) { return byte_order()(a.first, b.first); });
+                   [](const ltx_item& a, const ltx_item& b) { return byte_order()(a.key, b.key); });
   std::vector<ltx_item> unique;
   for (std::size_t i = 0; i < items.size(); ++i) {
-    if (i + 1 < items.size() && items[i + 1].first == items[i].first) continue;
+    if (i + 1 < items.size() && items[i + 1].key == items[i].key) continue;
     unique.push_back(items[i]);
   }
   return list_.emplace(std::move(unique));
@@ -145,14 +180,14 @@ const std::vector<ltx_item>& ltx_items::list() const {
 
 ltx_items::const_iterator ltx_items::find(std::string_view key) const {
   const auto it = std::lower_bound(list().begin(), list().end(), key,
-                                   [](const ltx_item& item, std::string_view k) { return byte_order()(item.first, k); });
-  return it != list().end() && it->first == key ? it : list().end();
+                                   [](const ltx_item& item, std::string_view k) { return byte_order()(item.key, k); });
+  return it != list().end() && it->key == key ? it : list().end();
 }
 
 std::string_view ltx_items::at(std::string_view key) const {
   const auto it = find(key);
   if (it == end()) throw std::out_of_range("no such key");
-  return it->second;
+  return it->value;
 }
 
 template <bool Parents>

@@ -21,6 +21,8 @@
 #include <map>
 #include <memory_resource>
 #include <optional>
+#include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -68,8 +70,43 @@ std::string_view ltx_error_message(ltx_error::kind what);
 
 // One item of a section: its key and value, views that live as long as the document.
 struct ltx_item {
-  std::string_view first;   // the key
-  std::string_view second;  // the value
+  std::string_view key;
+  std::string_view value;
+};
+
+// Where a lookup found a key: the item, and the name of the section that holds it (the section
+// asked about, or one of its parents).
+struct ltx_found {
+  ltx_item item;
+  std::string_view section;
+};
+
+// How a typed reader took the value text it found, for callers that name the slips in a text.
+// What the reader stores does not depend on it.
+struct ltx_reading {
+  enum class taken : std::uint8_t {
+    whole,         // one number and nothing else (white space aside); for a vector or colour,
+                   // every piece, and as many pieces as components
+    in_part,       // a number and other text after it ("12abc", "4,5" read as one float)
+    not_at_all,    // no number ("abc", or an empty text): read as 0
+    out_of_range,  // an integer beyond its field's range, or negative in an unsigned field
+    pieces,        // a vector or colour with more or fewer pieces than components
+  };
+  taken how = taken::whole;
+  // Vectors and colours: the pieces of the text, and the first piece (counted from 0) that is
+  // not a whole number, which `piece_taken` says how it was taken (whole when there is none,
+  // and `how` is then `pieces` or `whole`).
+  std::size_t pieces = 1;
+  std::size_t piece = 0;
+  taken piece_taken = taken::whole;
+  ltx_found found;
+};
+
+// A header that names a section again: the views of the earlier header's name and of this one's
+// (ini::line_of gives their lines). The later header's items replace the earlier ones.
+struct ltx_repeat {
+  std::string_view earlier;
+  std::string_view later;
 };
 
 class ini;
@@ -189,6 +226,10 @@ class ini {
   // for the caller to show (its `text` points into the document, which keeps it). What the
   // grammar itself echoes (the characters of a header before its ":") is still printed.
   std::optional<ltx_error> parse(std::string text);
+  // The same for the text of the file `file_name`, which the document then names in the
+  // warnings it gives during lookups ("FILE:LINE: warning: ..." after the lookup's line for a
+  // parent that no section has). A text without a name gives no such warnings.
+  std::optional<ltx_error> parse(std::string text, std::string file_name);
 
   // Not supported: prints a notice (no line end) and returns false.
   bool include_file(const std::string& file_name);
@@ -200,6 +241,21 @@ class ini {
   // The name of the i-th section in byte order; i below section_count().
   std::string_view section_name(std::size_t i) const { return sections_[i].name; }
 
+  // The line (from 1, every line of the text counted, CR LF as one line end) on which a view
+  // that the document handed out begins: a section's name (its header's line), an item's key
+  // (the item's line) or a plain value. 0 for a view of text that no loaded text holds (a
+  // multi-line value, a written item). Cheapest when asked in the order of the text.
+  std::size_t line_of(std::string_view view) const;
+
+  // The headers that named a section again, in the order of the sections' names and, for one
+  // name, of the headers.
+  const std::vector<ltx_repeat>& repeated_headers() const { return repeats_; }
+
+  // The section's own item lines in the order of its text, a key given twice listed twice
+  // (the last one counts); nothing for a section that does not exist. Valid until the next
+  // lookup.
+  std::span<const ltx_item> item_lines(std::string_view section) const;
+
   bool section_exists(std::string_view section) const;
   bool has_parent(std::string_view section) const;
   // Only the section's own items count, never its parents'.
@@ -210,6 +266,8 @@ class ini {
   // `value` is assigned only when the key is found. A parent that is already on the search
   // path is reported as a parent loop and counts as a branch without the key.
   bool read_string(std::string& value, std::string_view section, std::string_view key) const;
+  // read_string's lookup, with the same console lines, that says where it found the key.
+  std::optional<ltx_found> find_item(std::string_view section, std::string_view key) const;
   // The value, or the empty string when the lookup failed.
   std::string get_string(std::string_view section, std::string_view key) const;
 
@@ -230,6 +288,16 @@ class ini {
   bool read_int(std::int32_t& value, std::string_view section, std::string_view key) const;
   bool read_int(std::uint32_t& value, std::string_view section, std::string_view key) const;
   bool read_u16(std::uint16_t& value, std::string_view section, std::string_view key) const;
+  // The same readers that also say, in `reading`, where they found the key and how they took
+  // its text. `reading` is written only when the key is found. An integer is out of range
+  // below 0 or above 4294967295 for an unsigned 32-bit destination, outside -2147483648 to
+  // 2147483647 for a signed one, below 0 or above 65535 for read_u16.
+  bool read_color4(color4& value, std::string_view section, std::string_view key, ltx_reading& reading) const;
+  bool read_vec3(vec3& value, std::string_view section, std::string_view key, ltx_reading& reading) const;
+  bool read_float(float& value, std::string_view section, std::string_view key, ltx_reading& reading) const;
+  bool read_int(std::int32_t& value, std::string_view section, std::string_view key, ltx_reading& reading) const;
+  bool read_int(std::uint32_t& value, std::string_view section, std::string_view key, ltx_reading& reading) const;
+  bool read_u16(std::uint16_t& value, std::string_view section, std::string_view key, ltx_reading& reading) const;
 
   // Prints "ini:save_to_file" and the file name, then writes a header comment and, for each
   // section, its header and its "level_vertex_id" value; a section without that item gets it,
@@ -262,14 +330,20 @@ class ini {
 
   // The index of the section of that name, or nothing.
   std::optional<std::size_t> find_section(std::string_view section) const;
-  // The value of `key` among the section's own items (a written item first, then the last
-  // item line of its text that has the key), or nothing.
-  std::optional<std::string_view> own_value(std::size_t section, std::string_view key) const;
+  // The item of `key` among the section's own items (a written item first, then the last item
+  // line of its text that has the key), or nothing.
+  std::optional<ltx_item> own_item(std::size_t section, std::string_view key) const;
   // The item lines of the section's text, in their order, repeated keys included. The list is
   // one of the cached ones: valid until the next call.
   const std::vector<ltx_item>& body_items(std::size_t section) const;
-  // The value of `key` as read_string finds it, with the same console lines.
-  std::optional<std::string_view> find_value(std::string_view section, std::string_view key) const;
+  // The item of `key` as read_string finds it, with the same console lines.
+  std::optional<ltx_found> find_value(std::string_view section, std::string_view key) const;
+  // After the lookup's "ERROR: ... not found" line for `name`, named in the parent list of
+  // `section`: a warning at the header's line, once for each place, when the text has a name.
+  void warn_missing_parent(std::size_t section, std::string_view name, bool in_list) const;
+  template <typename Integer>
+  bool read_integer(Integer& value, std::string_view section, std::string_view key, ltx_reading& reading,
+                    std::int64_t low, std::int64_t high) const;
   // Sorts the sections appended by a load into name order and merges repeated names: the last
   // header's text wins, and the last parent list given.
   void settle_sections();
@@ -279,7 +353,16 @@ class ini {
   std::string_view keep(std::string_view text);
 
   std::pmr::monotonic_buffer_resource arena_;
-  std::deque<std::string> texts_;  // a deque never moves its strings, so views stay valid
+  // A loaded text and the name of the file it came from (empty when none was given).
+  struct loaded_text {
+    std::string text;
+    std::string file_name;
+  };
+  // The loaded text that holds `at`, or null.
+  const loaded_text* text_holding(const char* at) const;
+
+  std::deque<loaded_text> texts_;  // a deque never moves its strings, so views stay valid
+  std::vector<ltx_repeat> repeats_;
   std::vector<section_entry> sections_;  // unique names in byte order between loads
   bool in_order_ = true;                 // the sections appended so far came in name order
   bool any_blocks_ = false;              // some loaded text holds "<<"
@@ -296,6 +379,16 @@ class ini {
   mutable std::size_t cache_next_ = 0;
   // The section of the last lookup (none before the first): callers walk the sections in order.
   mutable std::size_t last_section_ = static_cast<std::size_t>(-1);
+  // The last place line_of counted to, so that lines asked in the order of the text are
+  // counted once.
+  struct line_mark {
+    const loaded_text* text = nullptr;
+    const char* at = nullptr;
+    std::size_t line = 1;
+  };
+  mutable line_mark line_mark_;
+  // The parent names a missing-parent warning was given for, by where they stand.
+  mutable std::set<const char*> parents_warned_;
 };
 
 }  // namespace levelc

@@ -3,6 +3,7 @@
 #include "ini/ini.h"
 #include "ini/parent_search.h"
 #include "io/console.h"
+#include "io/echo.h"
 
 namespace levelc {
 
@@ -15,10 +16,10 @@ bool ini::has_parent(std::string_view section) const {
 
 bool ini::item_exists(std::string_view section, std::string_view key) const {
   const auto s = find_section(section);
-  return s && own_value(*s, key).has_value();
+  return s && own_item(*s, key).has_value();
 }
 
-std::optional<std::string_view> ini::find_value(std::string_view section, std::string_view key) const {
+std::optional<ltx_found> ini::find_value(std::string_view section, std::string_view key) const {
   const auto s = find_section(section);
   if (!s) {
     std::string line = "section '";
@@ -27,14 +28,35 @@ std::optional<std::string_view> ini::find_value(std::string_view section, std::s
     return std::nullopt;
   }
   // The common case stays quiet and cheap; only a missing key starts the narrated search.
-  if (const auto value = own_value(*s, key)) return value;
+  if (const auto item = own_item(*s, key)) return ltx_found{*item, sections_[*s].name};
   return ltx::search_with_parents(*this, *s, key);
+}
+
+std::optional<ltx_found> ini::find_item(std::string_view section, std::string_view key) const {
+  return find_value(section, key);
+}
+
+void ini::warn_missing_parent(std::size_t section, std::string_view name, bool in_list) const {
+  const section_entry& entry = sections_[section];
+  // The name stands in the header's parent list; an empty name of a list stands where the
+  // list does.
+  const std::string_view place = name.empty() ? entry.parents : name;
+  const loaded_text* const text = text_holding(place.data());
+  if (text == nullptr || text->file_name.empty()) return;
+  if (!parents_warned_.insert(place.data()).second) return;
+  std::string line = text->file_name;
+  line.append(":").append(std::to_string(line_of(place))).append(": warning: [");
+  line.append(io::echo(entry.name)).append("] names the parent '").append(io::echo(name));
+  line.append("', which no section has; ");
+  line.append(in_list ? "the parents listed before it are not searched either"
+                      : "the section inherits nothing");
+  io::warn(line);
 }
 
 bool ini::read_string(std::string& value, std::string_view section, std::string_view key) const {
   const auto found = find_value(section, key);
   if (!found) return false;
-  value.assign(*found);
+  value.assign(found->item.value);
   return true;
 }
 

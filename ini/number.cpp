@@ -55,9 +55,9 @@ bool beyond_range(std::string_view number, bool hex) {
   return scale * digit_weight + (negative ? -exponent : exponent) > 0;
 }
 
-// Reads the unsigned number at the start of `text` (after white space and sign); nothing when
-// there is none.
-std::optional<double> unsigned_number(std::string_view text) {
+// Reads the unsigned number at the start of `text` (after white space and sign) and adds the
+// bytes it takes to `used`; nothing when there is none.
+std::optional<double> unsigned_number(std::string_view text, std::size_t& used) {
   const char* first = text.data();
   const char* last = first + text.size();
   if (first == last || *first == '+' || *first == '-') return std::nullopt;  // a second sign is no number
@@ -67,13 +67,18 @@ std::optional<double> unsigned_number(std::string_view text) {
     const bool hex_digits_follow =
         (text.size() > 2 && is_hex_digit(text[2])) ||
         (text.size() > 3 && text[2] == '.' && is_hex_digit(text[3]));
-    if (!hex_digits_follow) return 0.0;  // only the "0" before the "x" is a number
+    if (!hex_digits_follow) {
+      used += 1;  // only the "0" before the "x" is a number
+      return 0.0;
+    }
     first += 2;
     format = std::chars_format::hex;
   }
   double value = 0.0;
   const auto [end, error] = std::from_chars(first, last, value, format);
+  if (error == std::errc()) used += static_cast<std::size_t>(end - text.data());
   if (error == std::errc::result_out_of_range) {
+    used += static_cast<std::size_t>(end - text.data());
     const std::string_view matched(first, static_cast<std::size_t>(end - first));
     return beyond_range(matched, hex_prefix) ? std::numeric_limits<double>::infinity() : 0.0;
   }
@@ -83,18 +88,23 @@ std::optional<double> unsigned_number(std::string_view text) {
 
 }  // namespace
 
-double text_to_double(std::string_view text) {
-  text = trim_left(text);
+number_read<double> read_double(std::string_view text) {
+  const std::string_view start = trim_left(text);
+  std::size_t used = text.size() - start.size();
+  text = start;
   bool negative = false;
   if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
     negative = text.front() == '-';
     text.remove_prefix(1);
+    ++used;
   }
   // Without a number the sign is dropped too: the result is a plain zero.
-  const std::optional<double> magnitude = unsigned_number(text);
-  if (!magnitude) return 0.0;
-  return std::copysign(*magnitude, negative ? -1.0 : 1.0);
+  const std::optional<double> magnitude = unsigned_number(text, used);
+  if (!magnitude) return {};
+  return {std::copysign(*magnitude, negative ? -1.0 : 1.0), used};
 }
+
+double text_to_double(std::string_view text) { return read_double(text).value; }
 
 float nearest_float(double value) {
   // Converting a double beyond the float range is undefined in C++, so those values, and
@@ -113,27 +123,36 @@ float nearest_float(double value) {
 
 float text_to_float(std::string_view text) { return nearest_float(text_to_double(text)); }
 
-std::int64_t text_to_int64(std::string_view text) {
-  text = trim_left(text);
+std::int64_t text_to_int64(std::string_view text) { return read_int64(text).value; }
+
+number_read<std::int64_t> read_int64(std::string_view text) {
+  const std::string_view start = trim_left(text);
+  std::size_t used = text.size() - start.size();
+  text = start;
   bool negative = false;
   if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
     negative = text.front() == '-';
     text.remove_prefix(1);
+    ++used;
   }
   // The magnitude, held back at 2^63 so that both ends of the range stay reachable.
   constexpr std::uint64_t limit = std::uint64_t{1} << 63;
   std::uint64_t magnitude = 0;
+  std::size_t digits = 0;
   for (const char c : text) {
     if (!is_digit(c)) break;
+    ++digits;
     const auto digit = static_cast<std::uint64_t>(c - '0');
     magnitude = magnitude > (limit - digit) / 10 ? limit : magnitude * 10 + digit;
   }
+  if (digits == 0) return {};
+  used += digits;
   if (negative) {
-    return magnitude == limit ? std::numeric_limits<std::int64_t>::min()
-                              : -static_cast<std::int64_t>(magnitude);
+    return {magnitude == limit ? std::numeric_limits<std::int64_t>::min() : -static_cast<std::int64_t>(magnitude),
+            used};
   }
-  return magnitude >= limit ? std::numeric_limits<std::int64_t>::max()
-                            : static_cast<std::int64_t>(magnitude);
+  return {magnitude >= limit ? std::numeric_limits<std::int64_t>::max() : static_cast<std::int64_t>(magnitude),
+          used};
 }
 
 }  // namespace levelc::ltx

@@ -4,6 +4,7 @@
 //
 // Both skip leading white space (ini/white_space.h), take an optional sign and the longest
 // number that follows, and ignore the rest of the text; text that holds no number reads as 0.
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -14,6 +15,18 @@ namespace levelc::ltx {
 // "nan(...)", any case), each with the sign kept. Beyond the double range a result becomes an
 // infinity of its sign, below it a zero of its sign (or the nearest subnormal).
 double text_to_double(std::string_view text);
+
+// A number read from the start of a text, and how many bytes of the text it took (leading
+// white space and sign included; 0 when the text holds no number).
+template <typename T>
+struct number_read {
+  T value{};
+  std::size_t used = 0;
+};
+
+// text_to_double and text_to_int64, with the bytes they took.
+number_read<double> read_double(std::string_view text);
+number_read<std::int64_t> read_int64(std::string_view text);
 
 // The double nearest to `value` rounded to a float, ties to even: what lies beyond the float
 // range becomes an infinity of its sign; not-a-number stays not-a-number with its sign.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ini/pieces.h"
+#include "ini/section_access.h"
 #include "io/console.h"
 
 namespace levelc::ltx {
@@ -13,11 +14,20 @@ namespace {
 
 using section_ref = std::size_t;
 
-void say_quoted(std::string_view before, std::string_view name, std::string_view after = "'") {
+std::string quoted(std::string_view before, std::string_view name, std::string_view after) {
   std::string line;
   line.reserve(before.size() + name.size() + after.size());
   line.append(before).append(name).append(after);
-  io::say(line);
+  return line;
+}
+
+void say_quoted(std::string_view before, std::string_view name, std::string_view after = "'") {
+  io::say(quoted(before, name, after));
+}
+
+// The lookup's error lines, which report a problem in the text.
+void say_problem_quoted(std::string_view before, std::string_view name) {
+  io::say_problem(quoted(before, name, "'"));
 }
 
 // The state of the search written out as an explicit stack, one frame per section whose own
@@ -26,7 +36,7 @@ class parent_search {
  public:
   parent_search(const ini& doc, std::string_view key) : doc_(doc), key_(key) {}
 
-  std::optional<std::string_view> run(section_ref start) {
+  std::optional<ltx_found> run(section_ref start) {
     step next = enter(start);
     for (;;) {
       while (next.descend_to) next = enter(*next.descend_to);
@@ -39,7 +49,7 @@ class parent_search {
   // What a step leads to: a section to search next, or the outcome for the frame above.
   struct step {
     std::optional<section_ref> descend_to;
-    std::optional<std::string_view> value;
+    std::optional<ltx_found> value;
   };
 
   struct frame {
@@ -50,7 +60,7 @@ class parent_search {
   };
 
   static step descend(section_ref s) { return {s, std::nullopt}; }
-  static step outcome(std::optional<std::string_view> value) { return {std::nullopt, value}; }
+  static step outcome(std::optional<ltx_found> value) { return {std::nullopt, value}; }
 
   void push(frame f) {
     on_path_.insert(f.section);
@@ -86,7 +96,7 @@ class parent_search {
   std::optional<section_ref> find_section(std::string_view name) const { return doc_.find(name); }
 
   step enter(section_ref s) {
-    if (const auto value = doc_.own_value(s, key_)) return outcome(value);
+    if (const auto item = doc_.own_item(s, key_)) return outcome(ltx_found{*item, doc_.name(s)});
     {
       // The line keeps its established form, stray quote and trailing blank included.
       std::string line = "key '";
@@ -104,12 +114,13 @@ class parent_search {
   step enter_single(section_ref s, std::string_view name) {
     const auto parent = find_section(name);
     if (!parent) {
-      say_quoted("ERROR: parent not found '", name);
+      say_problem_quoted("ERROR: parent not found '", name);
+      doc_.warn_missing_parent(s, name, false);
       return failed(s);
     }
     push(frame{s, {}, 0, false});
     if (on_path(*parent)) {
-      say_quoted("ERROR: parent loop '", name);
+      say_problem_quoted("ERROR: parent loop '", name);
       return pop_failed();
     }
     if (searched(*parent)) {
@@ -141,11 +152,12 @@ class parent_search {
       const auto parent = find_section(name);
       if (!parent) {
         // A missing name ends this list at once; the names listed before it are not tried.
-        say_quoted("ERROR: sub parent not found '", name);
+        say_problem_quoted("ERROR: sub parent not found '", name);
+        doc_.warn_missing_parent(frames_.back().section, name, true);
         return pop_failed();
       }
       if (on_path(*parent)) {
-        say_quoted("ERROR: parent loop '", name);
+        say_problem_quoted("ERROR: parent loop '", name);
         continue;
       }
       if (searched(*parent)) {
@@ -157,8 +169,8 @@ class parent_search {
     return pop_failed();
   }
 
-  step found_below(std::string_view value) {
-    if (frames_.back().list) say_quoted("val=", value, "");
+  step found_below(const ltx_found& value) {
+    if (frames_.back().list) say_quoted("val=", value.item.value, "");
     pop();
     return outcome(value);
   }
@@ -177,7 +189,7 @@ class parent_search {
 
 }  // namespace
 
-std::optional<std::string_view> search_with_parents(const ini& doc, std::size_t section, std::string_view key) {
+std::optional<ltx_found> search_with_parents(const ini& doc, std::size_t section, std::string_view key) {
   return parent_search(doc, key).run(section);
 }
 

@@ -153,10 +153,12 @@ std::string_view ltx_error_message(ltx_error::kind what) {
   return "ERROR: value out of section ";
 }
 
-std::optional<ltx_error> ini::parse(std::string text) {
+std::optional<ltx_error> ini::parse(std::string text) { return parse(std::move(text), std::string()); }
+
+std::optional<ltx_error> ini::parse(std::string text, std::string file_name) {
   if (text.empty()) return std::nullopt;
-  texts_.push_back(std::move(text));
-  const std::string_view kept = texts_.back();
+  texts_.push_back({std::move(text), std::move(file_name)});
+  const std::string_view kept = texts_.back().text;
   const bool blocks = kept.find("<<") != std::string_view::npos;
   any_blocks_ = any_blocks_ || blocks;
   auto error = ltx_parser(*this, blocks).run(kept);

@@ -1,20 +1,51 @@
 #include <array>
 #include <cstddef>
+#include <limits>
+#include <type_traits>
 
 #include "ini/ini.h"
 #include "ini/number.h"
 #include "ini/pieces.h"
+#include "ini/white_space.h"
 
 namespace levelc {
 namespace {
 
+using taken = ltx_reading::taken;
+
+// How a number took `text`, given the bytes it used; white space after it counts as taken.
+taken taken_by(std::string_view text, std::size_t used) {
+  if (used == 0) return taken::not_at_all;
+  return used >= ltx::trim_right(text).size() ? taken::whole : taken::in_part;
+}
+
 // The first N comma-separated pieces as floats; missing pieces are 0, surplus ones ignored.
+// `reading` counts all pieces and notes the first that is not a whole number.
 template <std::size_t N>
-std::array<float, N> components(std::string_view text) {
+std::array<float, N> components(std::string_view text, ltx_reading& reading) {
   std::array<float, N> result{};
   ltx::piece_cutter cutter(",", text, true);
   std::string_view piece;
-  for (std::size_t i = 0; i < N && cutter.next(piece); ++i) result[i] = ltx::text_to_float(piece);
+  std::size_t count = 0;
+  reading.piece_taken = taken::whole;
+  for (; cutter.next(piece); ++count) {
+    if (count >= N) continue;
+    const auto number = ltx::read_double(piece);
+    result[count] = ltx::nearest_float(number.value);
+    const taken how = taken_by(piece, number.used);
+    if (how != taken::whole && reading.piece_taken == taken::whole) {
+      reading.piece = count;
+      reading.piece_taken = how;
+    }
+  }
+  reading.pieces = count;
+  if (count == 0) {
+    reading.how = taken::not_at_all;
+  } else if (reading.piece_taken != taken::whole) {
+    reading.how = reading.piece_taken;
+  } else {
+    reading.how = count == N ? taken::whole : taken::pieces;
+  }
   return result;
 }
 
@@ -23,46 +54,94 @@ std::uint32_t low_32_bits(std::int64_t value) { return static_cast<std::uint32_t
 
 }  // namespace
 
-bool ini::read_color4(color4& value, std::string_view section, std::string_view key) const {
-  const auto text = find_value(section, key);
-  if (!text) return false;
-  value = components<4>(*text);
+bool ini::read_color4(color4& value, std::string_view section, std::string_view key, ltx_reading& reading) const {
+  const auto found = find_value(section, key);
+  if (!found) return false;
+  reading = {};
+  reading.found = *found;
+  value = components<4>(found->item.value, reading);
   return true;
+}
+
+bool ini::read_vec3(vec3& value, std::string_view section, std::string_view key, ltx_reading& reading) const {
+  const auto found = find_value(section, key);
+  if (!found) return false;
+  reading = {};
+  reading.found = *found;
+  value = components<3>(found->item.value, reading);
+  return true;
+}
+
+bool ini::read_float(float& value, std::string_view section, std::string_view key, ltx_reading& reading) const {
+  const auto found = find_value(section, key);
+  if (!found) return false;
+  const std::string_view text = found->item.value;
+  const auto number = ltx::read_double(text);
+  value = ltx::nearest_float(number.value);
+  reading = {};
+  reading.found = *found;
+  reading.how = taken_by(text, number.used);
+  return true;
+}
+
+template <typename Integer>
+bool ini::read_integer(Integer& value, std::string_view section, std::string_view key, ltx_reading& reading,
+                       std::int64_t low, std::int64_t high) const {
+  const auto found = find_value(section, key);
+  if (!found) return false;
+  const std::string_view text = found->item.value;
+  const auto number = ltx::read_int64(text);
+  // The low bits of the 32 that serve signed and unsigned fields alike.
+  value = static_cast<Integer>(low_32_bits(number.value));
+  reading = {};
+  reading.found = *found;
+  reading.how = number.value < low || number.value > high ? taken::out_of_range : taken_by(text, number.used);
+  return true;
+}
+
+bool ini::read_int(std::uint32_t& value, std::string_view section, std::string_view key, ltx_reading& reading) const {
+  return read_integer(value, section, key, reading, 0, std::numeric_limits<std::uint32_t>::max());
+}
+
+bool ini::read_int(std::int32_t& value, std::string_view section, std::string_view key, ltx_reading& reading) const {
+  return read_integer(value, section, key, reading, std::numeric_limits<std::int32_t>::min(),
+                      std::numeric_limits<std::int32_t>::max());
+}
+
+bool ini::read_u16(std::uint16_t& value, std::string_view section, std::string_view key, ltx_reading& reading) const {
+  return read_integer(value, section, key, reading, 0, std::numeric_limits<std::uint16_t>::max());
+}
+
+// The readers without a reading.
+
+bool ini::read_color4(color4& value, std::string_view section, std::string_view key) const {
+  ltx_reading unused;
+  return read_color4(value, section, key, unused);
 }
 
 bool ini::read_vec3(vec3& value, std::string_view section, std::string_view key) const {
-  const auto text = find_value(section, key);
-  if (!text) return false;
-  value = components<3>(*text);
-  return true;
+  ltx_reading unused;
+  return read_vec3(value, section, key, unused);
 }
 
 bool ini::read_float(float& value, std::string_view section, std::string_view key) const {
-  const auto text = find_value(section, key);
-  if (!text) return false;
-  value = ltx::text_to_float(*text);
-  return true;
+  ltx_reading unused;
+  return read_float(value, section, key, unused);
 }
 
 bool ini::read_int(std::uint32_t& value, std::string_view section, std::string_view key) const {
-  const auto text = find_value(section, key);
-  if (!text) return false;
-  value = low_32_bits(ltx::text_to_int64(*text));
-  return true;
+  ltx_reading unused;
+  return read_int(value, section, key, unused);
 }
 
 bool ini::read_int(std::int32_t& value, std::string_view section, std::string_view key) const {
-  std::uint32_t bits = 0;
-  if (!read_int(bits, section, key)) return false;
-  value = static_cast<std::int32_t>(bits);
-  return true;
+  ltx_reading unused;
+  return read_int(value, section, key, unused);
 }
 
 bool ini::read_u16(std::uint16_t& value, std::string_view section, std::string_view key) const {
-  std::uint32_t bits = 0;
-  if (!read_int(bits, section, key)) return false;
-  value = static_cast<std::uint16_t>(bits & 0xFFFFu);
-  return true;
+  ltx_reading unused;
+  return read_u16(value, section, key, unused);
 }
 
 }  // namespace levelc

@@ -15,15 +15,17 @@ bool ini::save_to_file(const std::string& file_name) {
   out.write("; auto gen \n");
   for (std::size_t i = 0; i < sections_.size(); ++i) {
     const std::string_view name = sections_[i].name;
-    auto vertex = own_value(i, "level_vertex_id");
-    if (!vertex) {
+    const auto item = own_item(i, "level_vertex_id");
+    std::string_view vertex;
+    if (item) {
+      vertex = item->value;
+    } else {
       write_string(name, "level_vertex_id", "");
-      vertex = "";
     }
     out.write("[");
     out.write(name);
     out.write("]\n");
-    out.write(*vertex);
+    out.write(vertex);
     out.write("\n");
   }
   if (!out.commit()) {

@@ -58,15 +58,15 @@ step_result compile_records(std::uint32_t id, const chunk_folder& from, std::str
   bool missing = false;
   if (auto error = read_text(from, name, text, missing); error || missing) return error;
   const text_start start = look_at_start(text);
+  const std::string file = from.file(name);
   ini doc;
-  const auto syntax = doc.parse(std::move(text));
+  const auto syntax = doc.parse(std::move(text), file);
   if (syntax || start != text_start::plain) {
     // A file saved as UTF-16 is refused even if its text happened to parse.
-    const std::string file = from.file(name);
     if (!syntax) return problem(encoding_line(file, start));
     return problem(std::string(ltx_error_message(syntax->what))).then(location_line(file, *syntax, start));
   }
-  return append_data(id, build(doc, from.file(name)), level);
+  return append_data(id, build(doc, file), level);
 }
 
 }  // namespace
@@ -109,9 +109,7 @@ step_result compile_shaders(const chunk_folder& from, io::output_file& level) {
 }
 
 step_result compile_glows(const chunk_folder& from, io::output_file& level) {
-  return compile_records(
-      chunk_id::glows, from, "FSL_GLOWS.ltx",
-      [](const ini& doc, std::string_view) { return codecs::build_glows(doc); }, level);
+  return compile_records(chunk_id::glows, from, "FSL_GLOWS.ltx", codecs::build_glows, level);
 }
 
 step_result compile_lights(const chunk_folder& from, io::output_file& level) {

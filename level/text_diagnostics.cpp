@@ -1,21 +1,9 @@
 #include "level/text_diagnostics.h"
 
+#include "io/echo.h"
+
 namespace levelc {
 namespace {
-
-constexpr std::size_t shown_line_bytes = 80;
-
-bool is_continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0u) == 0x80u; }
-
-std::string cut(std::string_view text) {
-  if (text.size() <= shown_line_bytes) return std::string(text);
-  std::size_t end = shown_line_bytes;
-  // Back up to the first byte of a UTF-8 sequence (at most three steps for valid text).
-  for (int step = 0; step < 3 && end > 0 && is_continuation_byte(text[end]); ++step) --end;
-  std::string shown(text.substr(0, end));
-  shown += "...";
-  return shown;
-}
 
 std::string_view what_is_wrong(ltx_error::kind what) {
   switch (what) {
@@ -65,7 +53,7 @@ std::string location_line(std::string_view file, std::size_t line, std::string_v
   shown += ": ";
   shown += what;
   shown += ": ";
-  shown += cut(text);
+  shown += io::echo(text);
   return shown;
 }
 

@@ -18,8 +18,8 @@ text_start look_at_start(std::string_view text);
 // empty string for a plain start.
 std::string encoding_line(std::string_view file, text_start start);
 
-// "FILE:LINE: <what is wrong>: <the line>", the line cut to about 80 characters (never inside
-// a UTF-8 sequence) with "..." where it was cut.
+// "FILE:LINE: <what is wrong>: <the line>", the line as io::echo shows it (control characters
+// escaped, cut to about 80 bytes on a character boundary).
 std::string location_line(std::string_view file, std::size_t line, std::string_view what,
                           std::string_view text);
 

@@ -174,23 +174,28 @@ TEST(CliExact, KeepsTheBitsThatSixDecimalsLose) {
 }
 
 // A light type that names nothing is built as point, with a warning among the section's lookup
-// lines; the run still succeeds.
+// lines; the run still succeeds. Each key a section lacks is named after its lookup's line.
 TEST(CliLightType, WarnsAboutATypeThatNamesNothingAndBuildsPoint) {
   const std::string sections =
       "[light00002]\ncontroller_id=5\ntype=spot\n"
       "[light00003]\ntype=spto\n";
-  const std::string warning =
-      "[light00003] type 'spto' is not point, spot or directional; built as point\n";
-  const auto lookups = [](const char* section) {
+  // The lookup's line for a missing key and the warning after it, at the section's header.
+  const auto missing = [](const std::string& file, const std::string& section, const char* line,
+                          const std::string& key, const std::string& value) {
+    const bool first = section == "light00002";
+    return "key '" + key + "' not found in section " + section + "' \n" + file + ":" + line +
+           ": warning: [" + section + "] has no '" + key + "'; " +
+           (first ? "built as " + value + ", as no section comes before it\n"
+                  : "the record keeps the previous section's value, " + value + "\n");
+  };
+  const auto lookups = [&](const std::string& file, const std::string& section, const char* line) {
     std::string text;
-    for (const char* key :
-         {"diffuse", "specular", "ambient", "position", "direction", "range", "falloff",
-          "attenuation0", "attenuation1", "attenuation2", "theta", "phi"})
-      text += "key '" + std::string(key) + "' not found in section " + section + "' \n";
+    for (const char* key : {"diffuse", "specular", "ambient"}) text += missing(file, section, line, key, "0,0,0,0");
+    for (const char* key : {"position", "direction"}) text += missing(file, section, line, key, "0,0,0");
+    for (const char* key : {"range", "falloff", "attenuation0", "attenuation1", "attenuation2", "theta", "phi"})
+      text += missing(file, section, line, key, "0");
     return text;
   };
-  const std::string expected_lines = lookups("light00002") +
-                                     "key 'controller_id' not found in section light00003' \n";
   for (const bool in_work : {false, true}) {
     level_folder dir;
     dir.write_level({});
@@ -203,9 +208,11 @@ TEST(CliLightType, WarnsAboutATypeThatNamesNothingAndBuildsPoint) {
     const auto r = run_levelc(dir.path(), in_work ? std::vector<std::string>{"c", "-C", "work"}
                                                    : std::vector<std::string>{"c"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.output, console(banner + "compile\nappending FSL_LIGHT_DYNAMIC\n" + expected_lines +
-                                file + ": " + warning + lookups("light00003") +
-                                "appending FSL_GLOWS\nappending FSL_SHADERS\n" + closing));
+    EXPECT_EQ(r.output,
+              console(banner + "compile\nappending FSL_LIGHT_DYNAMIC\n" + lookups(file, "light00002", "1") +
+                      missing(file, "light00003", "4", "controller_id", "5") + file +
+                      ":5: warning: [light00003] type 'spto' is not point, spot or directional; built as point\n" +
+                      lookups(file, "light00003", "4") + "appending FSL_GLOWS\nappending FSL_SHADERS\n" + closing));
     const std::string built = dir.contents("level.new");
     ASSERT_EQ(built.size(), 8 + 2 * codecs::light_record::size);
     const auto second =

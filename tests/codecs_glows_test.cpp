@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -10,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "codecs/glows.h"
+#include "codecs_record_build.h"
 #include "codecs_text_sink.h"
+#include "io/console.h"
 #include "tools/levelgen/levelgen.h"
 
 namespace levelc::codecs {
@@ -38,7 +41,7 @@ constexpr std::string_view example_section =
 
 std::string text_of(std::span<const std::byte> data) {
   string_sink sink;
-  write_glows(data, sink);
+  write_glows(data, sink, float_text::six_decimals);
   return sink.text();
 }
 
@@ -60,17 +63,6 @@ TEST(GlowRecord, WorksAtOddOffsets) {
   EXPECT_EQ(glow_record::read(buffer.data() + 1).radius, 4.0f);
 }
 
-TEST(WriteGlows, WritesTheExampleSection) {
-  EXPECT_EQ(text_of(example_record), example_section);
-}
-
-TEST(WriteGlows, WritesNothingForAnEmptyChunk) {
-  string_sink sink;
-  write_glows({}, sink);
-  EXPECT_EQ(sink.text(), "");
-  EXPECT_EQ(sink.writes(), 0u);
-}
-
 TEST(WriteGlows, WritesEachSectionInOneWriteFromUnalignedRecords) {
   glow_record second;
   second.position = {-0.0f, 0.0000004f, 1500.0f};
@@ -81,7 +73,7 @@ TEST(WriteGlows, WritesEachSectionInOneWriteFromUnalignedRecords) {
   second.write(data.data() + glow_record::size);
 
   string_sink sink;
-  write_glows(data, sink);
+  write_glows(data, sink, float_text::six_decimals);
   EXPECT_EQ(sink.writes(), 2u);
   EXPECT_EQ(sink.text(), std::string(example_section) +
                              "[glow00001]\n"
@@ -116,34 +108,120 @@ TEST(WriteGlows, WritesTheLongestPossibleSection) {
                                "\nradius = " + big + "\nshader_texture_id = 65535\n\n");
 }
 
-// The header line of every section, in order.
-std::vector<std::string> section_names(const std::string& text) {
-  std::vector<std::string> names;
-  std::size_t at = 0;
-  while ((at = text.find('[', at)) != std::string::npos) {
-    const std::size_t end = text.find(']', at);
-    names.push_back(text.substr(at + 1, end - at - 1));
-    at = end;
+using built = testing_support::built_records<glow_record>;
+
+built build(std::string text) {
+  return testing_support::build_from_text<glow_record>(
+      std::move(text), [](const ini& doc) { return build_glows(doc, "FSL_GLOWS.ltx"); });
+}
+
+std::vector<std::byte> round_trip(std::span<const std::byte> data) {
+  return testing_support::through_text(
+      data, [](auto d, io::text_out& out) { write_glows(d, out, float_text::six_decimals); },
+      [](const ini& doc) { return build_glows(doc, "FSL_GLOWS.ltx"); });
+}
+
+TEST(BuildGlows, MissingKeysKeepThePreviousSectionsValues) {
+  const built b = build(
+      "[glow00002]\nposition = 1,2,3\nradius = 25\nshader_texture_id = 9\n"
+      "[glow00003]\nposition = 4,5,6\n"
+      "[glow00004]\nradius = 7\n");
+  ASSERT_EQ(b.records.size(), 3u);
+  EXPECT_EQ(b.records[1].position, (vec3{4, 5, 6}));
+  EXPECT_EQ(b.records[1].radius, 25.0f);
+  EXPECT_EQ(b.records[1].shader_texture_id, 9u);
+  EXPECT_EQ(b.records[2].position, (vec3{4, 5, 6}));
+  EXPECT_EQ(b.records[2].radius, 7.0f);
+  EXPECT_EQ(b.records[2].shader_texture_id, 9u);
+  // Each lookup's line, then the warning at the section's header with the value kept.
+  EXPECT_EQ(b.console,
+            "key 'radius' not found in section glow00003' \n"
+            "FSL_GLOWS.ltx:5: warning: [glow00003] has no 'radius'; the record keeps the previous "
+            "section's value, 25\n"
+            "key 'shader_texture_id' not found in section glow00003' \n"
+            "FSL_GLOWS.ltx:5: warning: [glow00003] has no 'shader_texture_id'; the record keeps the "
+            "previous section's value, 9\n"
+            "key 'position' not found in section glow00004' \n"
+            "FSL_GLOWS.ltx:7: warning: [glow00004] has no 'position'; the record keeps the previous "
+            "section's value, 4,5,6\n"
+            "key 'shader_texture_id' not found in section glow00004' \n"
+            "FSL_GLOWS.ltx:7: warning: [glow00004] has no 'shader_texture_id'; the record keeps the "
+            "previous section's value, 9\n");
+}
+
+TEST(BuildGlows, InheritsFromParentSections) {
+  const built b = build(
+      "[base]\nposition = 9,9,9\nradius = 5\nshader_texture_id = 1\n"
+      "[g] : base\nposition = 1,2,3\nshader_texture_id = 2\n");
+  ASSERT_EQ(b.records.size(), 2u);  // the parent is a record too, and sorts first
+  EXPECT_EQ(b.records[0].radius, 5.0f);
+  EXPECT_EQ(b.records[1].position, (vec3{1, 2, 3}));
+  EXPECT_EQ(b.records[1].radius, 5.0f);
+  EXPECT_EQ(b.records[1].shader_texture_id, 2u);
+  EXPECT_EQ(b.console,
+            "FSL_GLOWS.ltx:1: warning: [base] is the parent of [g] and also becomes a glow of its own\n"
+            "key 'radius' not found in section g' \n"
+            "parent defined as 'base'\n");
+}
+
+TEST(BuildGlows, KeepsTheLow16BitsOfTheTextureId) {
+  const struct {
+    const char* text;
+    std::uint16_t id;
+  } cases[] = {{"65535", 65535}, {"65536", 0}, {"70000", 4464}, {"-1", 65535}, {"12abc", 12}};
+  for (const auto& c : cases) {
+    const built b = build(std::string("[g]\nposition=0,0,0\nradius=0\nshader_texture_id = ") +
+                          c.text + "\n");
+    ASSERT_EQ(b.records.size(), 1u);
+    EXPECT_EQ(b.records[0].shader_texture_id, c.id) << c.text;
   }
-  return names;
 }
 
-TEST(WriteGlows, PadsNamesToFiveDigitsUpToAHundredThousandRecords) {
-  const auto names = section_names(text_of(std::vector<std::byte>(100000 * glow_record::size)));
-  ASSERT_EQ(names.size(), 100000u);
-  EXPECT_EQ(names.front(), "glow00000");
-  EXPECT_EQ(names[12], "glow00012");
-  EXPECT_EQ(names.back(), "glow99999");
+TEST(BuildGlows, ReadsVectorComponents) {
+  const struct {
+    const char* text;
+    vec3 position;
+  } cases[] = {{"1 2 3", {1, 0, 0}},   {"5", {5, 0, 0}},        {"1,,3", {1, 0, 3}},
+               {"1,2,3,4", {1, 2, 3}}, {" 1 , 2 , 3 ", {1, 2, 3}}, {"", {0, 0, 0}}};
+  for (const auto& c : cases) {
+    const built b = build(std::string("[g]\nposition = ") + c.text +
+                          "\nradius=0\nshader_texture_id=0\n");
+    ASSERT_EQ(b.records.size(), 1u);
+    EXPECT_EQ(b.records[0].position, c.position) << c.text;
+  }
 }
 
-TEST(WriteGlows, PadsEveryNameToTheLastIndexBeyondAHundredThousand) {
-  const auto names = section_names(text_of(std::vector<std::byte>(100001 * glow_record::size)));
-  ASSERT_EQ(names.size(), 100001u);
-  EXPECT_EQ(names.front(), "glow000000");
-  EXPECT_EQ(names[99999], "glow099999");
-  EXPECT_EQ(names.back(), "glow100000");
-  // Byte-wise order of the names is the record order, as the build reads them.
-  EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+TEST(GlowRoundTrip, KeepsLargeMagnitudesInfinitiesAndNans) {
+  // Six decimals single out every float of magnitude 16 or more; the words written for the
+  // values that are not finite read back as the same values.
+  levelgen::random rng(77);
+  std::vector<std::byte> data;
+  const float specials[] = {std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity(),
+                            std::bit_cast<float>(0x7FC00000u), std::bit_cast<float>(0xFFC00000u),
+                            -0.0f, std::numeric_limits<float>::max()};
+  std::vector<float> floats(std::begin(specials), std::end(specials));
+  while (floats.size() < 4000) {
+    const float f = std::bit_cast<float>(static_cast<std::uint32_t>(rng.next()));
+    if (std::isfinite(f) && std::fabs(f) >= 16.0f) floats.push_back(f);
+  }
+  for (std::size_t i = 0; i + 4 <= floats.size(); i += 4) {
+    glow_record r;
+    r.position = {floats[i], floats[i + 1], floats[i + 2]};
+    r.radius = floats[i + 3];
+    r.shader_texture_id = static_cast<std::uint16_t>(i);
+    data.resize(data.size() + glow_record::size);
+    r.write(data.data() + data.size() - glow_record::size);
+  }
+  EXPECT_EQ(round_trip(data), data);
+}
+
+TEST(GlowRoundTrip, KeepsTheOrderOfMoreThanAHundredThousandRecords) {
+  levelgen::random rng(3);
+  const auto data = levelgen::make_glow_chunk(rng, 100001, true);
+  const auto back = round_trip(data);
+  ASSERT_EQ(back.size(), data.size());
+  EXPECT_TRUE(back == data);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -11,7 +12,10 @@
 
 #include "codecs/lights.h"
 #include "codecs_example_light.h"
+#include "codecs_record_build.h"
+#include "codecs_record_kinds.h"
 #include "codecs_text_sink.h"
+#include "io/console.h"
 
 namespace levelc::codecs {
 namespace {
@@ -21,18 +25,12 @@ using testing_support::example_section;
 using testing_support::string_sink;
 
 std::vector<std::byte> chunk_of(std::initializer_list<light_record> records) {
-  std::vector<std::byte> data(records.size() * light_record::size);
-  std::size_t at = 0;
-  for (const auto& r : records) {
-    r.write(data.data() + at);
-    at += light_record::size;
-  }
-  return data;
+  return testing_support::chunk_of(records);
 }
 
 std::string text_of(std::span<const std::byte> data) {
   string_sink sink;
-  write_lights(data, sink);
+  write_lights(data, sink, float_text::six_decimals);
   return sink.text();
 }
 
@@ -71,23 +69,12 @@ TEST(LightRecord, PutsEveryFieldAtItsOffset) {
   EXPECT_TRUE(std::equal(again.begin(), again.end(), p));
 }
 
-TEST(WriteLights, WritesTheExampleSection) {
-  EXPECT_EQ(text_of(chunk_of({example_light()})), example_section);
-}
-
-TEST(WriteLights, WritesNothingForAnEmptyChunk) {
-  string_sink sink;
-  write_lights({}, sink);
-  EXPECT_EQ(sink.text(), "");
-  EXPECT_EQ(sink.writes(), 0u);
-}
-
-TEST(WriteLights, WritesOneSectionPerWrite) {
+TEST(WriteLights, WritesEachSectionWithItsOwnIdAndType) {
   light_record second = example_light();
   second.controller_id = 4294967295u;
   second.type = 3;
   string_sink sink;
-  write_lights(chunk_of({example_light(), second, example_light()}), sink);
+  write_lights(chunk_of({example_light(), second, example_light()}), sink, float_text::six_decimals);
   EXPECT_EQ(sink.writes(), 3u);
   EXPECT_NE(sink.text().find("[light00001]\ncontroller_id=4294967295\ntype=directional\n"),
             std::string::npos);
@@ -163,18 +150,169 @@ TEST(WriteLights, WritesTheLongestExactSection) {
             std::string::npos);
 }
 
-TEST(WriteLights, PadsNamesBeyondAHundredThousandRecords) {
-  const std::vector<std::byte> five(100000 * light_record::size);
-  const std::string small = text_of(five);
-  EXPECT_EQ(small.substr(0, 13), "[light00000]\n");
-  EXPECT_NE(small.find("[light99999]\n"), std::string::npos);
+using built = testing_support::built_records<light_record>;
 
-  const std::vector<std::byte> six(100001 * light_record::size);
-  const std::string large = text_of(six);
-  EXPECT_EQ(large.substr(0, 14), "[light000000]\n");
-  EXPECT_NE(large.find("[light099999]\n"), std::string::npos);
-  EXPECT_NE(large.find("[light100000]\n"), std::string::npos);
-  EXPECT_EQ(large.find("[light00000]"), std::string::npos);
+built build(std::string text) {
+  return testing_support::build_from_text<light_record>(
+      std::move(text), [](const ini& doc) { return build_lights(doc, "FSL_LIGHT_DYNAMIC.ltx"); });
+}
+
+std::vector<std::byte> bytes_of(const light_record& r) { return chunk_of({r}); }
+
+std::vector<std::byte> round_trip(std::span<const std::byte> data) {
+  return testing_support::through_text(
+      data, [](auto d, io::text_out& out) { write_lights(d, out, float_text::six_decimals); },
+      [](const ini& doc) { return build_lights(doc, "FSL_LIGHT_DYNAMIC.ltx"); });
+}
+
+// Every key, so that only the line under test is looked up through the carry-over.
+std::string full_section(const std::string& name, const std::string& extra = {}) {
+  return "[" + name + "]\ncontroller_id=1\ntype=point\nposition=0,0,0\ndirection=0,0,0\n"
+         "diffuse=0,0,0,0\nspecular=0,0,0,0\nambient=0,0,0,0\nrange=0\nfalloff=0\n"
+         "attenuation0=0\nattenuation1=0\nattenuation2=0\ntheta=0\nphi=0\n" + extra;
+}
+
+// The type text, with the warning a text that names no type gives (empty when none).
+TEST(BuildLights, ReadsTheTypeText) {
+  const std::string warning_end = "' is not point, spot or directional; built as point\n";
+  const struct {
+    const char* line;
+    std::uint32_t type;
+    bool warns;
+  } cases[] = {
+      {"type=point", 1, false},
+      {"type=spot", 2, false},
+      {"type = spot", 2, false},
+      {"type=directional", 3, false},
+      {"type=spot ; lamp", 2, false},
+      // The form the split writes for types without a name: one to eight hex digits.
+      {"type=UNKNOWN_0x0", 0, false},
+      {"type=UNKNOWN_0x2", 2, false},
+      {"type=UNKNOWN_0x1f", 0x1f, false},
+      {"type=UNKNOWN_0x1F", 0x1f, false},
+      {"type=UNKNOWN_0x0000001f", 0x1f, false},
+      {"type=UNKNOWN_0xFFFFFFFF", 0xFFFFFFFFu, false},
+      // Everything else is built as point, with a warning.
+      {"type=Spot", 1, true},
+      {"type=", 1, true},
+      {"type=spto", 1, true},
+      {"type=UNKNOWN_0x", 1, true},
+      {"type=UNKNOWN_0xzz", 1, true},
+      {"type=UNKNOWN_0x1g", 1, true},
+      {"type=UNKNOWN_0x123456789", 1, true},
+      {"type=UNKNOWN_0X5", 1, true},
+      {"type=unknown_0x5", 1, true},
+      {"type=UNKNOWN_0x-1", 1, true},
+      {"type=UNKNOWN_0x 5", 1, true},
+      {"type=2", 1, true},
+  };
+  for (const auto& c : cases) {
+    // The line comes last, so that it overrides the full section's own "type=point".
+    const built b = build(full_section("light00003", std::string(c.line) + "\n"));
+    ASSERT_EQ(b.records.size(), 1u);
+    EXPECT_EQ(b.records[0].type, c.type) << c.line;
+    const std::string text = std::string(c.line).substr(std::string(c.line).find('=') + 1);
+    const std::string trimmed = text.starts_with(' ') ? text.substr(1) : text;
+    // The section's sixteenth line.
+    EXPECT_EQ(b.console, c.warns ? "FSL_LIGHT_DYNAMIC.ltx:16: warning: [light00003] type '" + trimmed +
+                                       warning_end
+                                 : "")
+        << c.line;
+  }
+}
+
+TEST(BuildLights, WarnsWhereTheTypeIsReadAndNamesTheFileItIsGiven) {
+  io::console_capture capture;
+  ini doc;
+  ASSERT_TRUE(doc.load_from_text("[a]\ntype=spto\nrange=1\n"));
+  capture.clear();
+  build_lights(doc, "maps/one/FSL_LIGHT_DYNAMIC.ltx");
+  // Each key the section lacks: the lookup's line, then the warning at the section's header.
+  const auto missing = [](std::string_view key, std::string_view value) {
+    return "key '" + std::string(key) + "' not found in section a' \n" +
+           "maps/one/FSL_LIGHT_DYNAMIC.ltx:1: warning: [a] has no '" + std::string(key) + "'; built as " +
+           std::string(value) + ", as no section comes before it\n";
+  };
+  // The type's warning stands between the lines of the keys before "type" and those after it.
+  std::string expected = missing("controller_id", "0") +
+                         "maps/one/FSL_LIGHT_DYNAMIC.ltx:2: warning: [a] type 'spto' is not point, spot or "
+                         "directional; built as point\n";
+  for (const char* key : {"diffuse", "specular", "ambient"}) expected += missing(key, "0,0,0,0");
+  for (const char* key : {"position", "direction"}) expected += missing(key, "0,0,0");
+  for (const char* key : {"falloff", "attenuation0", "attenuation1", "attenuation2", "theta", "phi"})
+    expected += missing(key, "0");
+  EXPECT_EQ(capture.text(), expected);
+}
+
+TEST(BuildLights, WarnsOnlyForATypeTextTheSectionHas) {
+  // light00001 lacks "type": it repeats the bad text of light00000, silently; a parent's bad
+  // text counts as the section's own and is named with the section looked up.
+  const built b =
+      build(full_section("base", "type=lamp\n") + full_section("light00000", "type=spto\n") +
+            "[light00001]\n" + "[light00002] : base\n");
+  ASSERT_EQ(b.records.size(), 4u);
+  for (const auto& r : b.records) EXPECT_EQ(r.type, 1u);
+  const auto warned = [&](std::string_view section) {
+    return b.console.find(std::string("[") + std::string(section) + "] type '") !=
+           std::string::npos;
+  };
+  EXPECT_TRUE(warned("base"));
+  EXPECT_TRUE(warned("light00000"));
+  EXPECT_FALSE(warned("light00001"));
+  EXPECT_NE(b.console.find("key 'type' not found in section light00001' \n"), std::string::npos);
+  EXPECT_TRUE(warned("light00002"));
+  EXPECT_NE(b.console.find("[light00002] type 'lamp' from [base] is not"), std::string::npos);
+}
+
+TEST(BuildLights, ReadsTheControllerIdAsThirtyTwoBits) {
+  const struct {
+    const char* text;
+    std::uint32_t id;
+  } cases[] = {{"12abc", 12},
+               {"abc", 0},
+               {"2147483647", 2147483647u},
+               {"2147483648", 2147483648u},
+               {"4294967295", 4294967295u},
+               {"-1", 4294967295u}};
+  for (const auto& c : cases) {
+    const built b = build(full_section("l", std::string("controller_id=") + c.text + "\n"));
+    ASSERT_EQ(b.records.size(), 1u);
+    EXPECT_EQ(b.records[0].controller_id, c.id) << c.text;
+  }
+}
+
+TEST(BuildLights, ReadsColourComponents) {
+  const built b = build(full_section("l", "diffuse=0.5,0.25\nambient=1,2,3,4,5\n"));
+  ASSERT_EQ(b.records.size(), 1u);
+  EXPECT_EQ(b.records[0].diffuse, (color4{0.5f, 0.25f, 0, 0}));
+  EXPECT_EQ(b.records[0].ambient, (color4{1, 2, 3, 4}));
+}
+
+TEST(LightRoundTrip, KeepsHighControllerIdsInfinitiesAndNans) {
+  light_record r;
+  r.controller_id = 4294967295u;
+  r.type = 3;
+  r.diffuse = {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+               std::bit_cast<float>(0x7FC00000u), std::bit_cast<float>(0xFFC00000u)};
+  r.range = -0.0f;
+  r.phi = 123456.789f;
+  light_record s = r;
+  s.controller_id = 2147483648u;
+  s.type = 1;
+  std::vector<std::byte> data = bytes_of(r);
+  const auto second = bytes_of(s);
+  data.insert(data.end(), second.begin(), second.end());
+  EXPECT_EQ(round_trip(data), data);
+}
+
+TEST(LightRoundTrip, KeepsEveryType) {
+  for (const std::uint32_t type : {0u, 1u, 2u, 3u, 4u, 0x1Fu, 0x10000u, 0xFFFFFFFFu}) {
+    light_record r;
+    r.type = type;
+    const auto back = round_trip(bytes_of(r));
+    ASSERT_EQ(back.size(), light_record::size);
+    EXPECT_EQ(light_record::read(back.data()).type, type) << type;
+  }
 }
 
 }  // namespace

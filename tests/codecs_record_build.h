@@ -27,10 +27,9 @@ struct built_records {
   std::string console;  // what the build printed (the load's own lines left out)
 };
 
-// Loads `text` and builds a chunk from it with `build`.
-template <class Record>
-built_records<Record> build_from_text(std::string text,
-                                      std::vector<std::byte> (*build)(const ini&)) {
+// Loads `text` and builds a chunk from it with `build`, called with the document.
+template <class Record, class Build>
+built_records<Record> build_from_text(std::string text, Build&& build) {
   io::console_capture capture;
   ini doc;
   EXPECT_TRUE(doc.load_from_text(std::move(text)));
@@ -44,10 +43,10 @@ built_records<Record> build_from_text(std::string text,
   return result;
 }
 
-// Writes `data` as text with `write`, loads that text and builds the chunk again with `build`.
-inline std::vector<std::byte> through_text(std::span<const std::byte> data,
-                                           void (*write)(std::span<const std::byte>, io::text_out&),
-                                           std::vector<std::byte> (*build)(const ini&)) {
+// Writes `data` as text with `write` (called with the data and a text_out), loads that text
+// and builds the chunk again with `build` (called with the document).
+template <class Write, class Build>
+std::vector<std::byte> through_text(std::span<const std::byte> data, Write&& write, Build&& build) {
   string_sink sink;
   write(data, sink);
   io::console_capture quiet;

@@ -4,6 +4,5 @@ levelc_test(codecs_tests
     codecs_shader_list_test.cpp
     codecs_glows_test.cpp
     codecs_lights_test.cpp
-    codecs_glows_build_test.cpp
-    codecs_lights_build_test.cpp
+    codecs_records_test.cpp
   LIBS levelc_codecs levelc_levelgen)

@@ -188,8 +188,8 @@ TEST(Parser, NamesMayHoldNulBytes) {
   const auto& [name, its] = *doc.sections().begin();
   EXPECT_EQ(name, std::string_view("a\0b", 3));
   ASSERT_EQ(its.size(), 1u);
-  EXPECT_EQ(its.begin()->first, std::string_view("k\0", 2));
-  EXPECT_EQ(its.begin()->second, std::string_view("v\0w", 3));
+  EXPECT_EQ(its.begin()->key, std::string_view("k\0", 2));
+  EXPECT_EQ(its.begin()->value, std::string_view("v\0w", 3));
 }
 
 TEST(Parser, SecondLoadMergesAndStartsOutsideAnySection) {
@@ -212,7 +212,7 @@ TEST(Parser, SecondLoadMergesAndStartsOutsideAnySection) {
 TEST(Parser, ValuesStayValidAfterLaterLoads) {
   ini doc;
   ASSERT_TRUE(doc.load_from_text("[a]\nk=v\n"));
-  const std::string_view value = doc.sections().begin()->second.begin()->second;
+  const std::string_view value = doc.sections().begin()->second.begin()->value;
   for (int i = 0; i < 100; ++i) ASSERT_TRUE(doc.load_from_text("[s" + std::to_string(i) + "]\nk=" + std::string(40, 'x') + "\n"));
   EXPECT_EQ(value, "v");
 }

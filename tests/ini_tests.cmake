@@ -4,6 +4,7 @@ levelc_test(ini_tests
     ini_lookup_test.cpp
     ini_number_test.cpp
     ini_readers_test.cpp
+    ini_reading_test.cpp
     ini_split_test.cpp
     ini_file_test.cpp
     ini_differential_test.cpp

@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
         syntax_case{"empty_header_on_the_first_line", "[]\n" + section_lines(), no_name,
                     "FSL_GLOWS.ltx:1: section header without a name: []"},
         syntax_case{"empty_header_in_the_middle", section_lines() + "\t[]x\n" + section_lines(),
-                    no_name, "FSL_GLOWS.ltx:5: section header without a name: \t[]x"},
+                    no_name, "FSL_GLOWS.ltx:5: section header without a name: \\t[]x"},
         syntax_case{"unclosed_empty_header_on_the_last_line_without_a_line_end",
                     section_lines() + section_lines() + "[", no_name,
                     "FSL_GLOWS.ltx:9: section header without a name: ["},

@@ -1,0 +1,68 @@
+#pragma once
+// What the glow and light codecs share: a record described as a table of fields (key, kind,
+// offset), one loop that writes records as LTX sections and one that builds records from a
+// loaded document, both walking that table.
+#include <cstddef>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "codecs/number_format.h"
+#include "ini/ini.h"
+#include "io/text_out.h"
+
+namespace levelc::codecs {
+
+enum class field_kind {
+  f32,         // one float
+  vec3,        // three floats
+  color4,      // four floats
+  u16,         // unsigned decimal
+  u32,         // unsigned decimal, read as a 32-bit integer (so "-1" gives 4294967295)
+  light_type,  // u32 written as its name (codecs/light_type.h)
+};
+
+// One field of a record: its LTX key, its kind, and where its little-endian bytes start.
+struct record_field {
+  std::string_view key;
+  field_kind kind;
+  std::size_t offset;
+};
+
+struct record_layout {
+  std::string_view section_word;  // sections are named the word and a zero-padded index
+  std::string_view equals;        // what stands between a key and its value
+  std::size_t size;               // bytes per record
+  // In record order, which is also the order in which the build looks the keys up (and so the
+  // order of the lookup's lines for missing keys).
+  std::span<const record_field> fields;
+  // The fields' indices in the order in which the text lists them.
+  std::span<const std::size_t> text_order;
+};
+
+// Writes one section per record of `data`, in record order: "[", the word and the index, "]",
+// then a line "key<equals>value" per field in text order, then an empty line. Floats as
+// `notation` says, separated by "," without blanks; integers in unsigned decimal. Section
+// names have five index digits up to 100000 records and as many as the last index has beyond
+// that. `data.size()` must be a multiple of the record size (the caller refuses other sizes).
+// Each section reaches `out` in one write.
+void write_records(const record_layout& layout, std::span<const std::byte> data, io::text_out& out,
+                   float_text notation);
+
+// The chunk data of a loaded document: one record per section, in the document's section
+// order. Each section's keys are read in field order through the document's readers, which
+// print the lookup's lines for keys a section lacks; a field whose key is missing keeps the
+// previous section's value (0 in the first section). A light type is read as a text that
+// carries over the same way; a text that names no type builds point.
+//
+// Every value not taken as written is named in a warning (io::warn), "FILE:LINE: warning: ...",
+// FILE being `file_name` and LINE the line the text stands on, right after the lookup's lines
+// it explains; no warning changes a byte. For each section, in this order: a header that
+// named it before; that it is another section's parent and a record too; then, key by key, a
+// number taken in part or not at all, an integer beyond its field, a vector or colour with
+// too few or too many numbers, a type that names none, or a key missing at home and in the
+// parents (at the header, with the value kept); last, the keys no record reads, with the
+// nearest known key when one is close.
+std::vector<std::byte> build_records(const record_layout& layout, const ini& doc, std::string_view file_name);
+
+}  // namespace levelc::codecs

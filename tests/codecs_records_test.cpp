@@ -1,0 +1,212 @@
+// What holds for the glow and the light codec alike: the writer's sections and names, the
+// builder's order and carry-over, and the round trip through text.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "codecs_record_build.h"
+#include "codecs_record_kinds.h"
+#include "codecs_text_sink.h"
+#include "io/console.h"
+
+namespace levelc::codecs {
+namespace {
+
+using namespace testing_support;
+
+template <class Kind>
+class Records : public ::testing::Test {
+ protected:
+  using record = typename Kind::record;
+
+  static std::string text_of(std::span<const std::byte> data) {
+    string_sink sink;
+    Kind::write(data, sink);
+    return sink.text();
+  }
+  static built_records<record> build(std::string text) {
+    return build_from_text<record>(std::move(text), [](const ini& doc) { return Kind::build(doc); });
+  }
+  static std::vector<std::byte> round_trip(std::span<const std::byte> data) {
+    return through_text(data, [](auto d, io::text_out& out) { Kind::write(d, out); },
+                        [](const ini& doc) { return Kind::build(doc); });
+  }
+  static std::vector<std::byte> bytes_of(const record& r) { return chunk_of({r}); }
+  // The record of a section that sets every field to `n`.
+  static std::vector<std::byte> record_of(unsigned n) {
+    const auto b = build(full_section(Kind::layout(), "s", n));
+    EXPECT_EQ(b.records.size(), 1u);
+    return b.records.empty() ? std::vector<std::byte>{} : bytes_of(b.records[0]);
+  }
+  static std::string section_word() { return std::string(Kind::layout().section_word); }
+};
+
+using kinds = ::testing::Types<glow_kind, light_kind>;
+TYPED_TEST_SUITE(Records, kinds);
+
+TYPED_TEST(Records, WritesTheExampleSection) {
+  EXPECT_EQ(this->text_of(this->bytes_of(TypeParam::example())), TypeParam::example_section);
+}
+
+TYPED_TEST(Records, WritesNothingForAnEmptyChunk) {
+  string_sink sink;
+  TypeParam::write({}, sink);
+  EXPECT_EQ(sink.text(), "");
+  EXPECT_EQ(sink.writes(), 0u);
+}
+
+TYPED_TEST(Records, WritesEachSectionInOneWrite) {
+  const auto r = TypeParam::example();
+  string_sink sink;
+  TypeParam::write(chunk_of({r, r, r}), sink);
+  EXPECT_EQ(sink.writes(), 3u);
+  const std::string word = this->section_word();
+  EXPECT_NE(sink.text().find("\n[" + word + "00001]\n"), std::string::npos);
+  EXPECT_NE(sink.text().find("\n[" + word + "00002]\n"), std::string::npos);
+}
+
+// The header line of every section, in order.
+std::vector<std::string> section_names(const std::string& text) {
+  std::vector<std::string> names;
+  std::size_t at = 0;
+  while ((at = text.find('[', at)) != std::string::npos) {
+    const std::size_t end = text.find(']', at);
+    names.push_back(text.substr(at + 1, end - at - 1));
+    at = end;
+  }
+  return names;
+}
+
+TYPED_TEST(Records, PadsNamesToFiveDigitsUpToAHundredThousandRecords) {
+  const std::string word = this->section_word();
+  const auto names = section_names(this->text_of(std::vector<std::byte>(100000 * TypeParam::record::size)));
+  ASSERT_EQ(names.size(), 100000u);
+  EXPECT_EQ(names.front(), word + "00000");
+  EXPECT_EQ(names[12], word + "00012");
+  EXPECT_EQ(names.back(), word + "99999");
+}
+
+TYPED_TEST(Records, PadsEveryNameToTheLastIndexBeyondAHundredThousand) {
+  const std::string word = this->section_word();
+  const auto names = section_names(this->text_of(std::vector<std::byte>(100001 * TypeParam::record::size)));
+  ASSERT_EQ(names.size(), 100001u);
+  EXPECT_EQ(names.front(), word + "000000");
+  EXPECT_EQ(names[99999], word + "099999");
+  EXPECT_EQ(names.back(), word + "100000");
+  EXPECT_TRUE(std::all_of(names.begin(), names.end(),
+                          [&](const std::string& n) { return n.size() == word.size() + 6; }));
+  // Byte-wise order of the names is the record order, as the build reads them.
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+}
+
+TYPED_TEST(Records, BuildsTheExampleRecord) {
+  const auto b = this->build(std::string(TypeParam::example_section));
+  ASSERT_EQ(b.records.size(), 1u);
+  EXPECT_EQ(this->bytes_of(b.records[0]), this->bytes_of(TypeParam::example()));
+  EXPECT_EQ(b.console, "");
+}
+
+TYPED_TEST(Records, GivesNoRecordsForADocumentWithoutSections) {
+  const auto b = this->build("; nothing but a comment\n\n");
+  EXPECT_EQ(b.bytes, 0u);
+  EXPECT_EQ(b.console, "");
+}
+
+TYPED_TEST(Records, TakesEverySectionInNameOrderParentsIncluded) {
+  const auto& layout = TypeParam::layout();
+  const auto b = this->build(full_section(layout, "b", 2) + full_section(layout, "a", 1) +
+                             full_section(layout, "a0", 3) + "[z] : a\n");
+  ASSERT_EQ(b.records.size(), 4u);
+  EXPECT_EQ(this->bytes_of(b.records[0]), this->record_of(1));  // a
+  EXPECT_EQ(this->bytes_of(b.records[1]), this->record_of(3));  // a0
+  EXPECT_EQ(this->bytes_of(b.records[2]), this->record_of(2));  // b
+  EXPECT_EQ(this->bytes_of(b.records[3]), this->record_of(1));  // z, everything from its parent a
+}
+
+// How a warning shows a field of a zero record.
+std::string zero_text(field_kind kind) {
+  return kind == field_kind::light_type ? "point" : field_text(kind, 0);
+}
+
+TYPED_TEST(Records, FirstSectionStartsFromZeroAndLooksKeysUpInFieldOrder) {
+  const auto b = this->build("[empty]\n");
+  ASSERT_EQ(b.records.size(), 1u);
+  // A default record: all zero (a light's type is point).
+  EXPECT_EQ(this->bytes_of(b.records[0]), this->bytes_of(typename TypeParam::record{}));
+  // Each lookup's line, then the warning at the header with the value built.
+  std::string expected;
+  for (const auto& field : TypeParam::layout().fields) {
+    expected += "key '" + std::string(field.key) + "' not found in section empty' \n";
+    expected += std::string(TypeParam::file) + ":1: warning: [empty] has no '" + std::string(field.key) +
+                "'; built as " + zero_text(field.kind) + ", as no section comes before it\n";
+  }
+  EXPECT_EQ(b.console, expected);
+}
+
+TYPED_TEST(Records, AMissingKeyKeepsThePreviousSectionsValue) {
+  const auto& layout = TypeParam::layout();
+  for (const auto& field : layout.fields) {
+    const auto b = this->build(full_section(layout, "s1", 1) + full_section(layout, "s2", 2, field.key));
+    ASSERT_EQ(b.records.size(), 2u);
+    const auto first = this->bytes_of(b.records[0]);
+    const auto second = this->bytes_of(b.records[1]);
+    EXPECT_EQ(field_bytes(second, layout, field), field_bytes(first, layout, field)) << field.key;
+    // The lookup's line, then the warning at s2's header with the value kept.
+    const std::string header_line = std::to_string(layout.fields.size() + 2);
+    EXPECT_EQ(b.console, "key '" + std::string(field.key) + "' not found in section s2' \n" +
+                             std::string(TypeParam::file) + ":" + header_line + ": warning: [s2] has no '" +
+                             std::string(field.key) + "'; the record keeps the previous section's value, " +
+                             field_text(field.kind, 1) + "\n");
+    // Every other field is the second section's own.
+    const auto own = this->record_of(2);
+    for (const auto& other : layout.fields) {
+      if (other.key == field.key) continue;
+      EXPECT_EQ(field_bytes(second, layout, other), field_bytes(own, layout, other)) << other.key;
+    }
+  }
+}
+
+TYPED_TEST(Records, RoundTripGivesBackChunksThatSurviveSixDecimals) {
+  for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+    levelgen::random rng(seed);
+    const auto data = TypeParam::make_chunk(rng, rng.below(TypeParam::six_decimal_records), true);
+    ASSERT_EQ(this->round_trip(data), data) << "seed " << seed;
+  }
+}
+
+TYPED_TEST(Records, RoundTripOfExactTextGivesBackEveryBit) {
+  // Random bytes: every float bit pattern, every id and every light type.
+  for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+    const auto data = random_records(seed, TypeParam::exact_records, TypeParam::record::size);
+    const auto back = through_text(data, [](auto d, io::text_out& out) { TypeParam::write(d, out, float_text::exact); },
+                                   [](const ini& doc) { return TypeParam::build(doc); });
+    ASSERT_TRUE(same_but_nan_payloads(back, data, TypeParam::record::size, TypeParam::floats_begin,
+                                      TypeParam::floats_end))
+        << "seed " << seed;
+  }
+}
+
+TYPED_TEST(Records, ExactTextDiffersFromTheDefaultOnlyWhereBitsAreLost) {
+  const auto data = random_records(5, TypeParam::differing_records, TypeParam::record::size);
+  string_sink six;
+  string_sink exact;
+  TypeParam::write(data, six);
+  TypeParam::write(data, exact, float_text::exact);
+  EXPECT_NE(six.text(), exact.text());
+  EXPECT_TRUE(differs_only_where_bits_are_lost(six.text(), exact.text()));
+  // Values that survive six decimals give the same text either way.
+  levelgen::random rng(6);
+  const auto plain = TypeParam::make_chunk(rng, TypeParam::six_decimal_records, true);
+  string_sink plain_six;
+  string_sink plain_exact;
+  TypeParam::write(plain, plain_six);
+  TypeParam::write(plain, plain_exact, float_text::exact);
+  EXPECT_EQ(plain_exact.text(), plain_six.text());
+}
+
+}  // namespace
+}  // namespace levelc::codecs

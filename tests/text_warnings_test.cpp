@@ -1,0 +1,245 @@
+// The built tool building from glow and light files with slips in them: every value the build
+// does not take as written is named in a warning "FILE:LINE: warning: ...", right after the
+// line it explains, with LF and CR LF files alike; and a warning changes no byte of the level.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/level_fixture.h"
+#include "tests/run_tool.h"
+
+namespace levelc {
+namespace {
+
+using namespace testing_support;
+
+constexpr const char* glows = "FSL_GLOWS.ltx";
+constexpr const char* lights = "FSL_LIGHT_DYNAMIC.ltx";
+
+struct warning_case {
+  const char* name;
+  const char* file;
+  std::string text;     // the file with the slip, with LF line ends
+  std::string clean;    // a file without it that builds the same bytes
+  std::string warning;  // the warning, without the file name
+  std::string after;    // the line right before the warning; empty: any
+};
+
+// The lines of standard output, without their line ends.
+std::vector<std::string> output_lines(const std::string& output) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (const char c : output) {
+    if (c == '\r') continue;
+    if (c == '\n') {
+      lines.push_back(line);
+      line.clear();
+    } else {
+      line += c;
+    }
+  }
+  return lines;
+}
+
+std::string crlf(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+// Builds in a fresh folder from the one text file; the run's output and the new level.
+struct built {
+  tool_run run;
+  std::string level;
+};
+
+built build_from(const char* file, const std::string& text) {
+  level_folder dir;
+  dir.write_level({});
+  write_file(dir.file(file), text);
+  built b{run_levelc(dir.path(), {"c"}), {}};
+  b.level = dir.contents("level.new");
+  return b;
+}
+
+class BuildWarnings : public ::testing::TestWithParam<warning_case> {};
+
+TEST_P(BuildWarnings, NamesTheSlipAtItsLineAndBuildsTheSameBytes) {
+  const auto& c = GetParam();
+  const built clean = build_from(c.file, c.clean);
+  ASSERT_EQ(clean.run.status, 0) << clean.run.output;
+  const std::string warning = std::string(c.file) + c.warning;
+  for (const bool windows_ends : {false, true}) {
+    SCOPED_TRACE(windows_ends ? "CR LF" : "LF");
+    const built b = build_from(c.file, windows_ends ? crlf(c.text) : c.text);
+    EXPECT_EQ(b.run.status, 0);
+    EXPECT_EQ(b.level, clean.level) << "a warning changed the level";
+    const auto lines = output_lines(b.run.output);
+    std::size_t found = lines.size();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (lines[i] == warning) {
+        EXPECT_EQ(found, lines.size()) << "said twice: " << warning;
+        found = i;
+      }
+    }
+    ASSERT_LT(found, lines.size()) << "no line\n" << warning << "\nin\n" << b.run.output;
+    if (!c.after.empty()) {
+      ASSERT_GT(found, 0u);
+      EXPECT_EQ(lines[found - 1], c.after) << b.run.output;
+    }
+  }
+}
+
+// A glow section with every key; `radius` and the others as given.
+std::string glow(const std::string& header, const std::string& position = "1,2,3", const std::string& radius = "4",
+                 const std::string& id = "5") {
+  return header + "\nposition = " + position + "\nradius = " + radius + "\nshader_texture_id = " + id + "\n";
+}
+
+// A light section with every key.
+std::string light(const std::string& controller = "7", const std::string& diffuse = "1,1,1,1") {
+  return "[light00000]\ncontroller_id=" + controller + "\ntype=spot\nposition=0,0,0\ndirection=0,0,0\n"
+         "diffuse=" + diffuse + "\nspecular=0,0,0,0\nambient=0,0,0,0\nrange=1\nfalloff=1\n"
+         "attenuation0=1\nattenuation1=0\nattenuation2=0\ntheta=1\nphi=1\n";
+}
+
+// The light with another type text (on its third line).
+std::string with_type(std::string text, const std::string& type) {
+  return text.replace(text.find("type=spot"), 9, "type=" + type);
+}
+
+const std::string after_appending_glows = "appending FSL_GLOWS";
+
+INSTANTIATE_TEST_SUITE_P(
+    Build, BuildWarnings,
+    ::testing::Values(
+        // Numbers taken in part or not at all.
+        warning_case{"number_in_part", glows, glow("[glow00002]", "1,2,3", "4,5"), glow("[glow00002]", "1,2,3", "4"),
+                     ":3: warning: [glow00002] radius '4,5' is read as 4", after_appending_glows},
+        warning_case{"no_number", glows, glow("[glow00000]", "1,2,3", "abc"), glow("[glow00000]", "1,2,3", "0"),
+                     ":3: warning: [glow00000] radius 'abc' is read as 0: it holds no number", ""},
+        warning_case{"empty_value", glows, glow("[glow00000]", "1,2,3", ""), glow("[glow00000]", "1,2,3", "0"),
+                     ":3: warning: [glow00000] radius '' is read as 0: the value is empty", ""},
+        warning_case{"integer_in_part", glows, glow("[glow00000]", "1,2,3", "4", "12abc"),
+                     glow("[glow00000]", "1,2,3", "4", "12"),
+                     ":4: warning: [glow00000] shader_texture_id '12abc' is read as 12", ""},
+        // Integers beyond their field.
+        warning_case{"beyond_sixteen_bits", glows, glow("[glow00000]", "1,2,3", "4", "70000"),
+                     glow("[glow00000]", "1,2,3", "4", "4464"),
+                     ":4: warning: [glow00000] shader_texture_id '70000' is read as 4464: beyond the field's "
+                     "range, 0 to 65535",
+                     ""},
+        warning_case{"negative_in_sixteen_bits", glows, glow("[glow00000]", "1,2,3", "4", "-1"),
+                     glow("[glow00000]", "1,2,3", "4", "65535"),
+                     ":4: warning: [glow00000] shader_texture_id '-1' is read as 65535: a negative number for "
+                     "a field without a sign",
+                     ""},
+        warning_case{"negative_controller_id", lights, light("-1"), light("4294967295"),
+                     ":2: warning: [light00000] controller_id '-1' is read as 4294967295: a negative number for "
+                     "a field without a sign",
+                     "appending FSL_LIGHT_DYNAMIC"},
+        warning_case{"controller_id_beyond_32_bits", lights, light("4294967297"), light("1"),
+                     ":2: warning: [light00000] controller_id '4294967297' is read as 1: beyond the field's "
+                     "range, 0 to 4294967295",
+                     ""},
+        // Vectors and colours with too few or too many numbers.
+        warning_case{"vector_too_short", glows, glow("[glow00000]", "1,2"), glow("[glow00000]", "1,2,0"),
+                     ":2: warning: [glow00000] position '1,2' is read as 1,2,0: 2 of 3 numbers; the missing "
+                     "ones are 0",
+                     after_appending_glows},
+        warning_case{"vector_too_long", glows, glow("[glow00000]", "1,2,3,4"), glow("[glow00000]", "1,2,3"),
+                     ":2: warning: [glow00000] position '1,2,3,4' is read as 1,2,3: 4 numbers for 3; the ones "
+                     "after the 3rd are dropped",
+                     ""},
+        warning_case{"vector_without_commas", glows, glow("[glow00000]", "1 2 3"), glow("[glow00000]", "1,0,0"),
+                     ":2: warning: [glow00000] position '1 2 3' is read as 1,0,0: 1 of 3 numbers; the missing "
+                     "ones are 0; the 1st number is a number only in part",
+                     ""},
+        warning_case{"vector_with_a_word", glows, glow("[glow00000]", "1,x,3"), glow("[glow00000]", "1,0,3"),
+                     ":2: warning: [glow00000] position '1,x,3' is read as 1,0,3: the 2nd number is no number", ""},
+        warning_case{"colour_too_short", lights, light("7", "0.5,1,1"), light("7", "0.5,1,1,0"),
+                     ":6: warning: [light00000] diffuse '0.5,1,1' is read as 0.5,1,1,0: 3 of 4 numbers; the "
+                     "missing ones are 0",
+                     ""},
+        // A key a section lacks, named at its header after the lookup's line, and a key no glow
+        // reads, with the key it is likely meant to be.
+        warning_case{"missing_key", glows,
+                     glow("[glow00000]") + "[glow00001]\npositon = 7,8,9\nradius = 4\nshader_texture_id = 5\n",
+                     glow("[glow00000]") + glow("[glow00001]"),
+                     ":5: warning: [glow00001] has no 'position'; the record keeps the previous section's value, "
+                     "1,2,3",
+                     "key 'position' not found in section glow00001' "},
+        warning_case{"misspelt_key", glows,
+                     glow("[glow00000]") + "[glow00001]\npositon = 7,8,9\nradius = 4\nshader_texture_id = 5\n",
+                     glow("[glow00000]") + glow("[glow00001]"),
+                     ":6: warning: [glow00001] unknown key 'positon'; did you mean 'position'?", ""},
+        warning_case{"swapped_letters", glows, glow("[glow00000]") + "raduis = 9\n", glow("[glow00000]"),
+                     ":5: warning: [glow00000] unknown key 'raduis'; did you mean 'radius'?", ""},
+        warning_case{"unknown_key", glows, glow("[glow00000]") + "colour = red\n", glow("[glow00000]"),
+                     ":5: warning: [glow00000] unknown key 'colour'; no glow reads it", ""},
+        warning_case{"first_section_lacks_a_key", glows, "[glow00000]\nposition = 1,2,3\nshader_texture_id = 5\n",
+                     glow("[glow00000]", "1,2,3", "0"),
+                     ":1: warning: [glow00000] has no 'radius'; built as 0, as no section comes before it",
+                     "key 'radius' not found in section glow00000' "},
+        // Headers: one given twice, a parent that is a record too, a parent no section has.
+        warning_case{"repeated_header", glows,
+                     glow("[glow00000]", "9,9,9") + glow("[glow00001]") + glow("[glow00000]", "1,1,1"),
+                     glow("[glow00000]", "1,1,1") + glow("[glow00001]"),
+                     ":9: warning: section [glow00000] again, first at line 1; the items under the earlier "
+                     "header are dropped",
+                     after_appending_glows},
+        warning_case{"parent_is_a_record", glows, glow("[base]") + "[glow00000] : base\n",
+                     glow("[base]") + glow("[glow00000]"),
+                     ":1: warning: [base] is the parent of [glow00000] and also becomes a glow of its own",
+                     "[ ]"},  // the parser's echo of the blank before the ":"
+        warning_case{"inherited_slip", glows,
+                     glow("[base]", "1,2,3", "4,5") + "[glow00000] : base\nposition = 1,2,3\nshader_texture_id = 5\n",
+                     glow("[base]") + glow("[glow00000]"),
+                     ":3: warning: [glow00000] radius '4,5' from [base] is read as 4", "parent defined as 'base'"},
+        warning_case{"parent_no_section_has", glows,
+                     "[glow00000] : nobody\nposition = 1,2,3\nshader_texture_id = 5\n",
+                     glow("[glow00000]", "1,2,3", "0"),
+                     ":1: warning: [glow00000] names the parent 'nobody', which no section has; the section "
+                     "inherits nothing",
+                     "ERROR: parent not found 'nobody'"},
+        warning_case{"listed_parent_no_section_has", glows, glow("[a]") + "[glow00001] : a, nobody\n",
+                     glow("[a]") + glow("[glow00001]"),
+                     ":5: warning: [glow00001] names the parent 'nobody', which no section has; the parents "
+                     "listed before it are not searched either",
+                     "ERROR: sub parent not found 'nobody'"},
+        // Lines of a multi-line value count; its value is echoed on one line.
+        warning_case{"multi_line_value", glows,
+                     "[glow00000]\nposition = 1,2,3\nradius = << END\n4x\nEND\nshader_texture_id = 5\n",
+                     glow("[glow00000]"), ":3: warning: [glow00000] radius '4x\\n' is read as 4", ""},
+        warning_case{"line_after_a_multi_line_value", glows,
+                     "[glow00000]\nposition = << END\n1,2,3\nEND\nradius = 4\nshader_texture_id = 70000\n",
+                     glow("[glow00000]", "1,2,3", "4", "4464"),
+                     ":6: warning: [glow00000] shader_texture_id '70000' is read as 4464: beyond the field's "
+                     "range, 0 to 65535",
+                     ""},
+        // Echoed text: control characters escaped, long values cut.
+        warning_case{"control_character", glows, glow("[glow00000]", "1,2,3", "4\x01"), glow("[glow00000]"),
+                     ":3: warning: [glow00000] radius '4\\x01' is read as 4", ""},
+        warning_case{"long_value", glows, glow("[glow00000]", "1,2,3", std::string("4").append(100, 'x')),
+                     glow("[glow00000]"),
+                     std::string(":3: warning: [glow00000] radius '4").append(79, 'x').append("...' is read as 4"), ""},
+        // The light type, with its line.
+        warning_case{"light_type", lights, with_type(light(), "spto"), with_type(light(), "point"),
+                     ":3: warning: [light00000] type 'spto' is not point, spot or directional; built as point",
+                     ""}),
+    [](const auto& case_info) { return std::string(case_info.param.name); });
+
+// A file without slips, as the split writes it, gives no warning at all.
+TEST(BuildWarnings, CleanFilesGiveNone) {
+  const built g = build_from(glows, glow("[glow00000]") + glow("[glow00001]", "-1.5,0,2"));
+  EXPECT_EQ(g.run.output.find("warning"), std::string::npos) << g.run.output;
+  const built l = build_from(lights, light());
+  EXPECT_EQ(l.run.output.find("warning"), std::string::npos) << l.run.output;
+}
+
+}  // namespace
+}  // namespace levelc
