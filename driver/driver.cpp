@@ -7,9 +7,7 @@
 
 #include "driver/options.h"
 #include "io/console.h"
-#include "io/input_file.h"
-#include "io/platform.h"
-#include "io/system_error.h"
+#include "level/chunk_table.h"
 #include "level/level_file.h"
 #include "levelc_version.h"
 
@@ -20,8 +18,10 @@ constexpr std::string_view usage_line = "usage: levelc d|c [-C dir] [--exact] [l
 
 void print_help() {
   io::say(usage_line);
-  io::say("  d  split the level file (default \"level\") into chunk files, FSL_SHADERS.txt,");
-  io::say("     FSL_GLOWS.ltx and FSL_LIGHT_DYNAMIC.ltx in the current folder");
+  io::say("  d  split the level file (default \"level\") into chunk files, " +
+          std::string(chunk(chunk_id::shaders).text_file) + ",");
+  io::say("     " + std::string(chunk(chunk_id::glows).text_file) + " and " +
+          std::string(chunk(chunk_id::light_dynamic).text_file) + " in the current folder");
   io::say("  c  build the level file's name with \".new\" appended from those files in the");
   io::say("     current folder; the level file itself must exist and is not changed");
   io::say("options, before or after the level file's name:");
@@ -33,28 +33,6 @@ void print_help() {
   io::say("  -h, --help         this text; in the mode's place");
   io::say("  -V, --version      the version; in the mode's place");
   io::say("exit status: 0 done, 1 failed (the reason is printed), 2 unknown mode or option");
-}
-
-// The level file must exist before anything is done; compile only needs its name, but a
-// missing file there is a mistyped name.
-bool level_file_exists(const std::string& name) {
-  io::input_file probe;
-  if (probe.open(name)) return true;
-  if (probe.missing()) {
-    io::say("file '" + name + "' not found...");
-  } else {
-    io::report(probe.error());
-  }
-  return false;
-}
-
-// The build reads its files from `folder`, which must exist: a mistyped name would otherwise
-// build a level without any of its chunks.
-bool folder_exists(const std::string& folder) {
-  std::string reason;
-  if (folder.empty() || io::platform::is_folder(folder, reason)) return true;
-  io::report({"open", folder, reason});
-  return false;
 }
 
 // Runs one operation. An allocation that cannot be satisfied (a chunk or text too large for
@@ -70,8 +48,7 @@ bool run_operation(Operation operation) {
   }
 }
 
-int run_mode(const command_line& line) {
-  level_file level(line.level, line.folder);
+int run_mode(level_file& level, const command_line& line) {
   if (line.mode.starts_with('d')) {
     io::say("decompile");
     const auto floats = line.exact ? codecs::float_text::exact : codecs::float_text::six_decimals;
@@ -80,7 +57,6 @@ int run_mode(const command_line& line) {
   }
   if (line.mode.starts_with('c')) {
     io::say("compile");
-    if (!folder_exists(line.folder)) return exit_status::failed;
     return run_operation([&] { return level.compile(); }) ? exit_status::ok : exit_status::failed;
   }
   io::say(usage_line);
@@ -112,9 +88,10 @@ int run(int argc, const char* const* argv) {
       break;
   }
   if (line.level_given) io::say("using file name " + line.level);
-  if (!level_file_exists(line.level)) return exit_status::failed;
+  level_file level(line.level, line.folder);
+  if (!level.open()) return exit_status::failed;
 
-  const int status = run_mode(line);
+  const int status = run_mode(level, line);
   io::say("");
   io::say("the end! =)");
   return status;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "io/platform.h"
+#include "io/system_error.h"
 
 namespace levelc::io {
 namespace {
@@ -27,8 +28,10 @@ unsigned long next_temp_number = 0;
 
 output_file::~output_file() { discard(); }
 
-void output_file::fail(std::string action, int err) {
-  if (!failure_) failure_ = failure{std::move(action), path_, errno_reason(err)};
+void output_file::fail(std::string_view action, int err) { fail(action, errno_reason(err)); }
+
+void output_file::fail(std::string_view action, const std::string& reason) {
+  if (failure_.ok()) failure_ = result::cannot(action, path_, reason);
 }
 
 bool output_file::create(const std::string& path, kind k) {
@@ -37,14 +40,15 @@ bool output_file::create(const std::string& path, kind k) {
   kind_ = k;
   used_ = 0;
   written_ = 0;
-  failure_.reset();
-  // The temporary stands beside the target, so the final rename stays on one file system.
-  for (int attempt = 0; attempt < 100; ++attempt) {
+  failure_ = {};
+  // The temporary stands beside the target, so the final rename stays on one file system. A
+  // taken name (a temporary that a crashed process with the same id left behind, however many)
+  // is skipped: each number gives a new name, so only another failure ends the search.
+  for (;;) {
     temp_path_ = path + ".levelc-" + std::to_string(platform::process_id()) + "-" +
                  std::to_string(next_temp_number++) + ".tmp";
     fd_ = platform::create_exclusive(temp_path_);
-    if (fd_ >= 0) break;
-    if (errno != EEXIST) break;
+    if (fd_ >= 0 || errno != EEXIST) break;
   }
   if (fd_ < 0) {
     fail("create", errno);
@@ -153,12 +157,12 @@ bool output_file::commit() {
   // The bytes reach the disk before the file takes its name, and the name before the run says
   // it is done: a crash at any moment leaves the target either as it was or complete.
   std::string reason;
-  if (flush() && !platform::flush_to_disk(fd_, reason)) failure_ = failure{"write", path_, reason};
+  if (flush() && !platform::flush_to_disk(fd_, reason)) fail("write", reason);
   if (platform::close_file(fd_) != 0) fail("write", errno);
   fd_ = -1;
   if (!failed()) {
     if (!platform::replace_file(temp_path_, path_, reason)) {
-      failure_ = failure{"replace", path_, reason};
+      fail("replace", reason);
     } else {
       temp_path_.clear();
       sync_folder();
@@ -176,7 +180,7 @@ void output_file::sync_folder() {
   const std::size_t slash = path_.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string() : path_.substr(0, slash == 0 ? 1 : slash);
   std::string reason;
-  if (!platform::sync_folder(folder, reason)) failure_ = failure{"replace", path_, reason};
+  if (!platform::sync_folder(folder, reason)) fail("replace", reason);
 #endif
 }
 

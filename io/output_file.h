@@ -6,8 +6,8 @@
 // whenever anything before it fails, the target is left exactly as it was, and the destructor
 // removes the temporary of a file that was not committed.
 //
-// The first failure is kept: later writes do nothing, commit() returns false, and failure()
-// says what happened. Nothing here prints; callers report failure().
+// The first failure is kept: later writes do nothing, commit() returns false, and error()
+// says what happened. Nothing here prints; callers show error().
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -17,7 +17,7 @@
 #include <string_view>
 
 #include "io/input_file.h"
-#include "io/system_error.h"
+#include "io/result.h"
 #include "io/text_out.h"
 
 namespace levelc::io {
@@ -54,8 +54,9 @@ class output_file final : public text_out {
   // Drops the temporary; the target is unchanged.
   void discard();
 
-  bool failed() const { return failure_.has_value(); }
-  const failure& error() const { return *failure_; }
+  bool failed() const { return !failure_.ok(); }
+  // The first failure ("error: cannot create|write|replace 'PATH': REASON"); ok() until one.
+  const result& error() const { return failure_; }
   const std::string& path() const { return path_; }
 
   // Bytes written so far.
@@ -67,7 +68,8 @@ class output_file final : public text_out {
   void put(const char* data, std::size_t size);
   bool flush();
   void sync_folder();
-  void fail(std::string action, int err);
+  void fail(std::string_view action, int err);
+  void fail(std::string_view action, const std::string& reason);
 
   int fd_ = -1;
   kind kind_ = kind::binary;
@@ -77,7 +79,7 @@ class output_file final : public text_out {
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
   std::uint64_t written_ = 0;
-  std::optional<failure> failure_;
+  result failure_;
 };
 
 }  // namespace levelc::io

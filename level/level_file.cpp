@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "io/console.h"
-#include "io/input_file.h"
 #include "io/output_file.h"
 #include "io/platform.h"
+#include "io/result.h"
 #include "level/build.h"
 #include "level/split.h"
 
@@ -17,82 +17,84 @@ level_file::level_file(std::string path_, std::string folder_)
 namespace {
 
 // Creates the folder a split writes to when it is missing; its parent must exist.
-step_result make_folder(const chunk_folder& folder) {
+io::result make_folder(const chunk_folder& folder) {
   std::string reason;
-  if (folder.path.empty() || io::platform::create_folder(folder.path, reason)) return std::nullopt;
-  return problem(io::failure{"create", folder.path, reason});
+  if (folder.path.empty() || io::platform::create_folder(folder.path, reason)) return {};
+  return io::result::cannot("create", folder.path, reason);
+}
+
+// The folder a build reads from must exist: a mistyped name would otherwise build a level
+// without any of its chunks.
+io::result folder_exists(const chunk_folder& folder) {
+  std::string reason;
+  if (folder.path.empty() || io::platform::is_folder(folder.path, reason)) return {};
+  return io::result::cannot("open", folder.path, reason);
 }
 
 }  // namespace
 
+bool level_file::open() {
+  if (level.is_open()) return true;
+  if (level.open(path)) return true;
+  if (level.missing()) {
+    io::say_problem("file '" + path + "' not found...");
+  } else {
+    io::say_problem(level.error());
+  }
+  return false;
+}
+
 bool level_file::decompile(codecs::float_text floats) {
-  io::input_file level;
-  if (!level.open(path)) {
-    report(problem(level.error()));
+  if (!level.is_open() && !level.open(path)) {
+    io::say_problem(level.error());
     return false;
   }
-  if (const auto error = make_folder(folder)) {
-    report(*error);
+  if (const auto error = make_folder(folder); !error.ok()) {
+    io::say_problem(error);
     return false;
   }
   const split::target to{folder, floats};
   for (;;) {
     const split::header_read next = split::read_header(level);
-    if (next.error) {
-      report(*next.error);
+    if (!next.error.ok()) {
+      io::say_problem(next.error);
       return false;
     }
     if (!next.header) return true;
     const chunk_header& header = *next.header;
     io::say("id:[" + std::to_string(header.id) + "] " + std::string(chunk_name(header.id)));
     io::say("length:" + std::to_string(header.data_size));
-    if (const auto error = split::split_chunk(header, level, to)) {
-      report(*error);
+    if (const auto error = split::split_chunk(header, level, to); !error.ok()) {
+      io::say_problem(error);
       return false;
     }
   }
 }
 
-namespace {
-
-step_result build_chunk(std::uint32_t id, const chunk_folder& from, io::output_file& level) {
-  switch (id) {
-    case chunk_id::shaders:
-      io::say("appending FSL_SHADERS");
-      return build::compile_shaders(from, level);
-    case chunk_id::glows:
-      io::say("appending FSL_GLOWS");
-      return build::compile_glows(from, level);
-    case chunk_id::light_dynamic:
-      io::say("appending FSL_LIGHT_DYNAMIC");
-      return build::compile_lights(from, level);
-    default:
-      return build::append_chunk(id, from, level);
-  }
-}
-
-}  // namespace
-
 bool level_file::compile() {
-  io::output_file level;
-  if (!level.create(path + ".new", io::output_file::kind::binary)) {
-    report(problem(level.error()));
+  if (const auto error = folder_exists(folder); !error.ok()) {
+    io::say_problem(error);
+    return false;
+  }
+  io::output_file out;
+  if (!out.create(path + ".new", io::output_file::kind::binary)) {
+    io::say_problem(out.error());
     return false;
   }
   bool ok = true;
   for (const std::uint32_t id : chunk_write_order) {
-    if (const auto error = build_chunk(id, folder, level)) {
-      report(*error);
+    if (const auto error = build::append_chunk(chunk(id), folder, out); !error.ok()) {
+      io::say_problem(error);
       ok = false;
     }
-    if (level.failed()) {
-      report(problem(level.error()));
-      return false;  // the unfinished new level file is discarded with `level`
+    if (out.failed()) {
+      io::say_problem(out.error());
+      return false;  // the unfinished new level file is discarded with `out`
     }
   }
   if (!ok) return false;
-  if (!level.commit()) {
-    report(problem(level.error()));
+  if (!out.commit()) {
+    io::say_problem(out.error());
     return false;
   }
   return true;

@@ -1,11 +1,12 @@
 #pragma once
 // The one object of a run: splits a level file into chunk and text files, or builds a new level
-// file from them. The steps of each operation (level/split.h, level/build.h) return what went
-// wrong; the two operations print it where the account of the run stands, and return false
-// when the run did not do all that was asked.
+// file from them. Its operations check what they need before they start, and are the one place
+// that prints what went wrong: the steps below them (level/split.h, level/build.h) return it.
+// Each returns false when the run did not do all that was asked.
 #include <string>
 
 #include "codecs/number_format.h"
+#include "io/input_file.h"
 #include "level/chunk.h"
 
 namespace levelc {
@@ -18,22 +19,29 @@ class level_file {
   level_file(const level_file&) = delete;
   level_file& operator=(const level_file&) = delete;
 
+  // Opens the level file, once for the whole run: the split reads it through this handle. The
+  // build never reads it, but needs it to exist, as a level missing there is a mistyped name.
+  // False when it cannot be opened, after "file 'NAME' not found..." or the system's line.
+  [[nodiscard]] bool open();
+
   // Splits the level file chunk by chunk: copied chunks to their chunk files, the shader,
-  // glow and light chunks to their text files, with floats written as `floats` says. Creates
-  // the folder (one level) when it is missing. Stops at the first chunk it cannot handle and
-  // returns false then; files of the chunks before it stay written.
+  // glow and light chunks to their text files, with floats written as `floats` says. Opens the
+  // level when open() was not called, and creates the folder (one level) when it is missing.
+  // Stops at the first chunk it cannot handle and returns false then; files of the chunks
+  // before it stay written.
   bool decompile(codecs::float_text floats = codecs::float_text::six_decimals);
 
-  // Builds `path`.new from the chunk and text files, in the fixed chunk order. A missing file
-  // leaves its chunk out. False when anything could not be read, parsed or written; no new
-  // level file appears then, and an earlier one is left as it was. Every id is visited even
-  // after a failure, so that one run names every faulty file; only a failure of the new level
-  // file itself ends the build at once.
+  // Builds `path`.new from the chunk and text files, in the fixed chunk order, after making
+  // sure that the folder they are read from exists. A missing file leaves its chunk out. False
+  // when anything could not be read, parsed or written; no new level file appears then, and an
+  // earlier one is left as it was. Every id is visited even after a failure, so that one run
+  // names every faulty file; only a failure of the new level file itself ends the build at once.
   bool compile();
 
  private:
   std::string path;
   chunk_folder folder;
+  io::input_file level;
 };
 
 }  // namespace levelc

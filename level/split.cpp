@@ -13,8 +13,8 @@
 #include "io/console.h"
 #include "io/endian.h"
 #include "io/output_file.h"
-#include "level/output_step.h"
 #include "level/text_diagnostics.h"
+#include "level/whole_file.h"
 
 namespace levelc::split {
 namespace {
@@ -28,34 +28,34 @@ void say_number(std::string_view text, std::uint64_t number) {
   io::say(std::string(text) + std::to_string(number));
 }
 
-problem short_data() { return problem("error3..."); }
+io::result short_data() { return io::result("error3..."); }
 
 // "error3..." after the system's line when the read failed rather than ended.
-problem short_data(const io::input_file& level) {
+io::result short_data(const io::input_file& level) {
   if (!level.failed()) return short_data();
-  return problem(level.error()).then("error3...");
+  return io::result(level.error()).then("error3...");
 }
 
 // A glow or light chunk holds whole records only; any other size cannot become text.
-step_result whole_records(std::uint32_t size, std::size_t record, std::string_view what) {
-  if (size % record == 0) return std::nullopt;
-  return problem("error: the " + std::string(what) + " chunk's " + std::to_string(size) +
-                 " bytes are not a whole number of " + std::to_string(record) + "-byte records");
+io::result whole_records(std::uint32_t size, std::size_t record, std::string_view what) {
+  if (size % record == 0) return {};
+  return io::result("error: the " + std::string(what) + " chunk's " + std::to_string(size) +
+                    " bytes are not a whole number of " + std::to_string(record) + "-byte records");
 }
 
 // Streams the chunk's data to its chunk file in bounded blocks. `already_read` holds the first
 // bytes of the data when the caller had to look at them.
-step_result copy_chunk(const chunk_header& header, std::span<const std::byte> already_read,
-                       io::input_file& level, const target& to) {
+io::result copy_chunk(const chunk_row& chunk, const chunk_header& header,
+                      std::span<const std::byte> already_read, io::input_file& level, const target& to) {
   const std::uint64_t rest = header.data_size - already_read.size();
   if (const auto left = level.remaining(); left && *left < rest) return short_data();
-  return write_whole_file(to.folder.file(chunk_name(header.id)), io::output_file::kind::binary,
-                          [&](io::output_file& out) -> step_result {
+  return write_whole_file(to.folder.file(chunk.name), io::output_file::kind::binary,
+                          [&](io::output_file& out) -> io::result {
                             out.write_bytes(already_read);
                             switch (out.copy_from(level, rest)) {
                               case io::copy_result::done:
                               case io::copy_result::output_failed:  // the file's own failure
-                                return std::nullopt;
+                                return {};
                               case io::copy_result::input_ended:
                               case io::copy_result::input_failed:
                                 break;
@@ -64,21 +64,23 @@ step_result copy_chunk(const chunk_header& header, std::span<const std::byte> al
                           });
 }
 
-step_result split_header_chunk(const chunk_header& header, io::input_file& level, const target& to) {
+io::result split_header_chunk(const chunk_row& chunk, const chunk_header& header, io::input_file& level,
+                              const target& to) {
   std::array<std::byte, header_data_size> head{};
   const std::size_t got = header.data_size < header_data_size ? 0 : level.read(head);
   if (got < header_data_size) {
-    if (level.failed()) return problem(level.error()).then("error2...");
-    return problem("error2...");
+    if (level.failed()) return io::result(level.error()).then("error2...");
+    return io::result("error2...");
   }
   say_number("\t Dorv version:", io::read_u16_le(head.data()));
   say_number("\t Dorv quality:", io::read_u16_le(head.data() + 2));
-  return copy_chunk(header, head, level, to);
+  return copy_chunk(chunk, header, head, level, to);
 }
 
 // The chunk's data, whole. A chunk that runs past the end of the level file is refused before
-// anything is allocated for it.
-step_result read_data(const chunk_header& header, io::input_file& level, std::vector<std::byte>& data) {
+// anything is allocated for it; from a pipe, whose length is unknown, the data is taken in
+// bounded steps, so that only bytes that are there take memory.
+io::result read_data(const chunk_header& header, io::input_file& level, std::vector<std::byte>& data) {
   const std::uint32_t size = header.data_size;
   const auto left = level.remaining();
   if (left && *left < size) return short_data();
@@ -91,31 +93,51 @@ step_result read_data(const chunk_header& header, io::input_file& level, std::ve
     if (n < want) break;
   }
   data.resize(got);
-  if (got == size) return std::nullopt;
+  if (got == size) return {};
   return short_data(level);
+}
+
+// Writes the text file of a chunk's data, after the found line.
+template <typename Write>
+io::result write_text(const chunk_row& chunk, const target& to, std::uint64_t found, Write&& write) {
+  return write_whole_file(to.folder.file(chunk.text_file), io::output_file::kind::text,
+                          [&](io::output_file& out) -> io::result {
+                            say_number("\t found: ", found);
+                            write(out);
+                            return {};
+                          });
+}
+
+io::result split_shaders(const chunk_row& chunk, const chunk_header& header, io::input_file& level,
+                         const target& to) {
+  io::say("\t parsing \"shaders\"");
+  std::vector<std::byte> data;
+  if (auto error = read_data(header, level, data); !error.ok()) return error;
+  auto error = write_text(chunk, to, codecs::shader_count(data),
+                          [&](io::text_out& out) { codecs::write_shader_list(data, out); });
+  if (!error.ok()) return error;
+  // The build refuses a shader list that starts with a byte-order mark, which is what an editor
+  // saving "UTF-8 with BOM" or UTF-16 leaves; a first name that starts with those bytes cannot
+  // come back, and the user is told so now rather than by a refused build.
+  const auto first = codecs::first_shader_name(data);
+  if (first && look_at_start(*first) != text_start::plain) {
+    io::say(to.folder.file(chunk.text_file) +
+            ":1: warning: the first shader name starts with the bytes of a byte-order mark; "
+            "the build refuses such a file");
+  }
+  return {};
 }
 
 using record_writer = void (*)(std::span<const std::byte>, io::text_out&, codecs::float_text);
 
-// Writes the text file `name` of a chunk's data, after the found line.
-template <typename Write>
-step_result write_text(const target& to, std::string_view name, std::uint64_t found, Write&& write) {
-  return write_whole_file(to.folder.file(name), io::output_file::kind::text,
-                          [&](io::output_file& out) -> step_result {
-                            say_number("\t found: ", found);
-                            write(out);
-                            return std::nullopt;
-                          });
-}
-
 // The glow and light chunks: whole records, one section each.
-step_result split_records(const chunk_header& header, io::input_file& level, const target& to,
-                          std::string_view what, std::size_t record, std::string_view name,
-                          record_writer write) {
+io::result split_records(const chunk_row& chunk, const chunk_header& header, io::input_file& level,
+                         const target& to, std::string_view what, std::size_t record,
+                         record_writer write) {
   std::vector<std::byte> data;
-  if (auto error = read_data(header, level, data)) return error;
-  if (auto error = whole_records(header.data_size, record, what)) return error;
-  return write_text(to, name, header.data_size / record,
+  if (auto error = read_data(header, level, data); !error.ok()) return error;
+  if (auto error = whole_records(header.data_size, record, what); !error.ok()) return error;
+  return write_text(chunk, to, header.data_size / record,
                     [&](io::text_out& out) { write(data, out, to.floats); });
 }
 
@@ -124,61 +146,35 @@ step_result split_records(const chunk_header& header, io::input_file& level, con
 header_read read_header(io::input_file& level) {
   std::array<std::byte, chunk_header::size> bytes{};
   const std::size_t got = level.read(bytes);
-  if (got == chunk_header::size) return {chunk_header::read(bytes), std::nullopt};
+  if (got == chunk_header::size) return {chunk_header::read(bytes), {}};
   // The end of the file at a chunk header ends the split; a trailing fragment of one to
   // seven bytes is ignored the same way. Only a read error is a failure.
   if (!level.failed()) return {};
-  return {std::nullopt, problem(level.error()).then("error1..." + std::to_string(got))};
+  return {std::nullopt, io::result(level.error()).then("error1..." + std::to_string(got))};
 }
 
-step_result split_chunk(const chunk_header& header, io::input_file& level, const target& to) {
-  switch (header.id) {
-    case chunk_id::header: return split_header_chunk(header, level, to);
-    case chunk_id::shaders: return decompile_shaders(header, level, to);
-    case chunk_id::light_dynamic: return decompile_lights(header, level, to);
-    case chunk_id::glows: return decompile_glows(header, level, to);
-    default: break;
-  }
-  if (header.id > chunk_id::last_known) {
+io::result split_chunk(const chunk_header& header, io::input_file& level, const target& to) {
+  const chunk_row* chunk = find_chunk(header.id);
+  if (chunk == nullptr) {
     // The count is that of the header bytes read, which is always a whole header here.
-    return problem("unkown block... nu ego nafig..." + std::to_string(chunk_header::size));
+    return io::result("unkown block... nu ego nafig..." + std::to_string(chunk_header::size));
   }
-  return copy_chunk(header, {}, level, to);
-}
-
-step_result decompile_shaders(const chunk_header& header, io::input_file& level, const target& to) {
-  io::say("\t parsing \"shaders\"");
-  std::vector<std::byte> data;
-  if (auto error = read_data(header, level, data)) return error;
-  constexpr std::string_view name = "FSL_SHADERS.txt";
-  auto error = write_text(to, name, codecs::shader_count(data),
-                          [&](io::text_out& out) { codecs::write_shader_list(data, out); });
-  if (error) return error;
-  // The build refuses a shader list that starts with a byte-order mark, which is what an editor
-  // saving "UTF-8 with BOM" or UTF-16 leaves; a first name that starts with those bytes cannot
-  // come back, and the user is told so now rather than by a refused build.
-  constexpr std::size_t first_name = 5;
-  if (codecs::shader_count(data) != 1 && data.size() > first_name) {
-    const std::string_view names(reinterpret_cast<const char*>(data.data()) + first_name,
-                                 data.size() - first_name);
-    if (look_at_start(names) != text_start::plain) {
-      io::say(to.folder.file(name) +
-              ":1: warning: the first shader name starts with the bytes of a byte-order mark; "
-              "the build refuses such a file");
-    }
+  switch (chunk->kind) {
+    case chunk_kind::copied:
+      return copy_chunk(*chunk, header, {}, level, to);
+    case chunk_kind::header:
+      return split_header_chunk(*chunk, header, level, to);
+    case chunk_kind::shaders:
+      return split_shaders(*chunk, header, level, to);
+    case chunk_kind::glows:
+      return split_records(*chunk, header, level, to, "glow", codecs::glow_record::size,
+                           &codecs::write_glows);
+    case chunk_kind::lights:
+      io::say("\t parsing \"lights\"");
+      return split_records(*chunk, header, level, to, "light", codecs::light_record::size,
+                           &codecs::write_lights);
   }
-  return std::nullopt;
-}
-
-step_result decompile_glows(const chunk_header& header, io::input_file& level, const target& to) {
-  return split_records(header, level, to, "glow", codecs::glow_record::size, "FSL_GLOWS.ltx",
-                       &codecs::write_glows);
-}
-
-step_result decompile_lights(const chunk_header& header, io::input_file& level, const target& to) {
-  io::say("\t parsing \"lights\"");
-  return split_records(header, level, to, "light", codecs::light_record::size, "FSL_LIGHT_DYNAMIC.ltx",
-                       &codecs::write_lights);
+  return {};  // not reached: every kind returns above, and the compiler checks that all are there
 }
 
 }  // namespace levelc::split

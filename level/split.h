@@ -9,8 +9,8 @@
 
 #include "codecs/number_format.h"
 #include "io/input_file.h"
+#include "io/result.h"
 #include "level/chunk.h"
-#include "level/problem.h"
 
 namespace levelc::split {
 
@@ -24,17 +24,13 @@ struct target {
 // of one to seven bytes after the last chunk counts as its end), or a read error.
 struct header_read {
   std::optional<chunk_header> header;
-  step_result error;  // "error1..." and the count of header bytes read, after the system's line
+  io::result error;  // "error1..." and the count of header bytes read, after the system's line
 };
 
 header_read read_header(io::input_file& level);
 
-// Splits the chunk of `header` into `to`. An id above 11 stops the split.
-step_result split_chunk(const chunk_header& header, io::input_file& level, const target& to);
-
-// The three text chunks. Each reads the chunk's data whole, then writes its text file.
-step_result decompile_shaders(const chunk_header& header, io::input_file& level, const target& to);
-step_result decompile_glows(const chunk_header& header, io::input_file& level, const target& to);
-step_result decompile_lights(const chunk_header& header, io::input_file& level, const target& to);
+// Splits the chunk of `header` into `to`, as the chunk table's kind of its id says. An id
+// beyond the table stops the split.
+io::result split_chunk(const chunk_header& header, io::input_file& level, const target& to);
 
 }  // namespace levelc::split
