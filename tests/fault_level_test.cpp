@@ -2,10 +2,19 @@
 // and chunk headers that declare far more data than there is or than memory holds. Each run
 // must say why in one line, exit with status 1, leave no temporary or partial file, and keep
 // every earlier file of the same name byte for byte.
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -171,6 +180,53 @@ TEST_P(HugeChunkUnderAMemoryLimit, DeclaredPastTheEndIsCaughtBeforeAllocating) {
   dir.expect_entries(dir.earlier_names_and({"level"}));
 }
 
+// A level given through a pipe (a FIFO) has no size to check a declared one against: the split
+// reads such a chunk in bounded steps until the pipe ends, so the same 4 GB header with three
+// bytes behind it ends as it does in a file, within 1 GiB, and the pipe is opened only once
+// (a second open would wait for a writer that has gone).
+class HugeChunkThroughAPipe : public ::testing::TestWithParam<huge_case> {};
+
+// Opens the FIFO `path` for writing once a reader has it open (waiting up to 30 s), writes
+// `bytes` and closes it. A reader that stops early ends the writing without a signal.
+void feed_fifo(const std::string& path, const std::string& bytes) {
+  int fd = -1;
+  for (int attempt = 0; attempt < 3000 && fd < 0; ++attempt) {
+    fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (fd < 0) return;
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+}
+
+TEST_P(HugeChunkThroughAPipe, IsReadInBoundedStepsUntilThePipeEnds) {
+  const auto& c = GetParam();
+  fault_folder dir;
+  ASSERT_EQ(::mkfifo(dir.level_path().c_str(), 0600), 0);
+  dir.write_earlier(split_outputs);
+  const std::string level = as_string(level_of({{3, "visuals"}})) + header_bytes(c.id, 0xFFFFFFFFu) + "abc";
+  const auto old_handler = std::signal(SIGPIPE, SIG_IGN);
+  std::thread writer(feed_fifo, dir.level_path(), level);
+  run_limits limits;
+  limits.address_space_limit = one_gib;
+  const auto r = run_levelc(dir.path(), {"d"}, limits);
+  writer.join();
+  std::signal(SIGPIPE, old_handler);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(between_banner_and_closing(r.output),
+            "decompile\nid:[3] FSL_VISUALS\nlength:7\nid:["s + std::to_string(c.id) + "] " +
+                std::string(chunk_name(c.id)) + "\nlength:4294967295\n" + c.tail);
+  EXPECT_EQ(dir.contents("FSL_VISUALS"), "visuals");
+  dir.expect_earlier_files_kept({"FSL_VISUALS"});
+  dir.expect_entries(dir.earlier_names_and({"level"}));
+}
+
 // A level that really is that long (a sparse file): a text chunk is read whole, which cannot
 // fit in 1 GiB; the run must say so rather than die. (Copied chunks are streamed.)
 class TextChunkTooLargeForMemory : public ::testing::TestWithParam<huge_case> {};
@@ -202,6 +258,14 @@ INSTANTIATE_TEST_SUITE_P(
     Chunks, HugeChunkUnderAMemoryLimit,
     ::testing::Values(huge_case{"copied", 9, "error3...\n"}, huge_case{"id_zero", 0, "error3...\n"},
                       huge_case{"header", 1, "error2...\n"},
+                      huge_case{"shaders", 2, "\t parsing \"shaders\"\nerror3...\n"},
+                      huge_case{"lights", 6, "\t parsing \"lights\"\nerror3...\n"},
+                      huge_case{"glows", 7, "error3...\n"}),
+    [](const ::testing::TestParamInfo<huge_case>& p) { return std::string(p.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Chunks, HugeChunkThroughAPipe,
+    ::testing::Values(huge_case{"copied", 9, "error3...\n"}, huge_case{"header", 1, "error2...\n"},
                       huge_case{"shaders", 2, "\t parsing \"shaders\"\nerror3...\n"},
                       huge_case{"lights", 6, "\t parsing \"lights\"\nerror3...\n"},
                       huge_case{"glows", 7, "error3...\n"}),

@@ -263,6 +263,41 @@ TEST(WriteLimit, AtTheExactSizeOfTheNewLevel) {
   EXPECT_EQ(dir.contents("level.new"), as_string(level));
 }
 
+// A run that is killed leaves its temporary files behind. A later process that happens to get
+// the same process id must skip their names, however many there are, and leave them alone.
+TEST(StaleTemporaries, OfAnEarlierProcessWithTheSameIdAreSkipped) {
+  fault_folder dir;
+  const std::string level = as_string(level_of({{3, "visuals"}}));
+  write_file(dir.level_path(), level);
+  constexpr int stale_count = 300;
+  std::vector<std::string> stale_names;
+  run_limits limits;
+  limits.before_start = [&stale_names] {
+    for (const char* target : {"FSL_VISUALS", "level.new"})
+      for (int n = 0; n < stale_count; ++n) {
+        const std::string name = std::string(target) + ".levelc-" + std::to_string(getpid()) + "-" +
+                                 std::to_string(n) + ".tmp";
+        write_file(name, "stale");
+        stale_names.push_back(name);  // in the tool's process only; the test lists the folder
+      }
+  };
+  const auto split = run_levelc(dir.path(), {"d"}, limits);
+  EXPECT_EQ(split.status, 0) << split.output;
+  EXPECT_EQ(dir.contents("FSL_VISUALS"), "visuals");
+  const auto build = run_levelc(dir.path(), {"c"}, limits);
+  EXPECT_EQ(build.status, 0) << build.output;
+  EXPECT_EQ(dir.contents("level.new"), level);
+  // Both runs' stale files are still there, untouched, beside the three files written.
+  std::size_t stale = 0;
+  for (const auto& name : dir.entries()) {
+    if (!name.ends_with(".tmp")) continue;
+    ++stale;
+    EXPECT_EQ(dir.contents(name), "stale") << name;
+  }
+  EXPECT_EQ(stale, 2u * 2u * stale_count);
+  EXPECT_EQ(dir.entries().size(), 2u * 2u * stale_count + 3u);
+}
+
 #endif  // !_WIN32
 
 }  // namespace
