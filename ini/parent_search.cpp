@@ -13,11 +13,20 @@ namespace {
 
 using section_ref = std::size_t;
 
-void say_quoted(std::string_view before, std::string_view name, std::string_view after = "'") {
+std::string quoted(std::string_view before, std::string_view name, std::string_view after = "'") {
   std::string line;
   line.reserve(before.size() + name.size() + after.size());
   line.append(before).append(name).append(after);
-  io::say(line);
+  return line;
+}
+
+void say_quoted(std::string_view before, std::string_view name, std::string_view after = "'") {
+  io::say(quoted(before, name, after));
+}
+
+// The search's "ERROR: ..." lines are problems, shown also when only problems are.
+void say_quoted_problem(std::string_view before, std::string_view name) {
+  io::say_problem(quoted(before, name));
 }
 
 // The state of the search written out as an explicit stack, one frame per section whose own
@@ -104,12 +113,12 @@ class parent_search {
   step enter_single(section_ref s, std::string_view name) {
     const auto parent = find_section(name);
     if (!parent) {
-      say_quoted("ERROR: parent not found '", name);
+      say_quoted_problem("ERROR: parent not found '", name);
       return failed(s);
     }
     push(frame{s, {}, 0, false});
     if (on_path(*parent)) {
-      say_quoted("ERROR: parent loop '", name);
+      say_quoted_problem("ERROR: parent loop '", name);
       return pop_failed();
     }
     if (searched(*parent)) {
@@ -141,11 +150,11 @@ class parent_search {
       const auto parent = find_section(name);
       if (!parent) {
         // A missing name ends this list at once; the names listed before it are not tried.
-        say_quoted("ERROR: sub parent not found '", name);
+        say_quoted_problem("ERROR: sub parent not found '", name);
         return pop_failed();
       }
       if (on_path(*parent)) {
-        say_quoted("ERROR: parent loop '", name);
+        say_quoted_problem("ERROR: parent loop '", name);
         continue;
       }
       if (searched(*parent)) {

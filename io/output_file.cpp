@@ -40,6 +40,7 @@ bool output_file::create(const std::string& path, kind k) {
   kind_ = k;
   used_ = 0;
   written_ = 0;
+  renamed_ = false;
   failure_ = {};
   // The temporary stands beside the target, so the final rename stays on one file system. A
   // taken name (a temporary that a crashed process with the same id left behind, however many)
@@ -165,6 +166,7 @@ bool output_file::commit() {
       fail("replace", reason);
     } else {
       temp_path_.clear();
+      renamed_ = true;
       sync_folder();
     }
   }

@@ -54,6 +54,10 @@ class output_file final : public text_out {
   // Drops the temporary; the target is unchanged.
   void discard();
 
+  // Whether commit() renamed the file into place; true also when only the step after the rename
+  // (the folder's sync) failed.
+  bool renamed() const { return renamed_; }
+
   bool failed() const { return !failure_.ok(); }
   // The first failure ("error: cannot create|write|replace 'PATH': REASON"); ok() until one.
   const result& error() const { return failure_; }
@@ -79,6 +83,7 @@ class output_file final : public text_out {
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
   std::uint64_t written_ = 0;
+  bool renamed_ = false;
   result failure_;
 };
 

@@ -120,7 +120,13 @@ io::result append_chunk(const chunk_row& chunk, const chunk_folder& from, io::ou
   // Looking prints nothing, so a text chunk's line still stands before anything said about its
   // file; a copied chunk's line stands only once its file is found good to copy.
   if (chunk.appending_before_lookup || (!found.missing && found.error.ok())) io::say("appending " + std::string(chunk.name));
-  if (found.missing) return {};
+  if (found.missing) {
+    // A copied chunk's file is often absent by design; a text chunk's file always comes from
+    // the split, so its absence is worth a word.
+    if (!chunk.text_file.empty())
+      io::warn(found.path + ": missing; the new level has no " + std::string(chunk.what) + " chunk");
+    return {};
+  }
   if (!found.error.ok()) return found.error;
   switch (chunk.kind) {
     case chunk_kind::copied:

@@ -23,6 +23,7 @@ struct chunk_row {
   std::string_view name;
   std::string_view text_file;  // empty: the chunk is copied to its chunk file, named `name`
   chunk_kind kind;
+  std::string_view what;  // a text chunk in messages ("the glow chunk"); empty for the others
   // Whether the build prints "appending NAME" before it looks for the chunk's file, and so
   // also when the file is missing. It does for the three text chunks: their line announces the
   // codec, which then looks for its text file, so even a build without any file shows their
@@ -31,18 +32,18 @@ struct chunk_row {
 };
 
 inline constexpr std::array<chunk_row, 12> chunk_table = {{
-    {0, "FSL_UNKNOWN_0x0", {}, chunk_kind::copied, false},
-    {1, "FSL_HEADER", {}, chunk_kind::header, false},
-    {2, "FSL_SHADERS", "FSL_SHADERS.txt", chunk_kind::shaders, true},
-    {3, "FSL_VISUALS", {}, chunk_kind::copied, false},
-    {4, "FSL_PORTALS", {}, chunk_kind::copied, false},
-    {5, "FSL_UNKNOWN_0x5", {}, chunk_kind::copied, false},
-    {6, "FSL_LIGHT_DYNAMIC", "FSL_LIGHT_DYNAMIC.ltx", chunk_kind::lights, true},
-    {7, "FSL_GLOWS", "FSL_GLOWS.ltx", chunk_kind::glows, true},
-    {8, "FSL_SECTORS", {}, chunk_kind::copied, false},
-    {9, "FSL_VB", {}, chunk_kind::copied, false},
-    {10, "FSL_IB", {}, chunk_kind::copied, false},
-    {11, "FSL_SWIS", {}, chunk_kind::copied, false},
+    {0, "FSL_UNKNOWN_0x0", {}, chunk_kind::copied, {}, false},
+    {1, "FSL_HEADER", {}, chunk_kind::header, {}, false},
+    {2, "FSL_SHADERS", "FSL_SHADERS.txt", chunk_kind::shaders, "shader", true},
+    {3, "FSL_VISUALS", {}, chunk_kind::copied, {}, false},
+    {4, "FSL_PORTALS", {}, chunk_kind::copied, {}, false},
+    {5, "FSL_UNKNOWN_0x5", {}, chunk_kind::copied, {}, false},
+    {6, "FSL_LIGHT_DYNAMIC", "FSL_LIGHT_DYNAMIC.ltx", chunk_kind::lights, "light", true},
+    {7, "FSL_GLOWS", "FSL_GLOWS.ltx", chunk_kind::glows, "glow", true},
+    {8, "FSL_SECTORS", {}, chunk_kind::copied, {}, false},
+    {9, "FSL_VB", {}, chunk_kind::copied, {}, false},
+    {10, "FSL_IB", {}, chunk_kind::copied, {}, false},
+    {11, "FSL_SWIS", {}, chunk_kind::copied, {}, false},
 }};
 
 // The name of every id beyond the table; no file has it, and the split stops at such an id.

@@ -11,8 +11,8 @@
 
 namespace levelc {
 
-level_file::level_file(std::string path_, std::string folder_)
-    : path(std::move(path_)), folder{std::move(folder_)} {}
+level_file::level_file(std::string path_, std::string folder_, bool strict_)
+    : path(std::move(path_)), folder{std::move(folder_)}, strict(strict_) {}
 
 namespace {
 
@@ -31,7 +31,33 @@ io::result folder_exists(const chunk_folder& folder) {
   return io::result::cannot("open", folder.path, reason);
 }
 
+// "the current folder" or "'work'".
+std::string folder_words(const chunk_folder& folder) {
+  return folder.path.empty() ? "the current folder" : "'" + folder.path + "'";
+}
+
+// "1 file", "2 files".
+std::string count_of(std::size_t n, std::string_view one, std::string_view many) {
+  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
+
 }  // namespace
+
+void level_file::start(account::operation what) {
+  done = {};
+  done.what = what;
+  done.warnings_before = io::warning_count();
+}
+
+std::size_t level_file::warnings() const { return io::warning_count() - done.warnings_before; }
+
+bool level_file::failed_by_warnings() {
+  if (!strict || warnings() == 0) return false;
+  done.strict_failed = true;
+  io::say_problem("error: " + count_of(warnings(), "warning", "warnings") +
+                  " and --strict: the run fails");
+  return true;
+}
 
 bool level_file::open() {
   if (level.is_open()) return true;
@@ -45,6 +71,7 @@ bool level_file::open() {
 }
 
 bool level_file::decompile(codecs::float_text floats) {
+  start(account::operation::split);
   if (!level.is_open() && !level.open(path)) {
     io::say_problem(level.error());
     return false;
@@ -54,24 +81,46 @@ bool level_file::decompile(codecs::float_text floats) {
     return false;
   }
   const split::target to{folder, floats};
+  std::size_t fragment = 0;
   for (;;) {
+    done.at = level.position();
+    done.chunk.reset();
     const split::header_read next = split::read_header(level);
     if (!next.error.ok()) {
       io::say_problem(next.error);
       return false;
     }
-    if (!next.header) return true;
+    if (!next.header) {
+      fragment = next.fragment;
+      break;
+    }
     const chunk_header& header = *next.header;
+    done.chunk = header;
     io::say("id:[" + std::to_string(header.id) + "] " + std::string(chunk_name(header.id)));
     io::say("length:" + std::to_string(header.data_size));
     if (const auto error = split::split_chunk(header, level, to); !error.ok()) {
       io::say_problem(error);
       return false;
     }
+    ++done.written;
   }
+  // The document leaves both cases out without a word; the user should know that nothing, or
+  // not everything, became a file.
+  if (level.position() == 0) {
+    io::warn("warning: the level file '" + path + "' is empty; there is nothing to split");
+  } else if (fragment != 0) {
+    io::warn("warning: the level file '" + path + "' ends with " + count_of(fragment, "byte", "bytes") +
+             " after its last chunk (from byte " + std::to_string(*done.at) +
+             "), too few for a chunk header; they were left out");
+  }
+  done.at.reset();
+  if (failed_by_warnings()) return false;
+  done.succeeded = true;
+  return true;
 }
 
 bool level_file::compile() {
+  start(account::operation::build);
   if (const auto error = folder_exists(folder); !error.ok()) {
     io::say_problem(error);
     return false;
@@ -83,6 +132,7 @@ bool level_file::compile() {
   }
   bool ok = true;
   for (const std::uint32_t id : chunk_write_order) {
+    const std::uint64_t before = out.size();
     if (const auto error = build::append_chunk(chunk(id), folder, out); !error.ok()) {
       io::say_problem(error);
       ok = false;
@@ -91,13 +141,60 @@ bool level_file::compile() {
       io::say_problem(out.error());
       return false;  // the unfinished new level file is discarded with `out`
     }
+    if (out.size() != before) ++done.written;
   }
   if (!ok) return false;
-  if (!out.commit()) {
-    io::say_problem(out.error());
+  if (done.written == 0) {
+    // Every file was missing: most likely the build looks in the wrong folder. A level without
+    // any chunk is of no use, and must not replace one that has them.
+    io::say_problem("error: nothing to build: " + folder_words(folder) +
+                    " holds no chunk file and no text file; -C DIR reads them from another folder");
     return false;
   }
+  if (failed_by_warnings()) return false;
+  if (!out.commit()) {
+    io::say_problem(out.error());
+    done.renamed_but_failed = out.renamed();
+    return false;
+  }
+  done.succeeded = true;
   return true;
+}
+
+std::string level_file::closing_line() const {
+  const std::string warned = count_of(warnings(), "warning", "warnings");
+  if (done.what == account::operation::split) {
+    const std::string files = count_of(done.written, "file", "files");
+    if (done.succeeded) {
+      return "levelc: split '" + path + "' into " + files + " in " + folder_words(folder) + ", " + warned;
+    }
+    if (done.strict_failed) {
+      return "levelc: split '" + path + "' into " + files + " in " + folder_words(folder) + ", but " +
+             warned + " fail the run (--strict)";
+    }
+    std::string line = "levelc: the split stopped ";
+    if (done.chunk) {
+      line += "at chunk " + std::to_string(done.chunk->id) + " (" + std::string(chunk_name(done.chunk->id)) +
+              ") at byte " + std::to_string(*done.at);
+    } else if (done.at) {
+      line += "at the chunk header at byte " + std::to_string(*done.at);
+    } else {
+      line += "before the first chunk";
+    }
+    return line + "; " + files + " written before it";
+  }
+  const std::string new_level = "'" + path + ".new'";
+  if (done.succeeded) {
+    return "levelc: wrote " + new_level + ": " + count_of(done.written, "chunk", "chunks") + ", " + warned;
+  }
+  if (done.renamed_but_failed) {
+    return "levelc: wrote " + new_level + ", but it may not have reached the disk (the line above says why)";
+  }
+  io::input_file earlier;
+  std::string line = "levelc: no new level was written";
+  if (done.strict_failed) line += " (" + warned + " and --strict)";
+  if (earlier.open(path + ".new")) line += "; the earlier " + new_level + " is kept as it was";
+  return line;
 }
 
 }  // namespace levelc

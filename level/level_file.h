@@ -2,7 +2,11 @@
 // The one object of a run: splits a level file into chunk and text files, or builds a new level
 // file from them. Its operations check what they need before they start, and are the one place
 // that prints what went wrong: the steps below them (level/split.h, level/build.h) return it.
-// Each returns false when the run did not do all that was asked.
+// Each returns false when the run did not do all that was asked, and leaves an account of what
+// it did for the run's closing line.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "codecs/number_format.h"
@@ -15,7 +19,9 @@ class level_file {
  public:
   // `path` names the level file. Chunk and text files are read and written in `folder`
   // (empty: the current directory); the new level file is `path` with ".new" appended.
-  explicit level_file(std::string path, std::string folder = {});
+  // `strict`: a warning fails the operation, after every warning has been shown; the build
+  // then writes no new level file.
+  explicit level_file(std::string path, std::string folder = {}, bool strict = false);
   level_file(const level_file&) = delete;
   level_file& operator=(const level_file&) = delete;
 
@@ -38,10 +44,35 @@ class level_file {
   // names every faulty file; only a failure of the new level file itself ends the build at once.
   bool compile();
 
+  // The run's closing line, "levelc: " and what the last operation did: on success the file
+  // or folder written, how many files or chunks and how many warnings; on failure that no new
+  // level was written (and whether an earlier one is kept), or where the split stopped and
+  // what it had written. It is complete also when the operation was cut short by an exception.
+  std::string closing_line() const;
+
  private:
+  // What an operation has done so far.
+  struct account {
+    enum class operation { none, split, build } what = operation::none;
+    bool succeeded = false;
+    std::size_t written = 0;        // split: files; build: chunks
+    std::size_t warnings_before = 0;  // the warning count when the operation started
+    std::optional<std::uint64_t> at;  // split: the byte of the chunk in hand
+    std::optional<chunk_header> chunk;  // split: the chunk in hand, when its header was read
+    bool strict_failed = false;
+    bool renamed_but_failed = false;  // build: the new level is in place, its sync failed
+  };
+
+  void start(account::operation what);
+  std::size_t warnings() const;
+  // With `strict`, the warnings so far fail the operation: says so and returns true.
+  bool failed_by_warnings();
+
   std::string path;
   chunk_folder folder;
+  bool strict;
   io::input_file level;
+  account done;
 };
 
 }  // namespace levelc

@@ -3,7 +3,8 @@
 // the header chunk is reported and copied, and the shader, glow and light chunks become text
 // files. Each step is given what it needs as values (the chunk's header, the level file
 // standing at the chunk's first data byte, the folder to write to), prints the progress lines
-// of its chunk, and returns what went wrong rather than printing it. A step that succeeds
+// of its chunk, and returns what went wrong rather than printing it: the document's error line,
+// then a plain "error: " line that names the chunk, its byte and the likely cause. A step that succeeds
 // leaves the level file at the next chunk header.
 #include <optional>
 
@@ -24,7 +25,8 @@ struct target {
 // of one to seven bytes after the last chunk counts as its end), or a read error.
 struct header_read {
   std::optional<chunk_header> header;
-  io::result error;  // "error1..." and the count of header bytes read, after the system's line
+  io::result error;  // after the system's line: "error1..." with the count, and the plain line
+  std::size_t fragment = 0;  // at the end: the bytes of an incomplete header, left out
 };
 
 header_read read_header(io::input_file& level);

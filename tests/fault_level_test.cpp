@@ -129,7 +129,11 @@ TEST(TruncatedLevel, EveryPrefixSplitsWhatIsWholeAndStopsCleanly) {
                                   (cut_chunk->id == 2   ? "\t parsing \"shaders\"\n"
                                    : cut_chunk->id == 6 ? "\t parsing \"lights\"\n"
                                                         : "") +
-                                  error))
+                                  error + "error: chunk " + std::to_string(cut_chunk->id) + " (" +
+                                  std::string(chunk_name(cut_chunk->id)) + ") at byte " +
+                                  std::to_string(cut_chunk->start) + ": its header says " +
+                                  std::to_string(cut_chunk->size) + " bytes of data, the level file holds only " +
+                                  std::to_string(cut - cut_chunk->start - 8) + " more; the file is cut short\n"))
           << lines;
     } else {
       EXPECT_EQ(r.status, 0);
@@ -153,6 +157,14 @@ std::string header_bytes(std::uint32_t id, std::uint32_t size) {
   return h;
 }
 
+// The plain line after the error line of a chunk at byte 15 that declares 4294967295 bytes
+// with three behind its header.
+std::string plain_line(std::uint32_t id) {
+  return "error: chunk " + std::to_string(id) + " (" + std::string(chunk_name(id)) +
+         ") at byte 15: its header says 4294967295 bytes of data, the level file holds only 3 more; "
+         "the file is cut short\n";
+}
+
 struct huge_case {
   const char* name;
   std::uint32_t id;
@@ -174,7 +186,7 @@ TEST_P(HugeChunkUnderAMemoryLimit, DeclaredPastTheEndIsCaughtBeforeAllocating) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(between_banner_and_closing(r.output),
             "decompile\nid:[3] FSL_VISUALS\nlength:7\nid:["s + std::to_string(c.id) + "] " +
-                std::string(chunk_name(c.id)) + "\nlength:4294967295\n" + c.tail);
+                std::string(chunk_name(c.id)) + "\nlength:4294967295\n" + c.tail + plain_line(c.id));
   EXPECT_EQ(dir.contents("FSL_VISUALS"), "visuals");
   dir.expect_earlier_files_kept({"FSL_VISUALS"});
   dir.expect_entries(dir.earlier_names_and({"level"}));
@@ -221,7 +233,7 @@ TEST_P(HugeChunkThroughAPipe, IsReadInBoundedStepsUntilThePipeEnds) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(between_banner_and_closing(r.output),
             "decompile\nid:[3] FSL_VISUALS\nlength:7\nid:["s + std::to_string(c.id) + "] " +
-                std::string(chunk_name(c.id)) + "\nlength:4294967295\n" + c.tail);
+                std::string(chunk_name(c.id)) + "\nlength:4294967295\n" + c.tail + plain_line(c.id));
   EXPECT_EQ(dir.contents("FSL_VISUALS"), "visuals");
   dir.expect_earlier_files_kept({"FSL_VISUALS"});
   dir.expect_entries(dir.earlier_names_and({"level"}));

@@ -98,6 +98,12 @@ TEST_F(NoWritePermission, BuildWritesNoNewLevelAndKeepsTheEarlierOne) {
 
 #endif  // !_WIN32
 
+// The warnings of a build without text files, in the order of the build.
+const std::string missing_texts[] = {
+    "FSL_LIGHT_DYNAMIC.ltx: missing; the new level has no light chunk\n",
+    "FSL_GLOWS.ltx: missing; the new level has no glow chunk\n",
+    "FSL_SHADERS.txt: missing; the new level has no shader chunk\n"};
+
 // A folder stands where the run must put a file: the run names that file, keeps the folder
 // and what is in it, and goes no further.
 struct folder_case {
@@ -160,8 +166,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "decompile\nid:[6] FSL_LIGHT_DYNAMIC\nlength:108\n\t parsing \"lights\"\n\t found: 1\n"
                     "error: cannot replace 'FSL_LIGHT_DYNAMIC.ltx': Is a directory\n"},
         folder_case{"new_level", "level.new", {}, {}, {},
-                    "compile\nappending FSL_LIGHT_DYNAMIC\nappending FSL_GLOWS\nappending FSL_SHADERS\n"
-                    "appending FSL_VB\nerror: cannot replace 'level.new': Is a directory\n"}),
+                    "compile\nappending FSL_LIGHT_DYNAMIC\n" + missing_texts[0] + "appending FSL_GLOWS\n" +
+                        missing_texts[1] + "appending FSL_SHADERS\n" + missing_texts[2] +
+                        "appending FSL_VB\nerror: cannot replace 'level.new': Is a directory\n"}),
     [](const ::testing::TestParamInfo<folder_case>& p) { return std::string(p.param.name); });
 
 #ifndef _WIN32
@@ -255,7 +262,10 @@ TEST(WriteLimit, AtTheExactSizeOfTheNewLevel) {
 
   const auto fails = run_levelc(dir.path(), {"c"}, level.size() - 1);
   EXPECT_EQ(fails.status, 1);
-  EXPECT_TRUE(fails.output.ends_with("error: cannot write 'level.new': File too large\n" + tool_closing)) << fails.output;
+  EXPECT_TRUE(fails.output.ends_with("error: cannot write 'level.new': File too large\n"
+                                     "levelc: no new level was written\n" +
+                                     tool_closing))
+      << fails.output;
   EXPECT_FALSE(fs::exists(dir.file("level.new")));
 
   const auto fits = run_levelc(dir.path(), {"c"}, level.size());
