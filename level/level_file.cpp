@@ -169,8 +169,8 @@ std::string level_file::closing_line() const {
       return "levelc: split '" + path + "' into " + files + " in " + folder_words(folder) + ", " + warned;
     }
     if (done.strict_failed) {
-      return "levelc: split '" + path + "' into " + files + " in " + folder_words(folder) + ", but " +
-             warned + " fail the run (--strict)";
+      return "levelc: split '" + path + "' into " + files + " in " + folder_words(folder) +
+             ", but --strict fails it on " + warned;
     }
     std::string line = "levelc: the split stopped ";
     if (done.chunk) {
