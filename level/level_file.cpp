@@ -104,8 +104,8 @@ bool level_file::decompile(codecs::float_text floats) {
     }
     ++done.written;
   }
-  // The document leaves both cases out without a word; the user should know that nothing, or
-  // not everything, became a file.
+  // Both cases used to pass without a word; the user should know that nothing, or not
+  // everything, became a file.
   if (level.position() == 0) {
     io::warn("warning: the level file '" + path + "' is empty; there is nothing to split");
   } else if (fragment != 0) {

@@ -3,7 +3,7 @@
 // the header chunk is reported and copied, and the shader, glow and light chunks become text
 // files. Each step is given what it needs as values (the chunk's header, the level file
 // standing at the chunk's first data byte, the folder to write to), prints the progress lines
-// of its chunk, and returns what went wrong rather than printing it: the document's error line,
+// of its chunk, and returns what went wrong rather than printing it: the established error line,
 // then a plain "error: " line that names the chunk, its byte and the likely cause. A step that succeeds
 // leaves the level file at the next chunk header.
 #include <optional>

@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "file holds only 16 more; the file is cut short\n",
                    "levelc: the split stopped at chunk 7 (FSL_GLOWS) at byte 0; 0 files written before it",
                    {}},
-        // What the document leaves out silently: a warning, and the split still succeeds.
+        // What a split used to leave out silently: a warning, and the split still succeeds.
         split_slip{"empty_level", "", 0,
                    "warning: the level file 'level' is empty; there is nothing to split\n",
                    "levelc: split 'level' into 0 files in the current folder, 1 warning", {}},
