@@ -72,7 +72,9 @@ bool level_file::open() {
 
 bool level_file::decompile(codecs::float_text floats) {
   start(account::operation::split);
-  if (!level.is_open() && !level.open(path)) {
+  // The handle open() left is used as it is; a second split of the same object reads afresh.
+  const bool fresh = level.is_open() && level.position() == 0;
+  if (!fresh && !level.open(path)) {
     io::say_problem(level.error());
     return false;
   }

@@ -102,6 +102,20 @@ INSTANTIATE_TEST_SUITE_P(
                    "levelc: split 'level' into 1 file in the current folder, 1 warning", {"FSL_VISUALS"}}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
 
+#ifndef _WIN32
+// A device that gives no bytes reads as an empty level, not as a split that found nothing.
+TEST(SplitSlipsOfADevice, NullDeviceIsAnEmptyLevel) {
+  fault_folder dir;
+  const auto r = run_levelc(dir.path(), {"d", "/dev/null"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.output, tool_banner + "using file name /dev/null\ndecompile\n"
+                                    "warning: the level file '/dev/null' is empty; there is nothing to split\n"
+                                    "levelc: split '/dev/null' into 0 files in the current folder, 1 warning\n" +
+                          tool_closing);
+  dir.expect_entries({});
+}
+#endif
+
 // A build in a folder without any of the split's files (a forgotten -C) writes nothing.
 TEST(NothingToBuild, FailsNamingTheFolderAndKeepsTheEarlierNewLevel) {
   for (const bool in_work : {false, true}) {
