@@ -30,7 +30,7 @@ namespace {
 using namespace levelc;
 
 bool read_file(const std::string& name, std::string& text) {
-  io::failure why;
+  io::result why;
   return io::read_whole_file(name, text, why) == io::read_status::ok;
 }
 

@@ -27,6 +27,12 @@ std::uint32_t shader_count(std::span<const std::byte> data) {
   return data.size() < count_size ? 0 : io::read_u32_le(data.data());
 }
 
+std::optional<std::string_view> first_shader_name(std::span<const std::byte> data) {
+  if (shader_count(data) == 1 || data.size() <= first_name_offset) return std::nullopt;
+  const std::string_view rest = as_text(data).substr(first_name_offset);
+  return rest.substr(0, rest.find('\0'));
+}
+
 void write_shader_list(std::span<const std::byte> data, io::text_out& out) {
   // Count 0 wraps to the largest limit: only the end of the data stops the walk.
   const std::uint32_t limit = shader_count(data) - 1u;

@@ -3,6 +3,7 @@
 // count - 1, each followed by a 0 byte. Its text form, FSL_SHADERS.txt, has one name a line.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,10 @@ namespace levelc::codecs {
 // The count stored at the start of the chunk (little-endian); 0 for a chunk shorter than four
 // bytes, which holds no count and no names.
 std::uint32_t shader_count(std::span<const std::byte> data);
+
+// The first name as write_shader_list writes it (from offset 5 up to its 0 byte or the end of
+// the data); none when the list has no names: a count of 1, or data that ends by offset 5.
+std::optional<std::string_view> first_shader_name(std::span<const std::byte> data);
 
 // Writes the names from offset 5 on, each followed by '\n', until count - 1 names have been
 // written (a count of 0 sets no limit). A name ends at the next 0 byte, or at the end of the

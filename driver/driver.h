@@ -8,7 +8,7 @@ namespace levelc {
 namespace exit_status {
 inline constexpr int ok = 0;
 inline constexpr int failed = 1;  // no argument, a missing level file, or the operation failed
-inline constexpr int usage = 2;   // a mode letter that selects nothing, or a bad option
+inline constexpr int usage = 2;   // a mode that selects nothing, a bad option or argument
 }  // namespace exit_status
 
 // `argv` holds the program name and then the arguments, as UTF-8.

@@ -47,30 +47,42 @@ command_line read_command_line(std::span<const std::string_view> args) {
   }
   if (looks_like_option(first))
     return bad_usage(naming("error: the mode (d or c) comes first, before ", first));
+  // Only the first character counts, so "decompile" and "compile" select the modes too.
+  if (!first.starts_with('d') && !first.starts_with('c'))
+    return bad_usage(naming("error: unknown mode ", first, ": d splits, c builds"));
   line.mode = first;
 
   bool options_ended = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string_view arg = args[i];
     if (options_ended || !looks_like_option(arg)) {
-      if (!line.level_given) {
-        line.level = arg;
-        line.level_given = true;
-      }
+      if (line.level_given) return bad_usage(naming("error: unexpected argument ", arg));
+      line.level = arg;
+      line.level_given = true;
       continue;
     }
     if (arg == "--") {
       options_ended = true;
     } else if (arg == "--exact") {
       line.exact = true;
+    } else if (arg == "--strict") {
+      line.strict = true;
+    } else if (arg == "-q" || arg == "--quiet") {
+      line.quiet = true;
     } else if (arg == dir_short || arg == dir_long) {
-      if (i + 1 == args.size()) return bad_usage(naming("error: ", arg, " needs a folder name"));
+      // An empty name would quietly mean the current folder.
+      if (i + 1 == args.size() || args[i + 1].empty())
+        return bad_usage(naming("error: ", arg, " needs a folder name"));
       line.folder = args[++i];
     } else if (arg.starts_with(dir_long_joined)) {
       line.folder = arg.substr(dir_long_joined.size());
+      if (line.folder.empty()) return bad_usage(naming("error: ", dir_long, " needs a folder name"));
     } else if (arg.starts_with(dir_short)) {
       line.folder = arg.substr(dir_short.size());
-    } else if (is_help(arg) || is_version(arg)) {
+    } else if (is_help(arg)) {
+      line.what = command_line::request::help;
+      return line;
+    } else if (is_version(arg)) {
       std::string problem = naming("error: ", arg, " stands alone, in the mode's place: levelc ");
       return bad_usage(problem.append(arg));
     } else {

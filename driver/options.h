@@ -3,14 +3,15 @@
 // decides nothing about files; the driver acts on the result.
 //
 //   levelc d|c [OPTIONS] [LEVEL]     options before or after LEVEL; "--" ends them
-//   levelc -h|--help                 in the mode's place
+//   levelc -h|--help                 in the mode's place, or anywhere after it
 //   levelc -V|--version              in the mode's place
 //
-// Options: "-C DIR", "-CDIR", "--dir DIR", "--dir=DIR" (the chunk and text files' folder; the
-// last one given counts) and "--exact" (the split writes floats that come back bit for bit).
-// The mode is the first argument, of which only the first character counts; a mode that
-// selects nothing is the driver's business. A second argument that is no option is LEVEL;
-// further ones are ignored.
+// Options: "-C DIR", "-CDIR", "--dir DIR", "--dir=DIR" (the chunk and text files' folder, not
+// empty; the last one given counts), "--exact" (the split writes floats that come back bit
+// for bit), "--strict" (warnings fail the run) and "-q", "--quiet" (only problems are shown).
+// The mode is the first argument, of which only the first character counts: "d" or "c", any
+// other is a usage error. The first argument after it that is no option is LEVEL; another one
+// is a usage error.
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,6 +33,8 @@ struct command_line {
   bool level_given = false;
   std::string folder;      // DIR, empty for the current folder
   bool exact = false;
+  bool strict = false;
+  bool quiet = false;
   std::string problem;     // with bad_usage: one line naming the argument
 };
 

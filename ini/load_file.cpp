@@ -1,18 +1,18 @@
 #include "ini/ini.h"
 #include "io/console.h"
 #include "io/input_file.h"
-#include "io/system_error.h"
+#include "io/result.h"
 
 namespace levelc {
 
 bool ini::load_from_file(const std::string& file_name) {
   std::string text;
-  io::failure why;
+  io::result why;
   switch (io::read_whole_file(file_name, text, why)) {
     case io::read_status::missing:
       return false;
     case io::read_status::failed:
-      io::report(why);
+      io::say_problem(why);
       return false;
     case io::read_status::ok:
       break;

@@ -1,7 +1,7 @@
 #include "ini/ini.h"
 #include "io/console.h"
 #include "io/output_file.h"
-#include "io/system_error.h"
+#include "io/result.h"
 
 namespace levelc {
 
@@ -29,7 +29,7 @@ bool ini::save_to_file(const std::string& file_name) {
     out.write("\n");
   }
   if (!out.commit()) {
-    io::report(out.error());
+    io::say_problem(out.error());
     return false;
   }
   return true;

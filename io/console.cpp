@@ -16,6 +16,7 @@ namespace {
 
 console_capture* active_capture = nullptr;
 std::size_t warnings_said = 0;
+bool quiet_now = false;
 
 #ifdef _WIN32
 
@@ -74,9 +75,15 @@ void emit(std::string_view text, bool line_end) {
 
 }  // namespace
 
-void say(std::string_view text) { emit(text, true); }
+void say(std::string_view text) {
+  if (!quiet_now) emit(text, true);
+}
 
-void say_partial(std::string_view text) { emit(text, false); }
+void say_partial(std::string_view text) {
+  if (!quiet_now) emit(text, false);
+}
+
+void set_quiet(bool quiet) { quiet_now = quiet; }
 
 void say_problem(std::string_view text) { emit(text, true); }
 

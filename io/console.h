@@ -7,15 +7,18 @@
 
 namespace levelc::io {
 
-// Writes `text` and a line end, then flushes.
+// Writes `text` and a line end, then flushes; nothing while quiet.
 void say(std::string_view text);
 
-// Writes `text` without a line end and flushes.
+// Writes `text` without a line end and flushes; nothing while quiet.
 void say_partial(std::string_view text);
 
+// Quiet: only problem and warning lines are written (a run given -q). Off at the start.
+void set_quiet(bool quiet);
+
 // A line that reports a problem (an error line, of the tool or of the parser and lookups), said
-// like any other line. Kept apart from `say` so that a run that shows only its problems can
-// tell them from its account of the work.
+// like any other line, also while quiet. Kept apart from `say` so that a run that shows only
+// its problems can tell them from its account of the work.
 void say_problem(std::string_view text);
 
 // A warning line ("FILE:LINE: warning: ..." or "warning: ..."), said like a problem and counted,

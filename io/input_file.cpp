@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "io/platform.h"
+#include "io/system_error.h"
 
 namespace levelc::io {
 
@@ -20,19 +21,19 @@ bool input_file::open(const std::string& path) {
   position_ = 0;
   at_end_ = false;
   missing_ = false;
-  failure_.reset();
+  failure_ = {};
 
   fd_ = platform::open_read(path);
   if (fd_ < 0) {
     const int err = errno;
     missing_ = err == ENOENT;
-    failure_ = failure{"open", path, errno_reason(err)};
+    failure_ = result::cannot("open", path, errno_reason(err));
     return false;
   }
   bool is_folder = false;
   size_ = platform::regular_size(fd_, is_folder);
   if (is_folder) {
-    failure_ = failure{"open", path, errno_reason(EISDIR)};
+    failure_ = result::cannot("open", path, errno_reason(EISDIR));
     close();
     return false;
   }
@@ -44,7 +45,7 @@ std::optional<std::uint64_t> input_file::remaining() const {
   return *size_ > position_ ? *size_ - position_ : 0;
 }
 
-void input_file::fail_read(int err) { failure_ = failure{"read", path_, errno_reason(err)}; }
+void input_file::fail_read(int err) { failure_ = result::cannot("read", path_, errno_reason(err)); }
 
 std::size_t input_file::read(std::span<std::byte> buffer) {
   std::size_t done = 0;
@@ -77,7 +78,7 @@ bool input_file::read_rest(std::string& out) {
   return !failed();
 }
 
-read_status read_whole_file(const std::string& path, std::string& out, failure& why) {
+read_status read_whole_file(const std::string& path, std::string& out, result& why) {
   input_file in;
   if (!in.open(path)) {
     if (in.missing()) return read_status::missing;

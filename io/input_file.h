@@ -1,13 +1,13 @@
 #pragma once
 // A file opened for reading, owned for the handle's lifetime. Opening and reading never print:
-// the caller decides whether a missing file is an error and reports the failure() if it is.
+// the caller decides whether a missing file is an error and shows error() if it is.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 
-#include "io/system_error.h"
+#include "io/result.h"
 
 namespace levelc::io {
 
@@ -19,7 +19,7 @@ class input_file {
   input_file& operator=(const input_file&) = delete;
 
   // Opens `path` for reading in binary mode. False when it cannot be opened or is a folder;
-  // failure() then says why and missing() whether there is simply no such file.
+  // error() then says why and missing() whether there is simply no such file.
   bool open(const std::string& path);
 
   bool is_open() const { return fd_ >= 0; }
@@ -42,8 +42,9 @@ class input_file {
   bool read_rest(std::string& out);
 
   bool at_end() const { return at_end_; }
-  bool failed() const { return failure_.has_value(); }
-  const failure& error() const { return *failure_; }
+  bool failed() const { return !failure_.ok(); }
+  // What went wrong ("error: cannot open|read 'PATH': REASON"); ok() while nothing did.
+  const result& error() const { return failure_; }
   const std::string& path() const { return path_; }
 
   // For the copy into an output_file: the handle, and a note of bytes moved past it.
@@ -61,12 +62,12 @@ class input_file {
   std::uint64_t position_ = 0;
   bool at_end_ = false;
   bool missing_ = false;
-  std::optional<failure> failure_;
+  result failure_;
 };
 
 enum class read_status { ok, missing, failed };
 
 // Reads the whole file `path` into `out`. On `failed`, `why` says what went wrong.
-read_status read_whole_file(const std::string& path, std::string& out, failure& why);
+read_status read_whole_file(const std::string& path, std::string& out, result& why);
 
 }  // namespace levelc::io

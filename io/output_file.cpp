@@ -10,6 +10,7 @@
 #include "io/interrupt.h"
 #include "io/leftover_temporaries.h"
 #include "io/platform.h"
+#include "io/system_error.h"
 
 namespace levelc::io {
 namespace {
@@ -44,8 +45,10 @@ constexpr std::chrono::seconds copy_hold_time{30};
 
 output_file::~output_file() { discard(); }
 
-void output_file::fail(std::string action, int err) {
-  if (!failure_) failure_ = failure{std::move(action), path_, errno_reason(err)};
+void output_file::fail(std::string_view action, int err) { fail(action, errno_reason(err)); }
+
+void output_file::fail(std::string_view action, const std::string& reason) {
+  if (failure_.ok()) failure_ = result::cannot(action, path_, reason);
 }
 
 bool output_file::create(const std::string& path, kind k) {
@@ -54,11 +57,14 @@ bool output_file::create(const std::string& path, kind k) {
   kind_ = k;
   used_ = 0;
   written_ = 0;
-  failure_.reset();
+  renamed_ = false;
+  failure_ = {};
   remove_leftover_temporaries(path);
   // The temporary stands beside the target, so the final rename stays on one file system. It
-  // is known to the interrupt handler before it exists.
-  for (int attempt = 0; attempt < 100; ++attempt) {
+  // is known to the interrupt handler before it exists. A taken name (a temporary that a
+  // crashed process with the same id left behind, however many) is skipped: each number gives
+  // a new name, so only another failure ends the search.
+  for (;;) {
     temp_path_ = temporary_name(path, platform::process_id(), next_temp_number++);
     interrupt_slot_ = interrupt::remember(temp_path_, path_);
     fd_ = platform::create_temporary(temp_path_);
@@ -186,7 +192,7 @@ copy_result output_file::copy_part(input_file& in, std::uint64_t count) {
 bool output_file::finish_writing() {
   if (fd_ < 0) return !temp_path_.empty() && !failed();
   std::string reason;
-  if (flush() && !platform::flush_to_disk(fd_, reason)) failure_ = failure{"write", path_, reason};
+  if (flush() && !platform::flush_to_disk(fd_, reason)) fail("write", reason);
   if (platform::close_file(fd_) != 0) fail("write", errno);
   fd_ = -1;
   if (failed()) {
@@ -202,11 +208,12 @@ bool output_file::commit() {
   if (!finish_writing()) return false;
   std::string reason;
   if (!platform::replace_file(temp_path_, path_, reason)) {
-    failure_ = failure{"replace", path_, reason};
+    fail("replace", reason);
   } else {
     interrupt::forget(interrupt_slot_);
     interrupt_slot_ = -1;
     temp_path_.clear();
+    renamed_ = true;
     sync_folder();
   }
   if (failed()) {
@@ -221,7 +228,7 @@ void output_file::sync_folder() {
   const std::size_t slash = path_.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string() : path_.substr(0, slash == 0 ? 1 : slash);
   std::string reason;
-  if (!platform::sync_folder(folder, reason)) failure_ = failure{"replace", path_, reason};
+  if (!platform::sync_folder(folder, reason)) fail("replace", reason);
 #endif
 }
 

@@ -8,8 +8,8 @@
 // (io/interrupt.h), and the next run that writes the same target removes the temporaries of
 // runs that were killed outright (io/leftover_temporaries.h).
 //
-// The first failure is kept: later writes do nothing, commit() returns false, and failure()
-// says what happened. Nothing here prints; callers report failure().
+// The first failure is kept: later writes do nothing, commit() returns false, and error()
+// says what happened. Nothing here prints; callers show error().
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -19,7 +19,7 @@
 #include <string_view>
 
 #include "io/input_file.h"
-#include "io/system_error.h"
+#include "io/result.h"
 #include "io/text_out.h"
 
 namespace levelc::io {
@@ -66,8 +66,13 @@ class output_file final : public text_out {
   // Drops the temporary; the target is unchanged.
   void discard();
 
-  bool failed() const { return failure_.has_value(); }
-  const failure& error() const { return *failure_; }
+  // Whether commit() renamed the file into place; true also when only the step after the rename
+  // (the folder's sync) failed.
+  bool renamed() const { return renamed_; }
+
+  bool failed() const { return !failure_.ok(); }
+  // The first failure ("error: cannot create|write|replace 'PATH': REASON"); ok() until one.
+  const result& error() const { return failure_; }
   const std::string& path() const { return path_; }
 
   // Bytes written so far.
@@ -80,7 +85,8 @@ class output_file final : public text_out {
   void put(const char* data, std::size_t size);
   bool flush();
   void sync_folder();
-  void fail(std::string action, int err);
+  void fail(std::string_view action, int err);
+  void fail(std::string_view action, const std::string& reason);
 
   int fd_ = -1;
   kind kind_ = kind::binary;
@@ -91,7 +97,8 @@ class output_file final : public text_out {
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
   std::uint64_t written_ = 0;
-  std::optional<failure> failure_;
+  bool renamed_ = false;
+  result failure_;
 };
 
 }  // namespace levelc::io

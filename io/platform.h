@@ -1,6 +1,14 @@
 #pragma once
 // Thin wrappers over the system's file calls, so that input_file and output_file are written
-// once for every platform. Each call reports failure through errno, like the calls it wraps.
+// once for every platform (platform_posix.cpp, platform_windows.cpp). Two ways of reporting a
+// failure, as each call's comment says:
+// - the descriptor calls (open_read, create_exclusive, read_some, write_some, close_file,
+//   regular_size) fail as the calls they wrap do: -1 or nullopt, with errno set;
+// - the calls that take a `reason` (flush_to_disk, replace_file, create_folder, is_folder,
+//   sync_folder) return false and put the system's text in `reason`, since on Windows their
+//   error codes have no errno value;
+// - remove_file, process_id and kernel_copy report nothing (kernel_copy's -1 only means: copy
+//   through memory instead).
 //
 // A name is a byte string, handed to the system as it is on POSIX systems. On Windows it is
 // UTF-8 and reaches the system's wide calls in UTF-16, as a full path in the extended form,
@@ -12,16 +20,18 @@
 
 namespace levelc::io::platform {
 
-// Opens an existing file for reading in binary mode; -1 on failure.
+// Opens an existing file for reading in binary mode; -1 and errno on failure.
 int open_read(const std::string& path);
 
-// Creates a new file for writing in binary mode, failing when the name exists; -1 on failure.
+// Creates a new file for writing in binary mode, failing when the name exists (EEXIST); -1 and
+// errno on failure.
 int create_exclusive(const std::string& path);
 
-// Like read(2) and write(2), with counts that fit every platform's call.
+// Like read(2) and write(2), with counts that fit every platform's call: -1 and errno on failure.
 std::ptrdiff_t read_some(int fd, void* buffer, std::size_t count);
 std::ptrdiff_t write_some(int fd, const void* buffer, std::size_t count);
 
+// Non-zero and errno on failure.
 int close_file(int fd);
 
 // Waits until the bytes written to `fd` are on the disk (fsync; FlushFileBuffers on Windows).

@@ -8,8 +8,6 @@
 #include "io/utf16.h"
 #endif
 
-#include "io/console.h"
-
 namespace levelc::io {
 
 std::string errno_reason(int err) { return std::strerror(err); }
@@ -31,17 +29,5 @@ std::string windows_reason(unsigned long code) {
 }
 
 #endif
-
-std::string describe(const failure& f) {
-  std::string line = "error: cannot ";
-  line += f.action;
-  line += " '";
-  line += f.path;
-  line += "': ";
-  line += f.reason;
-  return line;
-}
-
-void report(const failure& f) { say(describe(f)); }
 
 }  // namespace levelc::io

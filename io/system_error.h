@@ -1,15 +1,8 @@
 #pragma once
-// A failed file operation, and the one place that turns it into the tool's error line.
+// The system's reason for a failed call, as text for the tool's error lines.
 #include <string>
-#include <string_view>
 
 namespace levelc::io {
-
-struct failure {
-  std::string action;  // what was attempted: "open", "create", "read", "write", "replace"
-  std::string path;    // the file it was attempted on, as the user named it
-  std::string reason;  // the system's reason, such as "Permission denied"
-};
 
 // The system's text for an errno value.
 std::string errno_reason(int err);
@@ -18,11 +11,5 @@ std::string errno_reason(int err);
 // Windows' text for an error code from GetLastError, in the user's language, in UTF-8.
 std::string windows_reason(unsigned long code);
 #endif
-
-// "error: cannot <action> '<path>': <reason>".
-std::string describe(const failure& f);
-
-// Prints describe(f).
-void report(const failure& f);
 
 }  // namespace levelc::io

@@ -27,93 +27,119 @@ void append_header(std::uint32_t id, std::uint32_t size, io::output_file& level)
 }
 
 // Appends a chunk built in memory.
-step_result append_data(std::uint32_t id, std::span<const std::byte> data, io::output_file& level) {
-  if (data.size() > max_chunk_size) {
-    return problem(io::failure{"append", std::string(chunk_name(id)), std::string(too_large)});
-  }
-  append_header(id, static_cast<std::uint32_t>(data.size()), level);
+io::result append_data(const chunk_row& chunk, std::span<const std::byte> data, io::output_file& level) {
+  if (data.size() > max_chunk_size) return io::result::cannot("append", chunk.name, too_large);
+  append_header(chunk.id, static_cast<std::uint32_t>(data.size()), level);
   level.write_bytes(data);
-  return std::nullopt;
+  return {};
 }
 
-// The whole text file `name` in `text`; nothing in `text` and no problem when it is missing.
-step_result read_text(const chunk_folder& from, std::string_view name, std::string& text, bool& missing) {
-  io::failure why;
-  switch (io::read_whole_file(from.file(name), text, why)) {
-    case io::read_status::ok: missing = false; return std::nullopt;
-    case io::read_status::missing: missing = true; return std::nullopt;
-    case io::read_status::failed: break;
-  }
-  return problem(why);
-}
-
-// Makes a chunk of a loaded document; `file` names the text file in the lines it prints.
-using record_builder = std::vector<std::byte> (*)(const ini& doc, std::string_view file);
-
-// Loads the LTX file `name` and appends the chunk that `build` makes of it. A file that does
-// not load writes no chunk: the parser's line, then where it stopped.
-step_result compile_records(std::uint32_t id, const chunk_folder& from, std::string_view name,
-                            record_builder build, io::output_file& level) {
-  std::string text;
+// What the build finds for a chunk: its chunk file or text file, opened.
+struct source {
+  std::string path;
   bool missing = false;
-  if (auto error = read_text(from, name, text, missing); error || missing) return error;
+  io::result error;
+  io::input_file file;
+};
+
+// Opens the chunk's file in `from`; a copied chunk's file must also be a regular file that a
+// chunk can hold. Prints nothing and reads nothing: a text file is read once the chunk's line
+// is out, so that anything said about reading it follows that line.
+void look_for(const chunk_row& chunk, const chunk_folder& from, source& found) {
+  const bool copied = chunk.text_file.empty();
+  found.path = from.file(copied ? chunk.name : chunk.text_file);
+  if (!found.file.open(found.path)) {
+    found.missing = found.file.missing();
+    if (!found.missing) found.error = found.file.error();
+    return;
+  }
+  if (!copied) return;
+  const auto size = found.file.size();
+  if (!size) {
+    found.error = io::result::cannot("read", found.path, "not a regular file");
+  } else if (*size > max_chunk_size) {
+    found.error = io::result::cannot("append", found.path, too_large);
+  }
+}
+
+io::result append_copied(const chunk_row& chunk, io::input_file& in, io::output_file& level) {
+  const std::uint64_t size = in.size().value_or(0);  // a regular file's, as look_for found
+  append_header(chunk.id, static_cast<std::uint32_t>(size), level);
+  switch (level.copy_from(in, size)) {
+    case io::copy_result::done:
+    case io::copy_result::output_failed:  // kept by the new level file
+      return {};
+    case io::copy_result::input_ended:
+      return io::result::cannot("read", in.path(), "the file became shorter while it was read");
+    case io::copy_result::input_failed:
+      break;
+  }
+  return in.error();
+}
+
+// The whole text of a text chunk's file.
+io::result read_text(source& found, std::string& text) {
+  if (found.file.read_rest(text)) return {};
+  return found.file.error();
+}
+
+io::result append_shaders(const chunk_row& chunk, source& found, io::output_file& level) {
+  std::string text;
+  if (auto error = read_text(found, text); !error.ok()) return error;
+  // A byte-order mark would become part of the first name, and UTF-16 text a list of broken
+  // names: such a file is refused rather than built into a level the game cannot use.
+  if (const text_start start = look_at_start(text); start != text_start::plain) {
+    return io::result(encoding_line(found.path, start));
+  }
+  return append_data(chunk, codecs::build_shader_list(text), level);
+}
+
+// Loads the LTX text and appends the chunk that `build` makes of it. A file that does not load
+// writes no chunk: the parser's line, then where it stopped.
+template <typename Build>
+io::result append_records(const chunk_row& chunk, source& found, Build&& build, io::output_file& level) {
+  std::string text;
+  if (auto error = read_text(found, text); !error.ok()) return error;
   const text_start start = look_at_start(text);
-  const std::string file = from.file(name);
   ini doc;
-  const auto syntax = doc.parse(std::move(text), file);
+  const auto syntax = doc.parse(std::move(text), found.path);
   if (syntax || start != text_start::plain) {
     // A file saved as UTF-16 is refused even if its text happened to parse.
-    if (!syntax) return problem(encoding_line(file, start));
-    return problem(std::string(ltx_error_message(syntax->what))).then(location_line(file, *syntax, start));
+    if (!syntax) return io::result(encoding_line(found.path, start));
+    return io::result(std::string(ltx_error_message(syntax->what)))
+        .then(location_line(found.path, *syntax, start));
   }
-  return append_data(id, build(doc, file), level);
+  return append_data(chunk, build(doc, found.path), level);
 }
 
 }  // namespace
 
-step_result append_chunk(std::uint32_t id, const chunk_folder& from, io::output_file& level) {
-  const std::string name(chunk_name(id));
-  io::input_file in;
-  if (!in.open(from.file(name))) {
-    if (in.missing()) return std::nullopt;
-    return problem(in.error());
+io::result append_chunk(const chunk_row& chunk, const chunk_folder& from, io::output_file& level) {
+  source found;
+  look_for(chunk, from, found);
+  // Looking prints nothing, so a text chunk's line still stands before anything said about its
+  // file; a copied chunk's line stands only once its file is found good to copy.
+  if (chunk.appending_before_lookup || (!found.missing && found.error.ok())) io::say("appending " + std::string(chunk.name));
+  if (found.missing) {
+    // A copied chunk's file is often absent by design; a text chunk's file always comes from
+    // the split, so its absence is worth a word.
+    if (!chunk.text_file.empty())
+      io::warn(found.path + ": missing; the new level has no " + std::string(chunk.what) + " chunk");
+    return {};
   }
-  const auto size = in.size();
-  if (!size) return problem(io::failure{"read", in.path(), "not a regular file"});
-  if (*size > max_chunk_size) return problem(io::failure{"append", in.path(), std::string(too_large)});
-  io::say("appending " + name);
-  append_header(id, static_cast<std::uint32_t>(*size), level);
-  switch (level.copy_from(in, *size)) {
-    case io::copy_result::done:
-    case io::copy_result::output_failed:  // kept by the new level file
-      return std::nullopt;
-    case io::copy_result::input_ended:
-      return problem(io::failure{"read", in.path(), "the file became shorter while it was read"});
-    case io::copy_result::input_failed:
-      break;
+  if (!found.error.ok()) return found.error;
+  switch (chunk.kind) {
+    case chunk_kind::copied:
+    case chunk_kind::header:
+      return append_copied(chunk, found.file, level);
+    case chunk_kind::shaders:
+      return append_shaders(chunk, found, level);
+    case chunk_kind::glows:
+      return append_records(chunk, found, codecs::build_glows, level);
+    case chunk_kind::lights:
+      return append_records(chunk, found, codecs::build_lights, level);
   }
-  return problem(in.error());
-}
-
-step_result compile_shaders(const chunk_folder& from, io::output_file& level) {
-  constexpr std::string_view name = "FSL_SHADERS.txt";
-  std::string text;
-  bool missing = false;
-  if (auto error = read_text(from, name, text, missing); error || missing) return error;
-  // A byte-order mark would become part of the first name, and UTF-16 text a list of broken
-  // names: such a file is refused rather than built into a level the game cannot use.
-  if (const text_start start = look_at_start(text); start != text_start::plain) {
-    return problem(encoding_line(from.file(name), start));
-  }
-  return append_data(chunk_id::shaders, codecs::build_shader_list(text), level);
-}
-
-step_result compile_glows(const chunk_folder& from, io::output_file& level) {
-  return compile_records(chunk_id::glows, from, "FSL_GLOWS.ltx", codecs::build_glows, level);
-}
-
-step_result compile_lights(const chunk_folder& from, io::output_file& level) {
-  return compile_records(chunk_id::light_dynamic, from, "FSL_LIGHT_DYNAMIC.ltx", codecs::build_lights, level);
+  return {};  // not reached: every kind returns above, and the compiler checks that all are there
 }
 
 }  // namespace levelc::build

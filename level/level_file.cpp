@@ -3,109 +3,208 @@
 #include <utility>
 
 #include "io/console.h"
-#include "io/input_file.h"
 #include "io/output_file.h"
 #include "io/platform.h"
+#include "io/result.h"
 #include "level/build.h"
 #include "level/split.h"
 #include "level/split_folder.h"
 
 namespace levelc {
 
-level_file::level_file(std::string path_, std::string folder_)
-    : path(std::move(path_)), folder{std::move(folder_)} {}
+level_file::level_file(std::string path_, std::string folder_, bool strict_)
+    : path(std::move(path_)), folder{std::move(folder_)}, strict(strict_) {}
 
 namespace {
 
 // Creates the folder a split writes to when it is missing; its parent must exist.
-step_result make_folder(const chunk_folder& folder) {
+io::result make_folder(const chunk_folder& folder) {
   std::string reason;
-  if (folder.path.empty() || io::platform::create_folder(folder.path, reason)) return std::nullopt;
-  return problem(io::failure{"create", folder.path, reason});
+  if (folder.path.empty() || io::platform::create_folder(folder.path, reason)) return {};
+  return io::result::cannot("create", folder.path, reason);
+}
+
+// The folder a build reads from must exist: a mistyped name would otherwise build a level
+// without any of its chunks.
+io::result folder_exists(const chunk_folder& folder) {
+  std::string reason;
+  if (folder.path.empty() || io::platform::is_folder(folder.path, reason)) return {};
+  return io::result::cannot("open", folder.path, reason);
+}
+
+// "the current folder" or "'work'".
+std::string folder_words(const chunk_folder& folder) {
+  return folder.path.empty() ? "the current folder" : "'" + folder.path + "'";
+}
+
+// "1 file", "2 files".
+std::string count_of(std::size_t n, std::string_view one, std::string_view many) {
+  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }
 
 }  // namespace
 
+void level_file::start(account::operation what) {
+  done = {};
+  done.what = what;
+  done.warnings_before = io::warning_count();
+}
+
+std::size_t level_file::warnings() const { return io::warning_count() - done.warnings_before; }
+
+bool level_file::failed_by_warnings() {
+  if (!strict || warnings() == 0) return false;
+  done.strict_failed = true;
+  io::say_problem("error: " + count_of(warnings(), "warning", "warnings") +
+                  " and --strict: the run fails");
+  return true;
+}
+
+bool level_file::open() {
+  if (level.is_open()) return true;
+  if (level.open(path)) return true;
+  if (level.missing()) {
+    io::say_problem("file '" + path + "' not found...");
+  } else {
+    io::say_problem(level.error());
+  }
+  return false;
+}
+
 bool level_file::decompile(codecs::float_text floats) {
-  io::input_file level;
-  if (!level.open(path)) {
-    report(problem(level.error()));
+  start(account::operation::split);
+  // The handle open() left is used as it is; a second split of the same object reads afresh.
+  const bool fresh = level.is_open() && level.position() == 0;
+  if (!fresh && !level.open(path)) {
+    io::say_problem(level.error());
     return false;
   }
-  if (const auto error = make_folder(folder)) {
-    report(*error);
+  if (const auto error = make_folder(folder); !error.ok()) {
+    io::say_problem(error);
     return false;
   }
   const split::target to{folder, floats};
+  std::size_t fragment = 0;
   split::written_ids written{};
   for (;;) {
+    done.at = level.position();
+    done.chunk.reset();
     const split::header_read next = split::read_header(level);
-    if (next.error) {
-      report(*next.error);
+    if (!next.error.ok()) {
+      io::say_problem(next.error);
       return false;
     }
-    // The whole level is split: files of chunks it lacks are another level's.
     if (!next.header) {
-      if (const auto error = split::move_other_levels_files(folder, written)) {
-        report(*error);
-        return false;
-      }
-      return true;
+      fragment = next.fragment;
+      break;
     }
     const chunk_header& header = *next.header;
+    done.chunk = header;
     io::say("id:[" + std::to_string(header.id) + "] " + std::string(chunk_name(header.id)));
     io::say("length:" + std::to_string(header.data_size));
-    if (const auto error = split::split_chunk(header, level, to)) {
-      report(*error);
+    if (const auto error = split::split_chunk(header, level, to); !error.ok()) {
+      io::say_problem(error);
       return false;
     }
+    ++done.written;
     if (header.id < written.size()) written[header.id] = true;
   }
-}
-
-namespace {
-
-step_result build_chunk(std::uint32_t id, const chunk_folder& from, io::output_file& level) {
-  switch (id) {
-    case chunk_id::shaders:
-      io::say("appending FSL_SHADERS");
-      return build::compile_shaders(from, level);
-    case chunk_id::glows:
-      io::say("appending FSL_GLOWS");
-      return build::compile_glows(from, level);
-    case chunk_id::light_dynamic:
-      io::say("appending FSL_LIGHT_DYNAMIC");
-      return build::compile_lights(from, level);
-    default:
-      return build::append_chunk(id, from, level);
+  // The whole level is split: files of chunks it lacks are another level's.
+  if (const auto error = split::move_other_levels_files(folder, written); !error.ok()) {
+    io::say_problem(error);
+    return false;
   }
+  // Both cases used to pass without a word; the user should know that nothing, or not
+  // everything, became a file.
+  if (level.position() == 0) {
+    io::warn("warning: the level file '" + path + "' is empty; there is nothing to split");
+  } else if (fragment != 0) {
+    io::warn("warning: the level file '" + path + "' ends with " + count_of(fragment, "byte", "bytes") +
+             " after its last chunk (from byte " + std::to_string(*done.at) +
+             "), too few for a chunk header; they were left out");
+  }
+  done.at.reset();
+  if (failed_by_warnings()) return false;
+  done.succeeded = true;
+  return true;
 }
-
-}  // namespace
 
 bool level_file::compile() {
-  io::output_file level;
-  if (!level.create(path + ".new", io::output_file::kind::binary)) {
-    report(problem(level.error()));
+  start(account::operation::build);
+  if (const auto error = folder_exists(folder); !error.ok()) {
+    io::say_problem(error);
+    return false;
+  }
+  io::output_file out;
+  if (!out.create(path + ".new", io::output_file::kind::binary)) {
+    io::say_problem(out.error());
     return false;
   }
   bool ok = true;
   for (const std::uint32_t id : chunk_write_order) {
-    if (const auto error = build_chunk(id, folder, level)) {
-      report(*error);
+    const std::uint64_t before = out.size();
+    if (const auto error = build::append_chunk(chunk(id), folder, out); !error.ok()) {
+      io::say_problem(error);
       ok = false;
     }
-    if (level.failed()) {
-      report(problem(level.error()));
-      return false;  // the unfinished new level file is discarded with `level`
+    if (out.failed()) {
+      io::say_problem(out.error());
+      return false;  // the unfinished new level file is discarded with `out`
     }
+    if (out.size() != before) ++done.written;
   }
   if (!ok) return false;
-  if (!level.commit()) {
-    report(problem(level.error()));
+  if (done.written == 0) {
+    // Every file was missing: most likely the build looks in the wrong folder. A level without
+    // any chunk is of no use, and must not replace one that has them.
+    io::say_problem("error: nothing to build: " + folder_words(folder) +
+                    " holds no chunk file and no text file; -C DIR reads them from another folder");
     return false;
   }
+  if (failed_by_warnings()) return false;
+  if (!out.commit()) {
+    io::say_problem(out.error());
+    done.renamed_but_failed = out.renamed();
+    return false;
+  }
+  done.succeeded = true;
   return true;
+}
+
+std::string level_file::closing_line() const {
+  const std::string warned = count_of(warnings(), "warning", "warnings");
+  if (done.what == account::operation::split) {
+    const std::string files = count_of(done.written, "file", "files");
+    if (done.succeeded) {
+      return "levelc: split '" + path + "' into " + files + " in " + folder_words(folder) + ", " + warned;
+    }
+    if (done.strict_failed) {
+      return "levelc: split '" + path + "' into " + files + " in " + folder_words(folder) +
+             ", but --strict fails it on " + warned;
+    }
+    std::string line = "levelc: the split stopped ";
+    if (done.chunk) {
+      line += "at chunk " + std::to_string(done.chunk->id) + " (" + std::string(chunk_name(done.chunk->id)) +
+              ") at byte " + std::to_string(*done.at);
+    } else if (done.at) {
+      line += "at the chunk header at byte " + std::to_string(*done.at);
+    } else {
+      line += "before the first chunk";
+    }
+    return line + "; " + files + " written before it";
+  }
+  const std::string new_level = "'" + path + ".new'";
+  if (done.succeeded) {
+    return "levelc: wrote " + new_level + ": " + count_of(done.written, "chunk", "chunks") + ", " + warned;
+  }
+  if (done.renamed_but_failed) {
+    return "levelc: wrote " + new_level + ", but it may not have reached the disk (the line above says why)";
+  }
+  io::input_file earlier;
+  std::string line = "levelc: no new level was written";
+  if (done.strict_failed) line += " (" + warned + " and --strict)";
+  if (earlier.open(path + ".new")) line += "; the earlier " + new_level + " is kept as it was";
+  return line;
 }
 
 }  // namespace levelc

@@ -1,11 +1,16 @@
 #pragma once
 // The one object of a run: splits a level file into chunk and text files, or builds a new level
-// file from them. The steps of each operation (level/split.h, level/build.h) return what went
-// wrong; the two operations print it where the account of the run stands, and return false
-// when the run did not do all that was asked.
+// file from them. Its operations check what they need before they start, and are the one place
+// that prints what went wrong: the steps below them (level/split.h, level/build.h) return it.
+// Each returns false when the run did not do all that was asked, and leaves an account of what
+// it did for the run's closing line.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "codecs/number_format.h"
+#include "io/input_file.h"
 #include "level/chunk.h"
 
 namespace levelc {
@@ -14,28 +19,62 @@ class level_file {
  public:
   // `path` names the level file. Chunk and text files are read and written in `folder`
   // (empty: the current directory); the new level file is `path` with ".new" appended.
-  explicit level_file(std::string path, std::string folder = {});
+  // `strict`: a warning fails the operation, after every warning has been shown; the build
+  // then writes no new level file.
+  explicit level_file(std::string path, std::string folder = {}, bool strict = false);
   level_file(const level_file&) = delete;
   level_file& operator=(const level_file&) = delete;
 
+  // Opens the level file, once for the whole run: the split reads it through this handle. The
+  // build never reads it, but needs it to exist, as a level missing there is a mistyped name.
+  // False when it cannot be opened, after "file 'NAME' not found..." or the system's line.
+  [[nodiscard]] bool open();
+
   // Splits the level file chunk by chunk: copied chunks to their chunk files, the shader,
-  // glow and light chunks to their text files, with floats written as `floats` says. Creates
-  // the folder (one level) when it is missing. Stops at the first chunk it cannot handle and
-  // returns false then; files of the chunks before it stay written. An earlier text file of
-  // other bytes is kept as NAME.bak; once the whole level is split, the files of chunks it
-  // lacks are moved to NAME.bak (level/split_folder.h).
+  // glow and light chunks to their text files, with floats written as `floats` says. Opens the
+  // level when open() was not called, and creates the folder (one level) when it is missing.
+  // Stops at the first chunk it cannot handle and returns false then; files of the chunks
+  // before it stay written. An earlier text file of other bytes is kept as NAME.bak; once the
+  // whole level is split, the files of chunks it lacks are moved to NAME.bak
+  // (level/split_folder.h).
   bool decompile(codecs::float_text floats = codecs::float_text::six_decimals);
 
-  // Builds `path`.new from the chunk and text files, in the fixed chunk order. A missing file
-  // leaves its chunk out. False when anything could not be read, parsed or written; no new
-  // level file appears then, and an earlier one is left as it was. Every id is visited even
-  // after a failure, so that one run names every faulty file; only a failure of the new level
-  // file itself ends the build at once.
+  // Builds `path`.new from the chunk and text files, in the fixed chunk order, after making
+  // sure that the folder they are read from exists. A missing file leaves its chunk out. False
+  // when anything could not be read, parsed or written; no new level file appears then, and an
+  // earlier one is left as it was. Every id is visited even after a failure, so that one run
+  // names every faulty file; only a failure of the new level file itself ends the build at once.
   bool compile();
 
+  // The run's closing line, "levelc: " and what the last operation did: on success the file
+  // or folder written, how many files or chunks and how many warnings; on failure that no new
+  // level was written (and whether an earlier one is kept), or where the split stopped and
+  // what it had written. It is complete also when the operation was cut short by an exception.
+  std::string closing_line() const;
+
  private:
+  // What an operation has done so far.
+  struct account {
+    enum class operation { none, split, build } what = operation::none;
+    bool succeeded = false;
+    std::size_t written = 0;        // split: files; build: chunks
+    std::size_t warnings_before = 0;  // the warning count when the operation started
+    std::optional<std::uint64_t> at;  // split: the byte of the chunk in hand
+    std::optional<chunk_header> chunk;  // split: the chunk in hand, when its header was read
+    bool strict_failed = false;
+    bool renamed_but_failed = false;  // build: the new level is in place, its sync failed
+  };
+
+  void start(account::operation what);
+  std::size_t warnings() const;
+  // With `strict`, the warnings so far fail the operation: says so and returns true.
+  bool failed_by_warnings();
+
   std::string path;
   chunk_folder folder;
+  bool strict;
+  io::input_file level;
+  account done;
 };
 
 }  // namespace levelc

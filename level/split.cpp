@@ -13,9 +13,9 @@
 #include "io/console.h"
 #include "io/endian.h"
 #include "io/output_file.h"
-#include "level/output_step.h"
 #include "level/split_folder.h"
 #include "level/text_diagnostics.h"
+#include "level/whole_file.h"
 
 namespace levelc::split {
 namespace {
@@ -29,60 +29,92 @@ void say_number(std::string_view text, std::uint64_t number) {
   io::say(std::string(text) + std::to_string(number));
 }
 
-problem short_data() { return problem("error3..."); }
+// The chunk in hand: its row, its header and the byte of the level where the header starts.
+struct chunk_at {
+  const chunk_row& row;
+  const chunk_header& header;
+  std::uint64_t offset;
+};
 
-// "error3..." after the system's line when the read failed rather than ended.
-problem short_data(const io::input_file& level) {
-  if (!level.failed()) return short_data();
-  return problem(level.error()).then("error3...");
+// "chunk 9 (FSL_VB) at byte 19"
+std::string naming(std::uint32_t id, std::string_view name, std::uint64_t offset) {
+  return "chunk " + std::to_string(id) + " (" + std::string(name) + ") at byte " + std::to_string(offset);
+}
+
+// The plain line after "error2..." or "error3...": the header's size against what the level
+// held after it (`held`), or how far the read came before it failed.
+std::string short_data_line(const chunk_at& at, std::uint64_t held, const io::input_file& level) {
+  std::string line = "error: " + naming(at.header.id, at.row.name, at.offset) + ": its header says " +
+                     std::to_string(at.header.data_size) + " bytes of data, ";
+  if (level.failed()) {
+    return line + "and reading them failed after " + std::to_string(held) + " (the line above says why)";
+  }
+  return line + "the level file holds only " + std::to_string(held) + " more; the file is cut short";
+}
+
+// "error3..." and the plain line, after the system's line when the read failed rather than
+// ended. `held` counts the data bytes the level still held after the header.
+io::result short_data(const chunk_at& at, std::uint64_t held, const io::input_file& level) {
+  io::result error = level.failed() ? io::result(level.error()).then("error3...") : io::result("error3...");
+  return error.then(short_data_line(at, held, level));
 }
 
 // A glow or light chunk holds whole records only; any other size cannot become text.
-step_result whole_records(std::uint32_t size, std::size_t record, std::string_view what) {
-  if (size % record == 0) return std::nullopt;
-  return problem("error: the " + std::string(what) + " chunk's " + std::to_string(size) +
-                 " bytes are not a whole number of " + std::to_string(record) + "-byte records");
+io::result whole_records(const chunk_at& at, std::size_t record) {
+  const std::uint32_t size = at.header.data_size;
+  if (size % record == 0) return {};
+  return io::result("error: the " + std::string(at.row.what) + " chunk's " + std::to_string(size) +
+                    " bytes are not a whole number of " + std::to_string(record) + "-byte records");
 }
 
 // Streams the chunk's data to its chunk file in bounded blocks. `already_read` holds the first
 // bytes of the data when the caller had to look at them.
-step_result copy_chunk(const chunk_header& header, std::span<const std::byte> already_read,
-                       io::input_file& level, const target& to) {
-  const std::uint64_t rest = header.data_size - already_read.size();
-  if (const auto left = level.remaining(); left && *left < rest) return short_data();
-  return write_whole_file(to.folder.file(chunk_name(header.id)), io::output_file::kind::binary,
-                          [&](io::output_file& out) -> step_result {
+io::result copy_chunk(const chunk_at& at, std::span<const std::byte> already_read, io::input_file& level,
+                      const target& to) {
+  const std::uint64_t rest = at.header.data_size - already_read.size();
+  if (const auto left = level.remaining(); left && *left < rest)
+    return short_data(at, already_read.size() + *left, level);
+  const std::uint64_t start = level.position() - already_read.size();
+  return write_whole_file(to.folder.file(at.row.name), io::output_file::kind::binary,
+                          [&](io::output_file& out) -> io::result {
                             out.write_bytes(already_read);
                             switch (out.copy_from(level, rest)) {
                               case io::copy_result::done:
                               case io::copy_result::output_failed:  // the file's own failure
-                                return std::nullopt;
+                                return {};
                               case io::copy_result::input_ended:
                               case io::copy_result::input_failed:
                                 break;
                             }
-                            return short_data(level);
+                            return short_data(at, level.position() - start, level);
                           });
 }
 
-step_result split_header_chunk(const chunk_header& header, io::input_file& level, const target& to) {
+io::result split_header_chunk(const chunk_at& at, io::input_file& level, const target& to) {
+  if (at.header.data_size < header_data_size) {
+    return io::result("error2...").then("error: " + naming(at.header.id, at.row.name, at.offset) +
+                                        ": its header says " + std::to_string(at.header.data_size) +
+                                        " bytes of data, fewer than the 4 of the version and quality; "
+                                        "this is no level file, or it is damaged here");
+  }
   std::array<std::byte, header_data_size> head{};
-  const std::size_t got = header.data_size < header_data_size ? 0 : level.read(head);
+  const std::size_t got = level.read(head);
   if (got < header_data_size) {
-    if (level.failed()) return problem(level.error()).then("error2...");
-    return problem("error2...");
+    io::result error = level.failed() ? io::result(level.error()).then("error2...") : io::result("error2...");
+    return error.then(short_data_line(at, got, level));
   }
   say_number("\t Dorv version:", io::read_u16_le(head.data()));
   say_number("\t Dorv quality:", io::read_u16_le(head.data() + 2));
-  return copy_chunk(header, head, level, to);
+  return copy_chunk(at, head, level, to);
 }
 
 // The chunk's data, whole. A chunk that runs past the end of the level file is refused before
-// anything is allocated for it.
-step_result read_data(const chunk_header& header, io::input_file& level, std::vector<std::byte>& data) {
-  const std::uint32_t size = header.data_size;
+// anything is allocated for it; from a pipe, whose length is unknown, the data is taken in
+// bounded steps, so that only bytes that are there take memory.
+io::result read_data(const chunk_at& at, io::input_file& level, std::vector<std::byte>& data) {
+  const std::uint32_t size = at.header.data_size;
   const auto left = level.remaining();
-  if (left && *left < size) return short_data();
+  if (left && *left < size) return short_data(at, *left, level);
   std::size_t got = 0;
   while (got < size) {
     const std::size_t want = left ? size - got : std::min<std::size_t>(size - got, read_step);
@@ -92,93 +124,95 @@ step_result read_data(const chunk_header& header, io::input_file& level, std::ve
     if (n < want) break;
   }
   data.resize(got);
-  if (got == size) return std::nullopt;
-  return short_data(level);
+  if (got == size) return {};
+  return short_data(at, got, level);
 }
 
-using record_writer = void (*)(std::span<const std::byte>, io::text_out&, codecs::float_text);
-
-// Writes the text file `name` of a chunk's data, after the found line.
-// An earlier file of other bytes is kept as NAME.bak first (level/split_folder.h).
+// Writes the text file of a chunk's data, after the found line. An earlier file of other bytes
+// is kept as NAME.bak first (level/split_folder.h).
 template <typename Write>
-step_result write_text(const target& to, std::string_view name, std::uint64_t found, Write&& write) {
-  return write_text_keeping_edits(to.folder.file(name), [&](io::text_out& out) {
+io::result write_text(const chunk_at& at, const target& to, std::uint64_t found, Write&& write) {
+  return write_text_keeping_edits(to.folder.file(at.row.text_file), [&](io::text_out& out) {
     say_number("\t found: ", found);
     write(out);
   });
 }
 
-// The glow and light chunks: whole records, one section each.
-step_result split_records(const chunk_header& header, io::input_file& level, const target& to,
-                          std::string_view what, std::size_t record, std::string_view name,
-                          record_writer write) {
+io::result split_shaders(const chunk_at& at, io::input_file& level, const target& to) {
+  io::say("\t parsing \"shaders\"");
   std::vector<std::byte> data;
-  if (auto error = read_data(header, level, data)) return error;
-  if (auto error = whole_records(header.data_size, record, what)) return error;
-  return write_text(to, name, header.data_size / record,
+  if (auto error = read_data(at, level, data); !error.ok()) return error;
+  auto error = write_text(at, to, codecs::shader_count(data),
+                          [&](io::text_out& out) { codecs::write_shader_list(data, out); });
+  if (!error.ok()) return error;
+  // The build refuses a shader list that starts with a byte-order mark, which is what an editor
+  // saving "UTF-8 with BOM" or UTF-16 leaves; a first name that starts with those bytes cannot
+  // come back, and the user is told so now rather than by a refused build.
+  const auto first = codecs::first_shader_name(data);
+  if (first && look_at_start(*first) != text_start::plain) {
+    io::warn(to.folder.file(at.row.text_file) +
+            ":1: warning: the first shader name starts with the bytes of a byte-order mark; "
+            "the build refuses such a file");
+  }
+  return {};
+}
+
+using record_writer = void (*)(std::span<const std::byte>, io::text_out&, codecs::float_text);
+
+// The glow and light chunks: whole records, one section each.
+io::result split_records(const chunk_at& at, io::input_file& level, const target& to, std::size_t record,
+                         record_writer write) {
+  std::vector<std::byte> data;
+  if (auto error = read_data(at, level, data); !error.ok()) return error;
+  if (auto error = whole_records(at, record); !error.ok()) return error;
+  return write_text(at, to, at.header.data_size / record,
                     [&](io::text_out& out) { write(data, out, to.floats); });
 }
 
 }  // namespace
 
 header_read read_header(io::input_file& level) {
+  const std::uint64_t offset = level.position();
   std::array<std::byte, chunk_header::size> bytes{};
   const std::size_t got = level.read(bytes);
-  if (got == chunk_header::size) return {chunk_header::read(bytes), std::nullopt};
+  if (got == chunk_header::size) return {chunk_header::read(bytes), {}, 0};
   // The end of the file at a chunk header ends the split; a trailing fragment of one to
-  // seven bytes is ignored the same way. Only a read error is a failure.
-  if (!level.failed()) return {};
-  return {std::nullopt, problem(level.error()).then("error1..." + std::to_string(got))};
+  // seven bytes is left out the same way. Only a read error is a failure.
+  if (!level.failed()) return {std::nullopt, {}, got};
+  return {std::nullopt,
+          io::result(level.error())
+              .then("error1..." + std::to_string(got))
+              .then("error: the chunk header at byte " + std::to_string(offset) + " could not be read: " +
+                    std::to_string(got) + " of its 8 bytes came before the read failed"),
+          0};
 }
 
-step_result split_chunk(const chunk_header& header, io::input_file& level, const target& to) {
-  switch (header.id) {
-    case chunk_id::header: return split_header_chunk(header, level, to);
-    case chunk_id::shaders: return decompile_shaders(header, level, to);
-    case chunk_id::light_dynamic: return decompile_lights(header, level, to);
-    case chunk_id::glows: return decompile_glows(header, level, to);
-    default: break;
+io::result split_chunk(const chunk_header& header, io::input_file& level, const target& to) {
+  const std::uint64_t offset = level.position() - chunk_header::size;
+  const chunk_row* chunk = find_chunk(header.id);
+  if (chunk == nullptr) {
+    // The count is that of the header bytes read, which is always a whole header here. A text
+    // or other file given as the level reads as a huge id at byte 0.
+    std::string line = "error: " + naming(header.id, unknown_chunk_name, offset) +
+                       ": no chunk has this id (they are 0 to 11); ";
+    line += offset == 0 ? "this is no level file" : "the level file is damaged here, or it is no level file";
+    return io::result("unkown block... nu ego nafig..." + std::to_string(chunk_header::size)).then(line);
   }
-  if (header.id > chunk_id::last_known) {
-    // The count is that of the header bytes read, which is always a whole header here.
-    return problem("unkown block... nu ego nafig..." + std::to_string(chunk_header::size));
+  const chunk_at at{*chunk, header, offset};
+  switch (chunk->kind) {
+    case chunk_kind::copied:
+      return copy_chunk(at, {}, level, to);
+    case chunk_kind::header:
+      return split_header_chunk(at, level, to);
+    case chunk_kind::shaders:
+      return split_shaders(at, level, to);
+    case chunk_kind::glows:
+      return split_records(at, level, to, codecs::glow_record::size, &codecs::write_glows);
+    case chunk_kind::lights:
+      io::say("\t parsing \"lights\"");
+      return split_records(at, level, to, codecs::light_record::size, &codecs::write_lights);
   }
-  return copy_chunk(header, {}, level, to);
-}
-
-step_result decompile_shaders(const chunk_header& header, io::input_file& level, const target& to) {
-  io::say("\t parsing \"shaders\"");
-  std::vector<std::byte> data;
-  if (auto error = read_data(header, level, data)) return error;
-  constexpr std::string_view name = "FSL_SHADERS.txt";
-  auto error = write_text(to, name, codecs::shader_count(data),
-                          [&](io::text_out& out) { codecs::write_shader_list(data, out); });
-  if (error) return error;
-  // The build refuses a shader list that starts with a byte-order mark, which is what an editor
-  // saving "UTF-8 with BOM" or UTF-16 leaves; a first name that starts with those bytes cannot
-  // come back, and the user is told so now rather than by a refused build.
-  constexpr std::size_t first_name = 5;
-  if (codecs::shader_count(data) != 1 && data.size() > first_name) {
-    const std::string_view names(reinterpret_cast<const char*>(data.data()) + first_name,
-                                 data.size() - first_name);
-    if (look_at_start(names) != text_start::plain) {
-      io::say(to.folder.file(name) +
-              ":1: warning: the first shader name starts with the bytes of a byte-order mark; "
-              "the build refuses such a file");
-    }
-  }
-  return std::nullopt;
-}
-
-step_result decompile_glows(const chunk_header& header, io::input_file& level, const target& to) {
-  return split_records(header, level, to, "glow", codecs::glow_record::size, "FSL_GLOWS.ltx",
-                       &codecs::write_glows);
-}
-
-step_result decompile_lights(const chunk_header& header, io::input_file& level, const target& to) {
-  io::say("\t parsing \"lights\"");
-  return split_records(header, level, to, "light", codecs::light_record::size, "FSL_LIGHT_DYNAMIC.ltx",
-                       &codecs::write_lights);
+  return {};  // not reached: every kind returns above, and the compiler checks that all are there
 }
 
 }  // namespace levelc::split

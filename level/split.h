@@ -3,14 +3,15 @@
 // the header chunk is reported and copied, and the shader, glow and light chunks become text
 // files. Each step is given what it needs as values (the chunk's header, the level file
 // standing at the chunk's first data byte, the folder to write to), prints the progress lines
-// of its chunk, and returns what went wrong rather than printing it. A step that succeeds
+// of its chunk, and returns what went wrong rather than printing it: the established error line,
+// then a plain "error: " line that names the chunk, its byte and the likely cause. A step that succeeds
 // leaves the level file at the next chunk header.
 #include <optional>
 
 #include "codecs/number_format.h"
 #include "io/input_file.h"
+#include "io/result.h"
 #include "level/chunk.h"
-#include "level/problem.h"
 
 namespace levelc::split {
 
@@ -24,17 +25,14 @@ struct target {
 // of one to seven bytes after the last chunk counts as its end), or a read error.
 struct header_read {
   std::optional<chunk_header> header;
-  step_result error;  // "error1..." and the count of header bytes read, after the system's line
+  io::result error;  // after the system's line: "error1..." with the count, and the plain line
+  std::size_t fragment = 0;  // at the end: the bytes of an incomplete header, left out
 };
 
 header_read read_header(io::input_file& level);
 
-// Splits the chunk of `header` into `to`. An id above 11 stops the split.
-step_result split_chunk(const chunk_header& header, io::input_file& level, const target& to);
-
-// The three text chunks. Each reads the chunk's data whole, then writes its text file.
-step_result decompile_shaders(const chunk_header& header, io::input_file& level, const target& to);
-step_result decompile_glows(const chunk_header& header, io::input_file& level, const target& to);
-step_result decompile_lights(const chunk_header& header, io::input_file& level, const target& to);
+// Splits the chunk of `header` into `to`, as the chunk table's kind of its id says. An id
+// beyond the table stops the split.
+io::result split_chunk(const chunk_header& header, io::input_file& level, const target& to);
 
 }  // namespace levelc::split

@@ -87,20 +87,20 @@ class compared_text final : public io::text_out {
 };
 
 // Copies the file `path` to `path`.bak, byte for byte.
-step_result keep_copy(const std::string& path) {
+io::result keep_copy(const std::string& path) {
   io::input_file in;
-  if (!in.open(path)) return problem(in.error());
+  if (!in.open(path)) return in.error();
   io::output_file copy;
-  if (!copy.create(bak_name(path), io::output_file::kind::binary)) return problem(copy.error());
+  if (!copy.create(bak_name(path), io::output_file::kind::binary)) return copy.error();
   switch (copy.copy_from(in, in.size().value_or(0))) {
     case io::copy_result::done: break;
-    case io::copy_result::output_failed: return problem(copy.error());
-    case io::copy_result::input_failed: return problem(in.error());
+    case io::copy_result::output_failed: return copy.error();
+    case io::copy_result::input_failed: return in.error();
     case io::copy_result::input_ended:
-      return problem(io::failure{"read", path, "the file became shorter while it was read"});
+      return io::result::cannot("read", path, "the file became shorter while it was read");
   }
-  if (!copy.commit()) return problem(copy.error());
-  return std::nullopt;
+  if (!copy.commit()) return copy.error();
+  return {};
 }
 
 // Whether `path` is there as something other than a folder.
@@ -113,22 +113,20 @@ bool file_there(const std::string& path) {
 
 }  // namespace
 
-const std::array<split_file, chunk_id::last_known + 1>& split_files() {
-  static const std::array<split_file, chunk_id::last_known + 1> files = [] {
-    std::array<split_file, chunk_id::last_known + 1> all{};
-    for (std::uint32_t id = 0; id <= chunk_id::last_known; ++id) all[id] = {id, chunk_name(id)};
-    all[chunk_id::shaders].name = "FSL_SHADERS.txt";
-    all[chunk_id::glows].name = "FSL_GLOWS.ltx";
-    all[chunk_id::light_dynamic].name = "FSL_LIGHT_DYNAMIC.ltx";
+const std::array<split_file, chunk_table.size()>& split_files() {
+  static const std::array<split_file, chunk_table.size()> files = [] {
+    std::array<split_file, chunk_table.size()> all{};
+    for (const chunk_row& row : chunk_table)
+      all[row.id] = {row.id, row.text_file.empty() ? row.name : row.text_file};
     return all;
   }();
   return files;
 }
 
-step_result write_text_keeping_edits(const std::string& path,
+io::result write_text_keeping_edits(const std::string& path,
                                      const std::function<void(io::text_out&)>& fill) {
   io::output_file out;
-  if (!out.create(path, io::output_file::kind::text)) return problem(out.error());
+  if (!out.create(path, io::output_file::kind::text)) return out.error();
   bool keep = false;
   {
     // Closed before the new file replaces it: Windows cannot rename over a file held open.
@@ -138,27 +136,27 @@ step_result write_text_keeping_edits(const std::string& path,
     keep = earlier.differs();
   }
   // The earlier file is copied only once the new one is safely written.
-  if (!out.finish_writing()) return problem(out.error());
+  if (!out.finish_writing()) return out.error();
   if (keep) {
-    if (auto error = keep_copy(path)) return error;
+    if (auto error = keep_copy(path); !error.ok()) return error;
     io::warn("warning: the earlier '" + path + "' differs from the one this split writes; it is kept as '" +
              bak_name(path) + "'");
   }
-  if (!out.commit()) return problem(out.error());
-  return std::nullopt;
+  if (!out.commit()) return out.error();
+  return {};
 }
 
-step_result move_other_levels_files(const chunk_folder& folder, const written_ids& written) {
+io::result move_other_levels_files(const chunk_folder& folder, const written_ids& written) {
   for (const split_file& f : split_files()) {
     if (written[f.id]) continue;
     const std::string path = folder.file(f.name);
     if (!file_there(path)) continue;
     std::string reason;
-    if (!io::platform::replace_file(path, bak_name(path), reason)) return problem(io::failure{"move", path, reason});
+    if (!io::platform::replace_file(path, bak_name(path), reason)) return io::result::cannot("move", path, reason);
     io::warn("warning: '" + path + "' is not part of this level, which has no chunk " + std::to_string(f.id) +
              " (" + std::string(chunk_name(f.id)) + "); moved to '" + bak_name(path) + "'");
   }
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace levelc::split

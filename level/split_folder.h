@@ -16,8 +16,8 @@
 #include <string_view>
 
 #include "io/text_out.h"
+#include "io/result.h"
 #include "level/chunk.h"
-#include "level/problem.h"
 
 namespace levelc::split {
 
@@ -27,21 +27,21 @@ struct split_file {
   std::string_view name;
 };
 
-// Every file a split can write, one per chunk id from 0 to 11: the chunk file of a copied
-// chunk, named by chunk_name, or the text file of the shader, glow or light chunk.
-const std::array<split_file, chunk_id::last_known + 1>& split_files();
+// Every file a split can write, one per chunk of the chunk table: the chunk file of a copied
+// chunk, named by its name, or the text file of the shader, glow or light chunk.
+const std::array<split_file, chunk_table.size()>& split_files();
 
 // Writes the text file `path` with what `fill` puts into it, keeping an earlier file of other
 // bytes as `path`.bak first. Fails when the file, or the copy of the earlier one, cannot be
 // written; the earlier file is then left as it was.
-step_result write_text_keeping_edits(const std::string& path,
-                                     const std::function<void(io::text_out&)>& fill);
+io::result write_text_keeping_edits(const std::string& path,
+                                    const std::function<void(io::text_out&)>& fill);
 
 // The chunk ids whose file a split has written.
-using written_ids = std::array<bool, chunk_id::last_known + 1>;
+using written_ids = std::array<bool, chunk_table.size()>;
 
 // Moves the files in `folder` that belong to chunks not in `written` to NAME.bak. Fails at
 // the first file that cannot be moved.
-step_result move_other_levels_files(const chunk_folder& folder, const written_ids& written);
+io::result move_other_levels_files(const chunk_folder& folder, const written_ids& written);
 
 }  // namespace levelc::split

@@ -18,7 +18,7 @@ using namespace testing_support;
 
 const std::string banner = lines({"moorfen 'level' file compiler/decompiler v0.32", ""});
 const std::string closing = lines({"", "the end! =)"});
-const std::string usage = "usage: levelc d|c [-C dir] [--exact] [level]\n";
+const std::string usage = "usage: levelc d|c [-C dir] [--exact] [--strict] [-q] [level]\n";
 
 std::string console(std::string_view text) { return platform_text(text); }
 
@@ -72,16 +72,16 @@ INSTANTIATE_TEST_SUITE_P(
                      "error: '--dir' needs a folder name"},
         mistake_case{"option_before_the_mode", {"--exact", "d"},
                      "error: the mode (d or c) comes first, before '--exact'"},
-        mistake_case{"help_after_the_mode", {"d", "-h"},
-                     "error: '-h' stands alone, in the mode's place: levelc -h"}),
+        mistake_case{"version_after_the_mode", {"d", "-V"},
+                     "error: '-V' stands alone, in the mode's place: levelc -V"}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
 
-TEST(CliVersion, PrintsTheProjectVersion) {
+TEST(CliVersion, PrintsTheProjectVersionAlone) {
   for (const char* flag : {"-V", "--version"}) {
     level_folder dir;
     const auto r = run_levelc(dir.path(), {flag});
     EXPECT_EQ(r.status, 0) << flag;
-    EXPECT_EQ(r.output, console(banner + "levelc " + std::string(version) + "\n")) << flag;
+    EXPECT_EQ(r.output, console(std::string(version) + "\n")) << flag;
   }
   // The banner and the version come from the same place.
   EXPECT_NE(banner.find(" v" + std::string(version) + "\n"), std::string::npos);
@@ -118,6 +118,7 @@ TEST(CliFolder, SplitStopsWhenItCannotCreateTheFolder) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.output, console(banner + "decompile\nerror: cannot create '" +
                               in_folder("missing", "work") + "': No such file or directory\n" +
+                              "levelc: the split stopped before the first chunk; 0 files written before it\n" +
                               closing));
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"level"});
 }
@@ -135,7 +136,7 @@ TEST(CliFolder, BuildNeedsTheFolderToExist) {
     const auto r = run_levelc(dir.path(), {"c", "-C", c.folder});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.output, console(banner + "compile\nerror: cannot open '" + c.folder + "': " +
-                                c.reason + "\n" + closing));
+                                c.reason + "\nlevelc: no new level was written\n" + closing));
   }
   EXPECT_EQ(dir.entries(), (std::vector<std::string>{"FSL_PORTALS", "elsewhere", "level"}));
 }
@@ -203,8 +204,10 @@ TEST(CliLightType, WarnsAboutATypeThatNamesNothingAndBuildsPoint) {
     if (in_work) std::filesystem::create_directory(dir.file("work"));
     write_file(dir.file(in_work ? "work/FSL_LIGHT_DYNAMIC.ltx" : "FSL_LIGHT_DYNAMIC.ltx"),
                sections);
-    const std::string file =
-        in_work ? in_folder("work", "FSL_LIGHT_DYNAMIC.ltx") : "FSL_LIGHT_DYNAMIC.ltx";
+    const auto in_folder_or_here = [&](const std::string& name) {
+      return in_work ? in_folder("work", name) : name;
+    };
+    const std::string file = in_folder_or_here("FSL_LIGHT_DYNAMIC.ltx");
     const auto r = run_levelc(dir.path(), in_work ? std::vector<std::string>{"c", "-C", "work"}
                                                    : std::vector<std::string>{"c"});
     EXPECT_EQ(r.status, 0);
@@ -212,7 +215,12 @@ TEST(CliLightType, WarnsAboutATypeThatNamesNothingAndBuildsPoint) {
               console(banner + "compile\nappending FSL_LIGHT_DYNAMIC\n" + lookups(file, "light00002", "1") +
                       missing(file, "light00003", "4", "controller_id", "5") + file +
                       ":5: warning: [light00003] type 'spto' is not point, spot or directional; built as point\n" +
-                      lookups(file, "light00003", "4") + "appending FSL_GLOWS\nappending FSL_SHADERS\n" + closing));
+                      lookups(file, "light00003", "4") + "appending FSL_GLOWS\n" +
+                      in_folder_or_here("FSL_GLOWS.ltx") +
+                      ": missing; the new level has no glow chunk\nappending FSL_SHADERS\n" +
+                      in_folder_or_here("FSL_SHADERS.txt") +
+                      ": missing; the new level has no shader chunk\n"
+                      "levelc: wrote 'level.new': 1 chunk, 28 warnings\n" + closing));
     const std::string built = dir.contents("level.new");
     ASSERT_EQ(built.size(), 8 + 2 * codecs::light_record::size);
     const auto second =

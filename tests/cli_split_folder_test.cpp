@@ -110,7 +110,8 @@ TEST(SplitOverEarlierFiles, AnotherLevelsFilesAreMovedAsideAndTheBuildIsThisLeve
   }
   EXPECT_TRUE(r.output.ends_with(platform_text(
       "\t found: 2\nwarning: the earlier 'FSL_SHADERS.txt' differs from the one this split writes; it is kept "
-      "as 'FSL_SHADERS.txt.bak'\n" + expected_tail + "\nthe end! =)\n")))
+      "as 'FSL_SHADERS.txt.bak'\n" + expected_tail +
+      "levelc: split 'b' into 4 files in the current folder, 8 warnings\n\nthe end! =)\n")))
       << r.output;
 
   std::vector<std::string> expected = {"FSL_HEADER", "FSL_SHADERS.txt", "FSL_SHADERS.txt.bak", "FSL_VB",

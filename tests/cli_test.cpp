@@ -41,30 +41,46 @@ TEST_P(Cli, PrintsAndExitsAsExpected) {
   EXPECT_EQ(dir.entries().size(), c.level_present ? 1u : 0u);
 }
 
-const std::string usage = "usage: levelc d|c [-C dir] [--exact] [level]\n";
+const std::string usage = "usage: levelc d|c [-C dir] [--exact] [--strict] [-q] [level]\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, Cli,
     ::testing::Values(
-        cli_case{"no_argument", {}, true, 1, banner + "no tasks... exit.\n"},
+        cli_case{"no_argument", {}, true, 1,
+                 banner + "no tasks... exit.\n" + usage + "run 'levelc --help' to see what each part means\n"},
         cli_case{"split_of_a_missing_level", {"d"}, false, 1, banner + "file 'level' not found...\n"},
         cli_case{"build_of_a_missing_named_level", {"c", "other"}, false, 1,
                  banner + "using file name other\nfile 'other' not found...\n"},
         cli_case{"empty_level_name", {"d", ""}, false, 1,
                  banner + "using file name \nfile '' not found...\n"},
-        cli_case{"split_of_an_empty_level", {"d"}, true, 0, banner + "decompile\n" + closing},
-        cli_case{"long_mode_word_and_a_third_argument", {"decompile", "level", "ignored"}, true, 0,
-                 banner + "using file name level\ndecompile\n" + closing},
-        cli_case{"upper_case_mode", {"D"}, true, 2, banner + usage + closing},
-        cli_case{"empty_mode", {""}, true, 2, banner + usage + closing},
-        cli_case{"unknown_mode_still_checks_the_level", {"x"}, false, 1,
-                 banner + "file 'level' not found...\n"}),
+        cli_case{"split_of_an_empty_level", {"d"}, true, 0,
+                 banner + "decompile\nwarning: the level file 'level' is empty; there is nothing to split\n"
+                          "levelc: split 'level' into 0 files in the current folder, 1 warning\n" + closing},
+        cli_case{"long_mode_word", {"decompile", "level"}, true, 0,
+                 banner + "using file name level\ndecompile\n"
+                          "warning: the level file 'level' is empty; there is nothing to split\n"
+                          "levelc: split 'level' into 0 files in the current folder, 1 warning\n" + closing},
+        // Usage errors come before anything is looked for, the level included.
+        cli_case{"an_argument_after_the_level", {"decompile", "level", "extra"}, true, 2,
+                 banner + usage + "error: unexpected argument 'extra'\n"},
+        cli_case{"upper_case_mode", {"D"}, true, 2, banner + usage + "error: unknown mode 'D': d splits, c builds\n"},
+        cli_case{"empty_mode", {""}, true, 2, banner + usage + "error: unknown mode '': d splits, c builds\n"},
+        cli_case{"unknown_mode_with_a_level", {"x"}, true, 2,
+                 banner + usage + "error: unknown mode 'x': d splits, c builds\n"},
+        cli_case{"unknown_mode_without_a_level", {"x"}, false, 2,
+                 banner + usage + "error: unknown mode 'x': d splits, c builds\n"},
+        cli_case{"empty_folder_option", {"d", "-C", ""}, true, 2,
+                 banner + usage + "error: '-C' needs a folder name\n"},
+        cli_case{"empty_joined_folder_option", {"c", "--dir="}, true, 2,
+                 banner + usage + "error: '--dir' needs a folder name\n"}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST(CliHelp, ShowsUsageWithoutLookingForTheLevel) {
-  for (const char* flag : {"-h", "--help"}) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-h"}, {"--help"}, {"d", "-h"}, {"c", "level", "--help"}}) {
+    const std::string flag = args.back();
     level_folder dir;
-    const auto r = run_levelc(dir.path(), {flag});
+    const auto r = run_levelc(dir.path(), args);
     EXPECT_EQ(r.status, 0) << flag;
     EXPECT_EQ(r.output.rfind(console(banner + usage), 0), 0u) << r.output;
     EXPECT_EQ(r.output.find("not found"), std::string::npos);
@@ -83,7 +99,9 @@ TEST(CliRun, SplitThenBuildGivesTheLevelBack) {
   EXPECT_EQ(split.status, 0);
   EXPECT_EQ(split.output.rfind(console(banner + "decompile\nid:[1] FSL_HEADER\nlength:4\n"), 0), 0u)
       << split.output;
-  EXPECT_EQ(split.output.substr(split.output.size() - console(closing).size()), console(closing));
+  EXPECT_TRUE(split.output.ends_with(
+      console("levelc: split 'level' into 11 files in the current folder, 0 warnings\n" + closing)))
+      << split.output;
 
   const auto build = run_levelc(dir.path(), {"compile"});
   EXPECT_EQ(build.status, 0);
@@ -93,7 +111,8 @@ TEST(CliRun, SplitThenBuildGivesTheLevelBack) {
                            "appending FSL_LIGHT_DYNAMIC", "appending FSL_GLOWS",
                            "appending FSL_VISUALS", "appending FSL_SHADERS",
                            "appending FSL_SECTORS", "appending FSL_VB",
-                           "appending FSL_UNKNOWN_0x5", "appending FSL_IB", "appending FSL_SWIS"}) +
+                           "appending FSL_UNKNOWN_0x5", "appending FSL_IB", "appending FSL_SWIS",
+                           "levelc: wrote 'level.new': 11 chunks, 0 warnings"}) +
                     closing));
   EXPECT_EQ(dir.contents("level.new"), as_string(level));
 }
@@ -121,7 +140,12 @@ TEST(CliRun, FailedSplitExitsWithOneAfterTheClosingLines) {
   dir.write_level(level);
   const auto r = run_levelc(dir.path(), {"d"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.output, console(banner + "decompile\nid:[9] FSL_VB\nlength:11\nerror3...\n" + closing));
+  EXPECT_EQ(r.output, console(banner + "decompile\nid:[9] FSL_VB\nlength:11\nerror3...\n" +
+                              "error: chunk 9 (FSL_VB) at byte 0: its header says 11 bytes of data, the "
+                              "level file holds only 10 more; the file is cut short\n"
+                              "levelc: the split stopped at chunk 9 (FSL_VB) at byte 0; 0 files written "
+                              "before it\n" +
+                              closing));
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"level"});
 }
 

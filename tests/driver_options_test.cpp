@@ -30,6 +30,12 @@ command_line run_line(std::string mode, std::string level = {}, std::string fold
   return line;
 }
 
+command_line flagged(command_line line, bool strict, bool quiet) {
+  line.strict = strict;
+  line.quiet = quiet;
+  return line;
+}
+
 command_line only(request what) {
   command_line line;
   line.what = what;
@@ -58,6 +64,8 @@ TEST_P(Options, AreReadAsExpected) {
   EXPECT_EQ(got.level_given, want.level_given);
   EXPECT_EQ(got.folder, want.folder);
   EXPECT_EQ(got.exact, want.exact);
+  EXPECT_EQ(got.strict, want.strict);
+  EXPECT_EQ(got.quiet, want.quiet);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -68,9 +76,13 @@ INSTANTIATE_TEST_SUITE_P(
         options_case{"mode_only", {"d"}, run_line("d")},
         options_case{"mode_and_level", {"c", "maps/level"}, run_line("c", "maps/level")},
         options_case{"long_mode_word", {"decompile"}, run_line("decompile")},
-        options_case{"unknown_mode_is_the_drivers_business", {"x", "lvl"}, run_line("x", "lvl")},
-        options_case{"empty_mode", {""}, run_line("")},
-        options_case{"a_third_argument_is_ignored", {"d", "a", "b"}, run_line("d", "a")},
+        options_case{"unknown_mode", {"x", "lvl"}, bad("error: unknown mode 'x': d splits, c builds")},
+        options_case{"upper_case_mode", {"D"}, bad("error: unknown mode 'D': d splits, c builds")},
+        options_case{"empty_mode", {""}, bad("error: unknown mode '': d splits, c builds")},
+        options_case{"an_argument_after_the_level", {"d", "a", "b"},
+                     bad("error: unexpected argument 'b'")},
+        options_case{"an_argument_after_the_end_mark_and_the_level", {"d", "--", "a", "-b"},
+                     bad("error: unexpected argument '-b'")},
         options_case{"a_lone_dash_is_a_name", {"d", "-"}, run_line("d", "-")},
         // Help and version in the mode's place; what follows them does not matter.
         options_case{"short_help", {"-h"}, only(request::help)},
@@ -86,7 +98,10 @@ INSTANTIATE_TEST_SUITE_P(
         options_case{"the_last_dir_counts", {"d", "-C", "a", "--dir=b"}, run_line("d", {}, "b")},
         options_case{"dir_takes_the_next_argument_whatever_it_is", {"d", "-C", "--exact"},
                      run_line("d", {}, "--exact")},
-        options_case{"empty_dir_is_the_current_folder", {"d", "--dir="}, run_line("d")},
+        options_case{"empty_joined_dir", {"d", "--dir="}, bad("error: '--dir' needs a folder name")},
+        options_case{"empty_short_dir", {"d", "-C", ""}, bad("error: '-C' needs a folder name")},
+        options_case{"empty_long_dir", {"c", "--dir", "", "lvl"},
+                     bad("error: '--dir' needs a folder name")},
         // Exact floats, before and after the level, with the folder.
         options_case{"exact_before_the_level", {"d", "--exact", "lvl"},
                      run_line("d", "lvl", {}, true)},
@@ -94,6 +109,11 @@ INSTANTIATE_TEST_SUITE_P(
                      run_line("d", "lvl", {}, true)},
         options_case{"everything", {"d", "--exact", "lvl", "-C", "out"},
                      run_line("d", "lvl", "out", true)},
+        // Strict and quiet, in each of their forms.
+        options_case{"strict", {"c", "--strict"}, flagged(run_line("c"), true, false)},
+        options_case{"short_quiet", {"d", "-q", "lvl"}, flagged(run_line("d", "lvl"), false, true)},
+        options_case{"long_quiet_and_strict", {"c", "lvl", "--quiet", "--strict"},
+                     flagged(run_line("c", "lvl"), true, true)},
         // "--" ends the options.
         options_case{"level_named_like_an_option", {"d", "--", "-x"}, run_line("d", "-x")},
         options_case{"options_before_the_end_mark", {"d", "--exact", "--", "--dir"},
@@ -115,8 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
                      bad("error: the mode (d or c) comes first, before '--exact'")},
         options_case{"dir_in_the_modes_place", {"-C", "out", "d"},
                      bad("error: the mode (d or c) comes first, before '-C'")},
-        options_case{"help_after_the_mode", {"d", "--help"},
-                     bad("error: '--help' stands alone, in the mode's place: levelc --help")},
+        options_case{"help_after_the_mode", {"d", "--help"}, only(request::help)},
+        options_case{"short_help_after_the_level", {"c", "lvl", "-h"}, only(request::help)},
         options_case{"version_after_the_mode", {"c", "lvl", "-V"},
                      bad("error: '-V' stands alone, in the mode's place: levelc -V")}),
     [](const auto& case_info) { return std::string(case_info.param.name); });

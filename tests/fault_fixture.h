@@ -69,10 +69,25 @@ class fault_folder : public level_folder {
   std::map<std::string, std::string> earlier_;
 };
 
-// The lines printed between the banner and the closing lines of a run.
+// The lines printed between the banner and the run's closing lines, which are its "levelc: "
+// line (see closing_line_of), an empty line and "the end! =)".
 inline std::string between_banner_and_closing(const std::string& output) {
   if (!output.starts_with(tool_banner) || !output.ends_with(tool_closing)) return "(no banner or closing): " + output;
-  return output.substr(tool_banner.size(), output.size() - tool_banner.size() - tool_closing.size());
+  const std::string inner = output.substr(tool_banner.size(), output.size() - tool_banner.size() - tool_closing.size());
+  const std::size_t last = inner.rfind('\n', inner.size() < 2 ? 0 : inner.size() - 2);
+  const std::size_t start = last == std::string::npos ? 0 : last + 1;
+  if (inner.compare(start, 8, "levelc: ") != 0) return "(no levelc: line): " + output;
+  return inner.substr(0, start);
+}
+
+// The run's "levelc: " line, without its line end; empty when it has none in its place.
+inline std::string closing_line_of(const std::string& output) {
+  if (!output.ends_with(tool_closing)) return {};
+  const std::string inner = output.substr(0, output.size() - tool_closing.size());
+  const std::size_t last = inner.rfind('\n', inner.size() < 2 ? 0 : inner.size() - 2);
+  const std::string line = inner.substr(last == std::string::npos ? 0 : last + 1);
+  if (!line.starts_with("levelc: ")) return {};
+  return line.substr(0, line.size() - 1);
 }
 
 }  // namespace levelc::testing_support

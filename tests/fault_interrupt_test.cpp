@@ -80,8 +80,8 @@ TEST_P(InterruptedRun, SplitRemovesItsTemporaryAndKeepsTheTarget) {
   const tool_run r = run.finish();
 
   EXPECT_EQ(r.signal, c.number);
-  EXPECT_EQ(between_banner_and_closing(r.output + tool_closing),
-            "decompile\nid:[3] FSL_VISUALS\nlength:" + std::to_string(visuals.size()) + "\nid:[9] FSL_VB\nlength:" +
+  // The interrupted line is the run's last: no closing lines follow it.
+  EXPECT_EQ(r.output, tool_banner + "decompile\nid:[3] FSL_VISUALS\nlength:" + std::to_string(visuals.size()) + "\nid:[9] FSL_VB\nlength:" +
                 std::to_string(big_chunk) + "\nlevelc: interrupted; 'FSL_VB' was left as it was\n");
   EXPECT_EQ(dir.contents("FSL_VISUALS"), visuals) << "a completed file stays";
   dir.expect_earlier_files_kept({"FSL_VISUALS"});
@@ -101,9 +101,12 @@ TEST_P(InterruptedRun, BuildRemovesItsTemporaryAndKeepsTheEarlierNewLevel) {
   const tool_run r = run.finish();
 
   EXPECT_EQ(r.signal, c.number);
-  EXPECT_EQ(between_banner_and_closing(r.output + tool_closing),
-            "compile\nappending FSL_LIGHT_DYNAMIC\nappending FSL_GLOWS\nappending FSL_SHADERS\nappending FSL_VB\n"
-            "levelc: interrupted; 'level.new' was left as it was\n");
+  EXPECT_EQ(r.output, tool_banner +
+                          "compile\nappending FSL_LIGHT_DYNAMIC\n"
+                          "FSL_LIGHT_DYNAMIC.ltx: missing; the new level has no light chunk\n"
+                          "appending FSL_GLOWS\nFSL_GLOWS.ltx: missing; the new level has no glow chunk\n"
+                          "appending FSL_SHADERS\nFSL_SHADERS.txt: missing; the new level has no shader chunk\n"
+                          "appending FSL_VB\nlevelc: interrupted; 'level.new' was left as it was\n");
   dir.expect_earlier_files_kept();
   dir.expect_entries({"FSL_VB", "level", "level.new"});
 }

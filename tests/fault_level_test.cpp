@@ -3,10 +3,19 @@
 // must say why in one line, exit with status 1, leave no temporary or partial file, and keep
 // every earlier file of the same name byte for byte.
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -121,7 +130,11 @@ TEST(TruncatedLevel, EveryPrefixSplitsWhatIsWholeAndStopsCleanly) {
                                   (cut_chunk->id == 2   ? "\t parsing \"shaders\"\n"
                                    : cut_chunk->id == 6 ? "\t parsing \"lights\"\n"
                                                         : "") +
-                                  error))
+                                  error + "error: chunk " + std::to_string(cut_chunk->id) + " (" +
+                                  std::string(chunk_name(cut_chunk->id)) + ") at byte " +
+                                  std::to_string(cut_chunk->start) + ": its header says " +
+                                  std::to_string(cut_chunk->size) + " bytes of data, the level file holds only " +
+                                  std::to_string(cut - cut_chunk->start - 8) + " more; the file is cut short\n"))
           << lines;
     } else {
       EXPECT_EQ(r.status, 0);
@@ -162,6 +175,14 @@ std::string header_bytes(std::uint32_t id, std::uint32_t size) {
   return h;
 }
 
+// The plain line after the error line of a chunk at byte 15 that declares 4294967295 bytes
+// with three behind its header.
+std::string plain_line(std::uint32_t id) {
+  return "error: chunk " + std::to_string(id) + " (" + std::string(chunk_name(id)) +
+         ") at byte 15: its header says 4294967295 bytes of data, the level file holds only 3 more; "
+         "the file is cut short\n";
+}
+
 struct huge_case {
   const char* name;
   std::uint32_t id;
@@ -183,7 +204,54 @@ TEST_P(HugeChunkUnderAMemoryLimit, DeclaredPastTheEndIsCaughtBeforeAllocating) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(between_banner_and_closing(r.output),
             "decompile\nid:[3] FSL_VISUALS\nlength:7\nid:["s + std::to_string(c.id) + "] " +
-                std::string(chunk_name(c.id)) + "\nlength:4294967295\n" + c.tail);
+                std::string(chunk_name(c.id)) + "\nlength:4294967295\n" + c.tail + plain_line(c.id));
+  EXPECT_EQ(dir.contents("FSL_VISUALS"), "visuals");
+  dir.expect_earlier_files_kept({"FSL_VISUALS"});
+  dir.expect_entries(dir.earlier_names_and({"level"}));
+}
+
+// A level given through a pipe (a FIFO) has no size to check a declared one against: the split
+// reads such a chunk in bounded steps until the pipe ends, so the same 4 GB header with three
+// bytes behind it ends as it does in a file, within 1 GiB, and the pipe is opened only once
+// (a second open would wait for a writer that has gone).
+class HugeChunkThroughAPipe : public ::testing::TestWithParam<huge_case> {};
+
+// Opens the FIFO `path` for writing once a reader has it open (waiting up to 30 s), writes
+// `bytes` and closes it. A reader that stops early ends the writing without a signal.
+void feed_fifo(const std::string& path, const std::string& bytes) {
+  int fd = -1;
+  for (int attempt = 0; attempt < 3000 && fd < 0; ++attempt) {
+    fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (fd < 0) return;
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+}
+
+TEST_P(HugeChunkThroughAPipe, IsReadInBoundedStepsUntilThePipeEnds) {
+  const auto& c = GetParam();
+  fault_folder dir;
+  ASSERT_EQ(::mkfifo(dir.level_path().c_str(), 0600), 0);
+  dir.write_earlier(split_outputs);
+  const std::string level = as_string(level_of({{3, "visuals"}})) + header_bytes(c.id, 0xFFFFFFFFu) + "abc";
+  const auto old_handler = std::signal(SIGPIPE, SIG_IGN);
+  std::thread writer(feed_fifo, dir.level_path(), level);
+  run_limits limits;
+  limits.address_space_limit = one_gib;
+  const auto r = run_levelc(dir.path(), {"d"}, limits);
+  writer.join();
+  std::signal(SIGPIPE, old_handler);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(between_banner_and_closing(r.output),
+            "decompile\nid:[3] FSL_VISUALS\nlength:7\nid:["s + std::to_string(c.id) + "] " +
+                std::string(chunk_name(c.id)) + "\nlength:4294967295\n" + c.tail + plain_line(c.id));
   EXPECT_EQ(dir.contents("FSL_VISUALS"), "visuals");
   dir.expect_earlier_files_kept({"FSL_VISUALS"});
   dir.expect_entries(dir.earlier_names_and({"level"}));
@@ -220,6 +288,14 @@ INSTANTIATE_TEST_SUITE_P(
     Chunks, HugeChunkUnderAMemoryLimit,
     ::testing::Values(huge_case{"copied", 9, "error3...\n"}, huge_case{"id_zero", 0, "error3...\n"},
                       huge_case{"header", 1, "error2...\n"},
+                      huge_case{"shaders", 2, "\t parsing \"shaders\"\nerror3...\n"},
+                      huge_case{"lights", 6, "\t parsing \"lights\"\nerror3...\n"},
+                      huge_case{"glows", 7, "error3...\n"}),
+    [](const ::testing::TestParamInfo<huge_case>& p) { return std::string(p.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Chunks, HugeChunkThroughAPipe,
+    ::testing::Values(huge_case{"copied", 9, "error3...\n"}, huge_case{"header", 1, "error2...\n"},
                       huge_case{"shaders", 2, "\t parsing \"shaders\"\nerror3...\n"},
                       huge_case{"lights", 6, "\t parsing \"lights\"\nerror3...\n"},
                       huge_case{"glows", 7, "error3...\n"}),

@@ -40,6 +40,9 @@ std::string glow_level(const std::vector<glow>& glows) {
   return as_string(level_of({{7, data}}));
 }
 
+const std::string missing_lights = "FSL_LIGHT_DYNAMIC.ltx: missing; the new level has no light chunk\n";
+const std::string missing_shaders = "FSL_SHADERS.txt: missing; the new level has no shader chunk\n";
+
 // Builds in a folder holding the level, an earlier new level and FSL_GLOWS.ltx.
 class HostileText : public ::testing::Test {
  protected:
@@ -52,7 +55,11 @@ class HostileText : public ::testing::Test {
 
   void expect_built(const tool_run& r, const std::string& level) {
     EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(r.output.ends_with("appending FSL_SHADERS\n" + tool_closing)) << r.output.substr(0, 2000);
+    // The text's own slips are warned about too; how many is the warnings tests' business.
+    const std::string tail = "appending FSL_SHADERS\n" + missing_shaders + "levelc: wrote 'level.new': 1 chunk, ";
+    const std::size_t at = r.output.rfind(tail);
+    ASSERT_NE(at, std::string::npos) << r.output.substr(0, 2000);
+    EXPECT_TRUE(r.output.ends_with(" warnings\n" + tool_closing)) << r.output.substr(at);
     EXPECT_EQ(dir.contents("level.new"), level);
     dir.expect_entries({"FSL_GLOWS.ltx", "level", "level.new"});
   }
@@ -137,9 +144,11 @@ TEST_F(HostileText, ByteOrderMarkStopsTheLoadAndKeepsTheEarlierLevel) {
   const auto r = build("\xEF\xBB\xBF[g]\nradius = 1\n");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(between_banner_and_closing(r.output),
-            "compile\nappending FSL_LIGHT_DYNAMIC\nappending FSL_GLOWS\nERROR: value out of section \n"
-            "FSL_GLOWS.ltx:1: the file starts with a UTF-8 byte-order mark; save it as UTF-8 without BOM\n"
-            "appending FSL_SHADERS\n");
+            "compile\nappending FSL_LIGHT_DYNAMIC\n" + missing_lights +
+                "appending FSL_GLOWS\nERROR: value out of section \n"
+                "FSL_GLOWS.ltx:1: the file starts with a UTF-8 byte-order mark; save it as UTF-8 without BOM\n"
+                "appending FSL_SHADERS\n" +
+                missing_shaders);
   dir.expect_earlier_files_kept();
   dir.expect_entries({"FSL_GLOWS.ltx", "level", "level.new"});
 }
@@ -158,7 +167,7 @@ TEST_F(HostileText, TextLargerThanMemoryIsReported) {
   const auto r = run_levelc(dir.path(), {"c"}, limits);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(between_banner_and_closing(r.output),
-            "compile\nappending FSL_LIGHT_DYNAMIC\nappending FSL_GLOWS\nerror: not enough memory\n");
+            "compile\nappending FSL_LIGHT_DYNAMIC\n" + missing_lights + "appending FSL_GLOWS\nerror: not enough memory\n");
   dir.expect_earlier_files_kept();
   dir.expect_entries({"FSL_GLOWS.ltx", "level", "level.new"});
 }

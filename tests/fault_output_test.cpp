@@ -98,6 +98,12 @@ TEST_F(NoWritePermission, BuildWritesNoNewLevelAndKeepsTheEarlierOne) {
 
 #endif  // !_WIN32
 
+// The warnings of a build without text files, in the order of the build.
+const std::string missing_texts[] = {
+    "FSL_LIGHT_DYNAMIC.ltx: missing; the new level has no light chunk\n",
+    "FSL_GLOWS.ltx: missing; the new level has no glow chunk\n",
+    "FSL_SHADERS.txt: missing; the new level has no shader chunk\n"};
+
 // A folder stands where the run must put a file: the run names that file, keeps the folder
 // and what is in it, and goes no further.
 struct folder_case {
@@ -160,8 +166,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "decompile\nid:[6] FSL_LIGHT_DYNAMIC\nlength:108\n\t parsing \"lights\"\n\t found: 1\n"
                     "error: cannot replace 'FSL_LIGHT_DYNAMIC.ltx': Is a directory\n"},
         folder_case{"new_level", "level.new", {}, {}, {},
-                    "compile\nappending FSL_LIGHT_DYNAMIC\nappending FSL_GLOWS\nappending FSL_SHADERS\n"
-                    "appending FSL_VB\nerror: cannot replace 'level.new': Is a directory\n"}),
+                    "compile\nappending FSL_LIGHT_DYNAMIC\n" + missing_texts[0] + "appending FSL_GLOWS\n" +
+                        missing_texts[1] + "appending FSL_SHADERS\n" + missing_texts[2] +
+                        "appending FSL_VB\nerror: cannot replace 'level.new': Is a directory\n"}),
     [](const ::testing::TestParamInfo<folder_case>& p) { return std::string(p.param.name); });
 
 #ifndef _WIN32
@@ -255,12 +262,52 @@ TEST(WriteLimit, AtTheExactSizeOfTheNewLevel) {
 
   const auto fails = run_levelc(dir.path(), {"c"}, level.size() - 1);
   EXPECT_EQ(fails.status, 1);
-  EXPECT_TRUE(fails.output.ends_with("error: cannot write 'level.new': File too large\n" + tool_closing)) << fails.output;
+  EXPECT_TRUE(fails.output.ends_with("error: cannot write 'level.new': File too large\n"
+                                     "levelc: no new level was written\n" +
+                                     tool_closing))
+      << fails.output;
   EXPECT_FALSE(fs::exists(dir.file("level.new")));
 
   const auto fits = run_levelc(dir.path(), {"c"}, level.size());
   EXPECT_EQ(fits.status, 0) << fits.output;
   EXPECT_EQ(dir.contents("level.new"), as_string(level));
+}
+
+// A run that is killed leaves its temporary files behind. A later process that happens to get
+// the same process id must skip their names, however many there are, and leave them alone.
+TEST(StaleTemporaries, OfAnEarlierProcessWithTheSameIdAreSkipped) {
+  fault_folder dir;
+  const std::string level = as_string(level_of({{3, "visuals"}}));
+  write_file(dir.level_path(), level);
+  constexpr int stale_count = 300;
+  std::vector<std::string> stale_names;
+  run_limits limits;
+  limits.before_start = [&stale_names] {
+    for (const char* target : {"FSL_VISUALS", "level.new"})
+      for (int n = 0; n < stale_count; ++n) {
+        const std::string name = std::string(target) + ".levelc-" + std::to_string(getpid()) + "-" +
+                                 std::to_string(n) + ".tmp";
+        write_file(name, "stale");
+        stale_names.push_back(name);  // in the tool's process only; the test lists the folder
+      }
+  };
+  const auto split = run_levelc(dir.path(), {"d"}, limits);
+  EXPECT_EQ(split.status, 0) << split.output;
+  EXPECT_EQ(dir.contents("FSL_VISUALS"), "visuals");
+  const auto build = run_levelc(dir.path(), {"c"}, limits);
+  EXPECT_EQ(build.status, 0) << build.output;
+  EXPECT_EQ(dir.contents("level.new"), level);
+  // The files named with a run's own id are never taken for leftovers of that run, so both
+  // runs' are still there, untouched, beside the three files written; only the split's names
+  // for level.new are gone, removed by the build as leftovers of a process that has ended.
+  std::size_t stale = 0;
+  for (const auto& name : dir.entries()) {
+    if (!name.ends_with(".tmp")) continue;
+    ++stale;
+    EXPECT_EQ(dir.contents(name), "stale") << name;
+  }
+  EXPECT_EQ(stale, 3u * stale_count);
+  EXPECT_EQ(dir.entries().size(), 3u * stale_count + 3u);
 }
 
 #endif  // !_WIN32

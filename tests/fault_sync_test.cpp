@@ -52,6 +52,14 @@ TEST_P(SyncFails, StopsTheRunAndLeavesNoTemporary) {
   const auto r = run_levelc(dir.path(), {split ? "d" : "c"}, failing_sync(c.kind));
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(between_banner_and_closing(r.output), c.lines);
+  // The closing line says what stands: a new level renamed into place before the folder's sync
+  // failed is there, but may be lost to a crash.
+  if (!split) {
+    EXPECT_EQ(closing_line_of(r.output),
+              c.kind == "folder" ? "levelc: wrote 'level.new', but it may not have reached the disk (the "
+                                   "line above says why)"
+                                 : "levelc: no new level was written; the earlier 'level.new' is kept as it was");
+  }
   if (c.contents.empty()) {
     dir.expect_earlier_files_kept();
   } else {
@@ -63,7 +71,10 @@ TEST_P(SyncFails, StopsTheRunAndLeavesNoTemporary) {
 }
 
 const std::string build_lines =
-    "compile\nappending FSL_LIGHT_DYNAMIC\nappending FSL_GLOWS\nappending FSL_SHADERS\nappending FSL_VB\n";
+    "compile\nappending FSL_LIGHT_DYNAMIC\n"
+    "FSL_LIGHT_DYNAMIC.ltx: missing; the new level has no light chunk\nappending FSL_GLOWS\n"
+    "FSL_GLOWS.ltx: missing; the new level has no glow chunk\nappending FSL_SHADERS\n"
+    "FSL_SHADERS.txt: missing; the new level has no shader chunk\nappending FSL_VB\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Outputs, SyncFails,

@@ -19,7 +19,7 @@ using testing_support::write_file;
 
 std::string read_file(const std::string& path) {
   std::string text;
-  io::failure why;
+  io::result why;
   EXPECT_EQ(io::read_whole_file(path, text, why), io::read_status::ok) << path;
   return text;
 }

@@ -60,9 +60,10 @@ TEST(OutputFile, FolderInTheWayFailsAtCommitAndLeavesNoTemporary) {
   ASSERT_TRUE(out.create(target, output_file::kind::binary));
   out.write("data");
   EXPECT_FALSE(out.commit());
-  EXPECT_EQ(out.error().action, "replace");
-  EXPECT_EQ(out.error().path, target);
-  EXPECT_FALSE(out.error().reason.empty());
+  ASSERT_EQ(out.error().lines().size(), 1u);
+  const std::string prefix = "error: cannot replace '" + target + "': ";
+  EXPECT_EQ(out.error().lines()[0].rfind(prefix, 0), 0u) << out.error().lines()[0];
+  EXPECT_GT(out.error().lines()[0].size(), prefix.size());  // the system's reason follows
   EXPECT_TRUE(std::filesystem::is_directory(target));
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"FSL_VB"});
 }
@@ -71,7 +72,8 @@ TEST(OutputFile, MissingFolderFailsAtCreate) {
   temp_folder dir;
   output_file out;
   EXPECT_FALSE(out.create(dir.file("no/such/folder/out"), output_file::kind::binary));
-  EXPECT_EQ(out.error().action, "create");
+  ASSERT_FALSE(out.error().ok());
+  EXPECT_EQ(out.error().lines()[0].rfind("error: cannot create '", 0), 0u);
   EXPECT_FALSE(out.commit());
 }
 
@@ -131,7 +133,8 @@ TEST(InputFile, TellsMissingFromUnreadable) {
   input_file in;
   EXPECT_FALSE(in.open(dir.file("absent")));
   EXPECT_TRUE(in.missing());
-  EXPECT_EQ(in.error().action, "open");
+  ASSERT_FALSE(in.error().ok());
+  EXPECT_EQ(in.error().lines()[0].rfind("error: cannot open '", 0), 0u);
 
   std::filesystem::create_directory(dir.file("folder"));
   EXPECT_FALSE(in.open(dir.file("folder")));
@@ -142,7 +145,7 @@ TEST(InputFile, ReadWholeFile) {
   temp_folder dir;
   write_file(dir.file("a.txt"), "one\r\ntwo\n");
   std::string text;
-  failure why;
+  result why;
   EXPECT_EQ(read_whole_file(dir.file("a.txt"), text, why), read_status::ok);
   EXPECT_EQ(text, "one\r\ntwo\n");
   EXPECT_EQ(read_whole_file(dir.file("b.txt"), text, why), read_status::missing);

@@ -23,16 +23,27 @@ class Build : public ::testing::Test {
 
   level_folder dir;
   std::string new_level() const { return dir.contents("level.new"); }
+  // The warning for a text file that is missing.
+  std::string missing_line(const std::string& file, const std::string& what) const {
+    return dir.file(file) + ": missing; the new level has no " + what + " chunk";
+  }
 };
 
-TEST_F(Build, EmptyFolderGivesAnEmptyLevel) {
+// Nothing to build is a failure that names the folder: a level without chunks would replace
+// a good one, and most likely the build looks in the wrong folder.
+TEST_F(Build, EmptyFolderFailsAndKeepsTheEarlierNewLevel) {
+  write_file(dir.file("level.new"), "an earlier build");
   const auto r = dir.build();
-  EXPECT_TRUE(r.ok);
-  EXPECT_EQ(r.output, lines({"appending FSL_LIGHT_DYNAMIC", "appending FSL_GLOWS",
-                             "appending FSL_SHADERS"}));
-  EXPECT_TRUE(std::filesystem::exists(dir.file("level.new")));
-  EXPECT_EQ(new_level(), "");
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.output,
+            lines({"appending FSL_LIGHT_DYNAMIC", missing_line("FSL_LIGHT_DYNAMIC.ltx", "light"),
+                   "appending FSL_GLOWS", missing_line("FSL_GLOWS.ltx", "glow"), "appending FSL_SHADERS",
+                   missing_line("FSL_SHADERS.txt", "shader"),
+                   "error: nothing to build: '" + dir.path().string() +
+                       "' holds no chunk file and no text file; -C DIR reads them from another folder"}));
+  EXPECT_EQ(new_level(), "an earlier build");
   EXPECT_EQ(dir.contents("level"), "the level itself is never read");
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"level", "level.new"}));
 }
 
 TEST_F(Build, ChunksStandInTheBuildOrder) {
@@ -43,8 +54,9 @@ TEST_F(Build, ChunksStandInTheBuildOrder) {
   EXPECT_TRUE(r.ok);
   EXPECT_EQ(r.output,
             lines({"appending FSL_HEADER", "appending FSL_PORTALS", "appending FSL_LIGHT_DYNAMIC",
-                   "appending FSL_GLOWS", "appending FSL_VISUALS", "appending FSL_SHADERS",
-                   "appending FSL_SECTORS", "appending FSL_VB", "appending FSL_UNKNOWN_0x5",
+                   missing_line("FSL_LIGHT_DYNAMIC.ltx", "light"), "appending FSL_GLOWS",
+                   missing_line("FSL_GLOWS.ltx", "glow"), "appending FSL_VISUALS", "appending FSL_SHADERS",
+                   missing_line("FSL_SHADERS.txt", "shader"), "appending FSL_SECTORS", "appending FSL_VB", "appending FSL_UNKNOWN_0x5",
                    "appending FSL_IB", "appending FSL_SWIS"}));
   EXPECT_EQ(new_level(), level_text({{1, "HEADER"}, {4, "PORTALS"}, {3, "VISUALS"}, {8, "SECTORS"},
                                      {9, "VB"}, {5, "UNKNOWN_0x5"}, {10, "IB"}, {11, "SWIS"}}));
@@ -98,7 +110,8 @@ TEST_F(Build, LtxSyntaxErrorShowsEveryErrorAndLeavesNoNewLevel) {
   EXPECT_EQ(r.output, lines({"appending FSL_LIGHT_DYNAMIC", "ERROR: value out of section ",
                              lights_where, "appending FSL_GLOWS",
                              "ERROR: section name not finished (not closed)", glows_where,
-                             "appending FSL_SHADERS", "appending FSL_VB"}));
+                             "appending FSL_SHADERS", missing_line("FSL_SHADERS.txt", "shader"),
+                             "appending FSL_VB"}));
   EXPECT_EQ(new_level(), "an earlier build");
   EXPECT_EQ(dir.entries(), (std::vector<std::string>{"FSL_GLOWS.ltx", "FSL_LIGHT_DYNAMIC.ltx",
                                                      "FSL_VB", "level", "level.new"}));

@@ -212,6 +212,7 @@ started start_levelc(const std::filesystem::path& folder, const std::vector<std:
     }
     if (limits.address_space_limit != 0) limit_address_space(limits.address_space_limit);
     for (const auto& [name, value] : limits.environment) setenv(name.c_str(), value.c_str(), 1);
+    if (limits.before_start) limits.before_start();
     execv(argv[0], argv.data());
     _exit(127);
   }

@@ -2,6 +2,7 @@
 // Runs the built levelc in a folder, as a user would, and collects its exit status and
 // standard output.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,6 +42,9 @@ struct run_limits {
   // unless it ignores that), or no descriptor at all.
   enum class output { read, broken_pipe, closed };
   output standard_output = output::read;
+  // Called in the tool's own process, in its folder, just before the tool starts: there the
+  // process id is already the tool's (to leave files as an earlier process with that id would).
+  std::function<void()> before_start;
 };
 
 tool_run run_levelc(const std::filesystem::path& folder, const std::vector<std::string>& args,

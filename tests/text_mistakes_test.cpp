@@ -29,11 +29,13 @@ class TextMistakes : public ::testing::Test {
     return run_levelc(dir.path(), {"c"});
   }
 
-  // The run failed, printed `lines` between the banner and the closing lines, and left the
-  // earlier new level as it was, with no temporary beside it.
+  // The run failed, printed `lines` between the banner and its closing lines, said that it
+  // kept the earlier new level, and left that as it was, with no temporary beside it.
   void expect_refused(const tool_run& r, const std::string& lines_printed) {
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.output, console(tool_banner + lines_printed + tool_closing));
+    EXPECT_EQ(r.output, console(tool_banner + lines_printed +
+                                "levelc: no new level was written; the earlier 'level.new' is kept as it was\n" +
+                                tool_closing));
     dir.expect_earlier_files_kept();
     std::vector<std::string> names = {"level", "level.new"};
     for (const auto& entry : dir.entries())
@@ -53,14 +55,18 @@ struct syntax_case {
 
 class SyntaxErrorLocation : public TextMistakes, public ::testing::WithParamInterface<syntax_case> {};
 
+const std::string missing_lights = "FSL_LIGHT_DYNAMIC.ltx: missing; the new level has no light chunk\n";
+const std::string missing_glows = "FSL_GLOWS.ltx: missing; the new level has no glow chunk\n";
+const std::string missing_shaders = "FSL_SHADERS.txt: missing; the new level has no shader chunk\n";
+
 constexpr const char* no_name = "ERROR: section name not finished (not closed)";
 constexpr const char* out_of_section = "ERROR: value out of section ";
 
 TEST_P(SyntaxErrorLocation, NamesTheFileAndTheLineAfterTheParsersLine) {
   const auto& c = GetParam();
   const auto r = build({{"FSL_GLOWS.ltx", c.text}});
-  expect_refused(r, "compile\nappending FSL_LIGHT_DYNAMIC\nappending FSL_GLOWS\n" + c.error + "\n" +
-                        c.where + "\nappending FSL_SHADERS\n");
+  expect_refused(r, "compile\nappending FSL_LIGHT_DYNAMIC\n" + missing_lights + "appending FSL_GLOWS\n" +
+                        c.error + "\n" + c.where + "\nappending FSL_SHADERS\n" + missing_shaders);
 }
 
 // The four lines of a valid glow section, for errors further down.
@@ -156,23 +162,25 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_P(EncodingRefused, GlowFile) {
   const auto& c = GetParam();
   const auto r = build({{"FSL_GLOWS.ltx", encoded(c.mark, "[glow00000]\r\nradius=4\r\n")}});
-  expect_refused(r, "compile\nappending FSL_LIGHT_DYNAMIC\nappending FSL_GLOWS\n"s + out_of_section +
-                        "\nFSL_GLOWS.ltx:1: " + c.what + "\nappending FSL_SHADERS\n");
+  expect_refused(r, "compile\nappending FSL_LIGHT_DYNAMIC\n" + missing_lights + "appending FSL_GLOWS\n" +
+                        out_of_section + "\nFSL_GLOWS.ltx:1: " + c.what + "\nappending FSL_SHADERS\n" +
+                        missing_shaders);
 }
 
 TEST_P(EncodingRefused, LightFile) {
   const auto& c = GetParam();
   const auto r = build({{"FSL_LIGHT_DYNAMIC.ltx", encoded(c.mark, "; lights\n[light00000]\ntype=spot\n")}});
   expect_refused(r, "compile\nappending FSL_LIGHT_DYNAMIC\n"s + out_of_section +
-                        "\nFSL_LIGHT_DYNAMIC.ltx:1: " + c.what +
-                        "\nappending FSL_GLOWS\nappending FSL_SHADERS\n");
+                        "\nFSL_LIGHT_DYNAMIC.ltx:1: " + c.what + "\nappending FSL_GLOWS\n" + missing_glows +
+                        "appending FSL_SHADERS\n" + missing_shaders);
 }
 
 TEST_P(EncodingRefused, ShaderList) {
   const auto& c = GetParam();
   const auto r = build({{"FSL_SHADERS.txt", encoded(c.mark, "default\nwater\n")}, {"FSL_IB", "ib"}});
-  expect_refused(r, "compile\nappending FSL_LIGHT_DYNAMIC\nappending FSL_GLOWS\nappending FSL_SHADERS\n"
-                    "FSL_SHADERS.txt:1: " + c.what + "\nappending FSL_IB\n");
+  expect_refused(r, "compile\nappending FSL_LIGHT_DYNAMIC\n" + missing_lights + "appending FSL_GLOWS\n" +
+                        missing_glows + "appending FSL_SHADERS\nFSL_SHADERS.txt:1: " + c.what +
+                        "\nappending FSL_IB\n");
 }
 
 // Bytes of 0x80 and above elsewhere are names like any other: only a mark at the very start

@@ -104,7 +104,7 @@ TEST(HeldFile, ABriefHoldIsWaitedOut) {
   });
   const bool committed = out.commit();
   releaser.join();
-  ASSERT_TRUE(committed) << out.error().reason;
+  ASSERT_TRUE(committed) << out.error().lines().front();
   EXPECT_EQ(read_file(target), "[glow00000]\r\n");
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"FSL_GLOWS.ltx"});
 }

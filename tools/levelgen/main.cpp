@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "io/output_file.h"
-#include "io/system_error.h"
+#include "io/result.h"
 #include "tools/levelgen/levelgen.h"
 
 namespace {
@@ -74,6 +74,6 @@ int main(int argc, char** argv) {
     levelc::levelgen::generate(opt, [&](std::span<const std::byte> piece) { out.write_bytes(piece); });
     if (out.commit()) return 0;
   }
-  levelc::io::report(out.error());
+  levelc::io::say_problem(out.error());
   return 1;
 }

@@ -1,0 +1,128 @@
+// The file calls on POSIX systems, over the system calls themselves.
+#include "io/platform.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+namespace levelc::io::platform {
+
+int open_read(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }
+
+int create_exclusive(const std::string& path) {
+  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+}
+
+std::ptrdiff_t read_some(int fd, void* buffer, std::size_t count) {
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, count > SSIZE_MAX ? SSIZE_MAX : count);
+    if (n >= 0 || errno != EINTR) return n;
+  }
+}
+
+std::ptrdiff_t write_some(int fd, const void* buffer, std::size_t count) {
+  for (;;) {
+    const ssize_t n = ::write(fd, buffer, count > SSIZE_MAX ? SSIZE_MAX : count);
+    if (n >= 0 || errno != EINTR) return n;
+  }
+}
+
+int close_file(int fd) { return ::close(fd); }
+
+bool flush_to_disk(int fd, std::string& reason) {
+  for (;;) {
+    if (::fsync(fd) == 0) return true;
+    if (errno != EINTR) break;
+  }
+  reason = std::strerror(errno);
+  return false;
+}
+
+std::optional<std::uint64_t> regular_size(int fd, bool& is_folder) {
+  struct stat st;
+  is_folder = false;
+  if (::fstat(fd, &st) != 0) return std::nullopt;
+  if (S_ISDIR(st.st_mode)) {
+    is_folder = true;
+    errno = EISDIR;
+    return std::nullopt;
+  }
+  if (!S_ISREG(st.st_mode)) return std::nullopt;
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+bool replace_file(const std::string& from, const std::string& to, std::string& reason) {
+  if (std::rename(from.c_str(), to.c_str()) == 0) return true;
+  reason = std::strerror(errno);
+  return false;
+}
+
+void remove_file(const std::string& path) { ::unlink(path.c_str()); }
+
+bool create_folder(const std::string& path, std::string& reason) {
+  if (::mkdir(path.c_str(), 0777) == 0) return true;
+  const int err = errno;
+  struct stat st;
+  if (err == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
+  reason = std::strerror(err);
+  return false;
+}
+
+bool is_folder(const std::string& path, std::string& reason) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  if (S_ISDIR(st.st_mode)) return true;
+  reason = std::strerror(ENOTDIR);
+  return false;
+}
+
+bool sync_folder(const std::string& folder, std::string& reason) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // A folder that may be written but not read cannot be opened to be synced.
+  if (fd < 0 && errno == EACCES) return true;
+  if (fd < 0) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  std::string why;
+  const bool synced = flush_to_disk(fd, why);
+  const int err = errno;
+  ::close(fd);
+  // Some file systems cannot sync a folder and say so with EINVAL.
+  if (synced || err == EINVAL) return true;
+  reason = why;
+  return false;
+}
+
+unsigned long process_id() { return static_cast<unsigned long>(::getpid()); }
+
+std::ptrdiff_t kernel_copy(int in, int out, std::size_t count) {
+#if defined(__linux__)
+  const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, count, 0);
+  if (n >= 0) return n;
+#else
+  (void)in;
+  (void)out;
+  (void)count;
+#endif
+  return -1;
+}
+
+int create_temporary(const std::string& path) { return create_exclusive(path); }
+
+bool process_gone(unsigned long id) {
+  if (id == 0 || id > static_cast<unsigned long>(std::numeric_limits<pid_t>::max())) return false;
+  return ::kill(static_cast<pid_t>(id), 0) != 0 && errno == ESRCH;
+}
+
+}  // namespace levelc::io::platform
