@@ -1,7 +1,8 @@
 #pragma once
 // What the fuzz targets share: a check that stops the run on a broken property, a scratch folder
 // for the targets that go through real files, and a reader that cuts structured values out of
-// the fuzzer's bytes. The folder, the whole-file helpers and the text sink are the tests' own.
+// the fuzzer's bytes. The folder, the whole-file helpers and the text sink come from testing/,
+// which the tests share.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -10,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/codecs_text_sink.h"
-#include "tests/temp_folder.h"
+#include "testing/text_sink.h"
+#include "testing/temp_folder.h"
 
 namespace levelc::fuzz {
 

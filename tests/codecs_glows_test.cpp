@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "codecs/glows.h"
-#include "codecs_text_sink.h"
+#include "testing/text_sink.h"
 #include "tools/levelgen/levelgen.h"
 
 namespace levelc::codecs {

@@ -11,7 +11,7 @@
 #include "codecs/lights.h"
 #include "codecs_example_light.h"
 #include "codecs_record_build.h"
-#include "codecs_text_sink.h"
+#include "testing/text_sink.h"
 #include "io/console.h"
 #include "tools/levelgen/levelgen.h"
 

@@ -11,7 +11,7 @@
 
 #include "codecs/lights.h"
 #include "codecs_example_light.h"
-#include "codecs_text_sink.h"
+#include "testing/text_sink.h"
 
 namespace levelc::codecs {
 namespace {
