@@ -17,7 +17,7 @@
 # threshold or longer) is a finding, with its time; fast on replay is logged as a stall, with
 # both times, and does not fail the stage. Every other report (crash-*, leak-*, timeout-*,
 # oom-*) is a finding at once. Before the timed runs the replay checks itself on a seed planted
-# as a slow unit: a stall under the threshold, a finding under a threshold of 0.
+# as a slow unit: a stall under a threshold of 10 s, a finding under a threshold of 0.
 #
 #   bash scripts/fuzz.sh replay-slow EXE FOLDER [LOG]
 #
@@ -36,13 +36,16 @@ slow=${LEVELC_FUZZ_SLOW_SECONDS:-10}
 limits=(-timeout=25 -rss_limit_mb=2048)
 
 # The time the fuzzer reported for the slow unit FILE in LOG ("Slowest unit: N s:" right before
-# "Test unit written to FILE"), or "?".
+# "Test unit written to .../NAME", NAME being FILE's name), or "?".
 reported_seconds() {
-  local log=$1 file=$2
+  local log=$1 name=${2##*/}
   [ -f "$log" ] || { echo "?"; return; }
-  awk -v file="$file" '
+  awk -v name="$name" '
     /^Slowest unit: [0-9]+ s:/ { last = $3 }
-    index($0, "Test unit written to " file) && last != "" { found = last }
+    /Test unit written to / && last != "" {
+      n = split($0, parts, "/")
+      if (parts[n] == name || $NF == name) found = last
+    }
     END { print (found == "" ? "?" : found) }' "$log"
 }
 
@@ -105,7 +108,7 @@ trap 'rm -rf "$scratch"' EXIT
 "$build/fuzz/make_seeds" "$run/seeds" >/dev/null
 
 # The replay checks itself with a real target: a seed planted as a slow unit that the fuzzer
-# reported at 19 s is a stall under the threshold and a finding under a threshold of 0.
+# reported at 19 s is a stall under a threshold of 10 s and a finding under a threshold of 0.
 self_test=$run/replay-self-test
 mkdir -p "$self_test"
 seed=$(find "$run/seeds/ltx" -type f | sort | head -n 1)
@@ -114,9 +117,9 @@ printf 'Slowest unit: 19 s:\nartifact_prefix=%s/; Test unit written to %s\n' \
   "$self_test" "$self_test/slow-unit-planted" >"$self_test/log"
 self_test_failed() { echo "fuzz: the slow-unit replay misjudged a planted report ($1):"; cat "$self_test/out"; exit 1; }
 status=0
-TMPDIR=$scratch bash scripts/fuzz.sh replay-slow "$build/fuzz/fuzz_ltx" "$self_test" "$self_test/log" \
-  >"$self_test/out" 2>&1 || status=$?
-[ "$status" -eq 0 ] && grep -q '^fuzz_ltx: slow-unit-planted: 19 s in the run, [0-9]* ms .*: a stall, not a finding$' \
+TMPDIR=$scratch LEVELC_FUZZ_SLOW_SECONDS=10 bash scripts/fuzz.sh replay-slow "$build/fuzz/fuzz_ltx" "$self_test" \
+  "$self_test/log" >"$self_test/out" 2>&1 || status=$?
+[ "$status" -eq 0 ] && grep -q '^fuzz_ltx: slow-unit-planted: 19 s in the run, [0-9]* ms .*(slow from 10 s): a stall, not a finding$' \
   "$self_test/out" && grep -q 'replayed 1 slow-unit reports: 0 slow again, 1 stalls$' "$self_test/out" ||
   self_test_failed "a fast input must be a stall"
 status=0
@@ -125,7 +128,7 @@ TMPDIR=$scratch LEVELC_FUZZ_SLOW_SECONDS=0 bash scripts/fuzz.sh replay-slow "$bu
 [ "$status" -eq 1 ] && grep -q '^fuzz_ltx: slow-unit-planted: 19 s in the run, [0-9]* ms .*(slow from 0 s): a finding$' \
   "$self_test/out" && grep -q 'replayed 1 slow-unit reports: 1 slow again, 0 stalls$' "$self_test/out" ||
   self_test_failed "with the threshold 0 it must be a finding"
-echo "== fuzz: the slow-unit replay judged a planted report right (a stall; with the threshold 0, a finding)"
+echo "== fuzz: the slow-unit replay judged a planted report right (a stall from 10 s on; from 0 s, a finding)"
 
 # One target's run; its log and findings stay in $run.
 fuzz_one() {
