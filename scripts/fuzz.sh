@@ -8,8 +8,9 @@
 # Environment: LEVELC_FUZZ_SECONDS  seconds each target runs (default 60)
 #              LEVELC_FUZZ_TARGETS  the targets to run (default "ltx split build round_trip")
 #              LEVELC_FUZZ_JOBS     targets run at the same time (default 2, one per core)
-#              LEVELC_FUZZ_SLOW_SECONDS  an input slower than this is slow (default 10 s, the
-#                                   fuzzer's own default for its slow-unit reports)
+#              LEVELC_FUZZ_SLOW_SECONDS  an input that takes this many seconds or more is
+#                                   slow (default 10, the fuzzer's own default for its
+#                                   slow-unit reports)
 #
 # Slow units: the fuzzer reports an input that took the threshold or longer (slow-unit-*), and
 # a machine that stalls (another build, swapping) makes such reports of fast inputs. So once
