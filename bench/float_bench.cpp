@@ -1,12 +1,17 @@
-// float_bench: the number notation of the text files, one float at a time. Formatting: the
-// codecs' writer (std::to_chars, fixed, six decimals) against snprintf("%.6f"), which it must
-// equal. Parsing: the LTX reader (atof's rules without the locale, then rounded to a float)
-// against atof and strtof, and std::from_chars straight to a float as the floor of what a
-// parser can reach.
+// float_bench: the number notation of the text files, one number at a time.
 //
-// Two sets of values: "exact" are those levelgen writes by default (multiples of 1/64 below
+// Formatting floats: the codecs' writer put_fixed6 (integer arithmetic below 2^34, std::to_chars
+// above) against std::to_chars(fixed, six decimals) of the float widened to double, the
+// library's conversion it stands in for, and snprintf("%.6f"); all three write the same text.
+// Formatting integers: put_unsigned (std::to_chars) against the digit loop it replaced. Parsing: the LTX reader (atof's
+// rules without the locale, then rounded to a float) against atof and strtof, and
+// std::from_chars straight to a float as the floor of what a parser can reach.
+//
+// Two sets of floats: "exact" are those levelgen writes by default (multiples of 1/64 below
 // 2^14, which six decimals hold exactly), "level" are arbitrary floats of the magnitudes
-// positions, colours and ranges have (below 10000), most of which six decimals round.
+// positions, colours and ranges have (below 10000), most of which six decimals round. Two sets
+// of integers: "short" are below 10000 (the whole part of those floats, texture ids, most
+// counts), "u32" any 32-bit value (controller ids).
 #include <benchmark/benchmark.h>
 
 #include <charconv>
@@ -64,13 +69,27 @@ void label(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(value_count));
 }
 
-void format_to_chars(benchmark::State& state) {
+void format_put_fixed6(benchmark::State& state) {
   const std::vector<float>& vs = values(state);
   char text[levelc::codecs::max_fixed6_chars];
   for (auto _ : state) {
     for (const float v : vs) {
       char* end = levelc::codecs::put_fixed6(text, v);
       benchmark::DoNotOptimize(end);
+      benchmark::ClobberMemory();
+    }
+  }
+  label(state);
+}
+
+void format_std_to_chars(benchmark::State& state) {
+  const std::vector<float>& vs = values(state);
+  char text[levelc::codecs::max_fixed6_chars];
+  for (auto _ : state) {
+    for (const float v : vs) {
+      const auto result = std::to_chars(text, text + sizeof text, static_cast<double>(v),
+                                        std::chars_format::fixed, 6);
+      benchmark::DoNotOptimize(result.ptr);
       benchmark::ClobberMemory();
     }
   }
@@ -88,6 +107,68 @@ void format_snprintf(benchmark::State& state) {
     }
   }
   label(state);
+}
+
+const std::vector<std::uint32_t>& integers(const benchmark::State& state) {
+  static const std::vector<std::uint32_t> sets[2] = {
+      [] {
+        levelc::levelgen::random rng(3);
+        std::vector<std::uint32_t> out(value_count);
+        for (auto& v : out) v = static_cast<std::uint32_t>(rng.below(10000));
+        return out;
+      }(),
+      [] {
+        levelc::levelgen::random rng(4);
+        std::vector<std::uint32_t> out(value_count);
+        for (auto& v : out) v = static_cast<std::uint32_t>(rng.next());
+        return out;
+      }()};
+  return sets[state.range(0)];
+}
+
+void label_integers(benchmark::State& state) {
+  state.SetLabel(state.range(0) == 0 ? "short" : "u32");
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(value_count));
+}
+
+void format_put_unsigned(benchmark::State& state) {
+  const std::vector<std::uint32_t>& vs = integers(state);
+  char text[levelc::codecs::max_u64_chars];
+  for (auto _ : state) {
+    for (const std::uint32_t v : vs) {
+      char* end = levelc::codecs::put_unsigned(text, v);
+      benchmark::DoNotOptimize(end);
+      benchmark::ClobberMemory();
+    }
+  }
+  label_integers(state);
+}
+
+// The hand-written conversion put_unsigned used to be: digits from the end, then copied.
+char* digit_loop(char* first, std::uint64_t value) {
+  char digits[levelc::codecs::max_u64_chars];
+  char* const digits_end = digits + sizeof digits;
+  char* d = digits_end;
+  do {
+    *--d = static_cast<char>('0' + value % 10u);
+    value /= 10u;
+  } while (value != 0);
+  const auto length = static_cast<std::size_t>(digits_end - d);
+  std::memcpy(first, d, length);
+  return first + length;
+}
+
+void format_digit_loop(benchmark::State& state) {
+  const std::vector<std::uint32_t>& vs = integers(state);
+  char text[levelc::codecs::max_u64_chars];
+  for (auto _ : state) {
+    for (const std::uint32_t v : vs) {
+      char* end = digit_loop(text, v);
+      benchmark::DoNotOptimize(end);
+      benchmark::ClobberMemory();
+    }
+  }
+  label_integers(state);
 }
 
 void parse_ltx(benchmark::State& state) {
@@ -129,8 +210,11 @@ void parse_from_chars_float(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(format_to_chars)->Arg(0)->Arg(1);
+BENCHMARK(format_put_fixed6)->Arg(0)->Arg(1);
+BENCHMARK(format_std_to_chars)->Arg(0)->Arg(1);
 BENCHMARK(format_snprintf)->Arg(0)->Arg(1);
+BENCHMARK(format_put_unsigned)->Arg(0)->Arg(1);
+BENCHMARK(format_digit_loop)->Arg(0)->Arg(1);
 BENCHMARK(parse_ltx)->Arg(0)->Arg(1);
 BENCHMARK(parse_atof)->Arg(0)->Arg(1);
 BENCHMARK(parse_strtof)->Arg(0)->Arg(1);

@@ -24,20 +24,15 @@ inline constexpr std::size_t max_u32_chars = 10;
 inline constexpr std::size_t max_u64_chars = 20;
 inline constexpr std::size_t max_u32_hex_chars = 8;
 
-// Unsigned decimal: no sign, no leading zeros, no grouping. Written digit by digit from the
-// end: most numbers here are short (ids, counts, the whole part of a float), where this is
-// several times faster than the library's general conversion.
+// Unsigned decimal: no sign, no leading zeros, no grouping. The library's conversion: a loop
+// that wrote digit by digit from the end took 2.7 to 3.2 times its time for numbers below 10000
+// and 1.8 to 2.1 times for any u32 (float_bench: format_digit_loop against
+// format_put_unsigned, two runs on a busy machine).
 inline char* put_unsigned(char* first, std::uint64_t value) {
-  char digits[max_u64_chars];
-  char* const digits_end = digits + max_u64_chars;
-  char* d = digits_end;
-  do {
-    *--d = static_cast<char>('0' + value % 10u);
-    value /= 10u;
-  } while (value != 0);
-  const auto length = static_cast<std::size_t>(digits_end - d);
-  std::memcpy(first, d, length);
-  return first + length;
+  const auto [end, ec] = std::to_chars(first, first + max_u64_chars, value);
+  assert(ec == std::errc{});
+  static_cast<void>(ec);
+  return end;
 }
 
 // A finite float whose magnitude is below 2^34, in millionths rounded to the nearest, a tie to
@@ -82,8 +77,10 @@ inline char* put_fixed6(char* first, float value) {
     static_cast<void>(ec);
     return end;
   }
-  // Below that the digits come from integer arithmetic, several times faster than the
-  // library's general conversion; most of a split's time goes to writing floats.
+  // Below that the digits come from integer arithmetic: 3.7 to 4.3 times faster than
+  // std::to_chars(fixed, 6) of the float widened to double, 11 to 13 ns a float against 46 to
+  // 52 (float_bench: format_put_fixed6 against format_std_to_chars, two runs); most of a
+  // split's time goes to writing floats.
   const std::uint64_t millionths = millionths_of(bits);
   if ((bits >> 31) != 0) *first++ = '-';
   first = put_unsigned(first, millionths / 1000000u);

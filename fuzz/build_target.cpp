@@ -3,8 +3,10 @@
 // FSL_LIGHT_DYNAMIC.ltx and the chunk file FSL_VB, in that order; a file the input does not
 // reach is missing. The new level must hold exactly the chunks made of those files in the build
 // order, or, when a text does not load or starts with a byte-order mark (UTF-8 EF BB BF, UTF-16
-// FF FE or FE FF), be the earlier new level unchanged. The model takes the build order from
-// tests/reference_level.h and writes the chunk headers itself.
+// FF FE or FE FF), be the earlier new level unchanged. The model builds every chunk itself: the
+// build order and the shader chunk from testing/reference_level.h, the glow and light records
+// at their literal offsets from the values the LTX library's readers give, and the chunk
+// headers; no builder of the tool takes part.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -13,16 +15,13 @@
 #include <string_view>
 #include <vector>
 
-#include "codecs/glows.h"
-#include "codecs/lights.h"
-#include "codecs/shader_list.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/targets.h"
 #include "ini/ini.h"
 #include "io/console.h"
 #include "io/endian.h"
 #include "level/level_file.h"
-#include "tests/reference_level.h"
+#include "testing/reference_level.h"
 
 namespace levelc::fuzz {
 namespace {
@@ -43,21 +42,112 @@ std::array<std::optional<std::string_view>, 4> cut(std::string_view input) {
   return parts;
 }
 
-void append_chunk(std::string& level, std::uint32_t id, std::span<const std::byte> data) {
+void append_chunk(std::string& level, std::uint32_t id, std::string_view data) {
   std::array<std::byte, 8> header{};
   io::write_u32_le(header.data(), id);
   io::write_u32_le(header.data() + 4, static_cast<std::uint32_t>(data.size()));
   level.append(reinterpret_cast<const char*>(header.data()), header.size());
-  level.append(reinterpret_cast<const char*>(data.data()), data.size());
+  level.append(data);
+}
+
+void put_u32(std::string& record, std::size_t offset, std::uint32_t value) {
+  io::write_u32_le(reinterpret_cast<std::byte*>(record.data() + offset), value);
+}
+
+template <std::size_t N>
+void put_floats(std::string& record, std::size_t offset, const std::array<float, N>& values) {
+  for (std::size_t i = 0; i < N; ++i)
+    io::write_f32_le(reinterpret_cast<std::byte*>(record.data() + offset + 4 * i), values[i]);
+}
+
+// Glows: one 18-byte record a section, in the document's order: position (three floats) at 0,
+// radius at 12, shader_texture_id (u16) at 16. A key a section lacks keeps the previous
+// section's value (0 in the first).
+std::string glow_records(const ini& doc) {
+  std::string data;
+  std::array<float, 3> position{};
+  std::array<float, 1> radius{};
+  std::uint16_t texture = 0;
+  for (const auto& [name, items] : doc.sections()) {
+    doc.read_vec3(position, name, "position");
+    doc.read_float(radius[0], name, "radius");
+    doc.read_u16(texture, name, "shader_texture_id");
+    std::string record(18, '\0');
+    put_floats(record, 0, position);
+    put_floats(record, 12, radius);
+    io::write_u16_le(reinterpret_cast<std::byte*>(record.data() + 16), texture);
+    data += record;
+  }
+  return data;
+}
+
+// The type a light's text names: point, spot and directional are 1 to 3, "UNKNOWN_0x" and one
+// to eight hexadecimal digits (either case) the value they spell, any other text 1.
+std::uint32_t light_type(std::string_view text) {
+  if (text == "point") return 1;
+  if (text == "spot") return 2;
+  if (text == "directional") return 3;
+  constexpr std::string_view prefix = "UNKNOWN_0x";
+  const std::string_view digits = text.substr(std::min(text.size(), prefix.size()));
+  if (!text.starts_with(prefix) || digits.empty() || digits.size() > 8) return 1;
+  std::uint32_t value = 0;
+  for (const char c : digits) {
+    const char lower = static_cast<char>(c | 0x20);
+    std::uint32_t digit = 0;
+    if (c >= '0' && c <= '9') {
+      digit = static_cast<std::uint32_t>(c - '0');
+    } else if (lower >= 'a' && lower <= 'f') {
+      digit = static_cast<std::uint32_t>(lower - 'a' + 10);
+    } else {
+      return 1;
+    }
+    value = value * 16 + digit;
+  }
+  return value;
+}
+
+// Lights: one 108-byte record a section, in the document's order: controller_id (u32) at 0,
+// the type (u32) at 4, diffuse, specular and ambient (four floats) at 8, 24 and 40, position
+// and direction (three floats) at 56 and 68, range, falloff, attenuation0 to 2, theta and phi
+// from 80. A key a section lacks keeps the previous section's value (0, and the type text "").
+std::string light_records(const ini& doc) {
+  constexpr std::array<std::string_view, 7> scalar_keys = {
+      "range", "falloff", "attenuation0", "attenuation1", "attenuation2", "theta", "phi"};
+  std::string data;
+  std::uint32_t controller = 0;
+  std::string type;
+  std::array<float, 4> diffuse{}, specular{}, ambient{};
+  std::array<float, 3> position{}, direction{};
+  std::array<float, 7> scalars{};
+  for (const auto& [name, items] : doc.sections()) {
+    doc.read_int(controller, name, "controller_id");
+    doc.read_string(type, name, "type");
+    doc.read_color4(diffuse, name, "diffuse");
+    doc.read_color4(specular, name, "specular");
+    doc.read_color4(ambient, name, "ambient");
+    doc.read_vec3(position, name, "position");
+    doc.read_vec3(direction, name, "direction");
+    for (std::size_t k = 0; k < scalar_keys.size(); ++k) doc.read_float(scalars[k], name, scalar_keys[k]);
+    std::string record(108, '\0');
+    put_u32(record, 0, controller);
+    put_u32(record, 4, light_type(type));
+    put_floats(record, 8, diffuse);
+    put_floats(record, 24, specular);
+    put_floats(record, 40, ambient);
+    put_floats(record, 56, position);
+    put_floats(record, 68, direction);
+    put_floats(record, 80, scalars);
+    data += record;
+  }
+  return data;
 }
 
 // The records of an LTX text, or nothing when it does not load.
-std::optional<std::vector<std::byte>> records(std::string_view text, std::string_view name,
-                                              std::vector<std::byte> (*build)(const ini&, std::string_view)) {
+std::optional<std::string> records(std::string_view text, std::string (*build)(const ini&)) {
   io::console_capture quiet;
   ini doc;
   if (!doc.load_from_text(std::string(text))) return std::nullopt;
-  return build(doc, name);
+  return build(doc);
 }
 
 bool starts_with_a_mark(std::string_view text) {
@@ -72,24 +162,24 @@ std::optional<std::string> model_build(const std::array<std::optional<std::strin
   for (const std::uint32_t id : testing_support::reference_build_order) {
     switch (id) {
       case 2:  // FSL_SHADERS
-        if (parts[0]) append_chunk(level, id, codecs::build_shader_list(*parts[0]));
+        if (parts[0]) append_chunk(level, id, testing_support::reference_shader_chunk(*parts[0]));
         break;
       case 7:  // FSL_GLOWS
         if (parts[1]) {
-          const auto data = records(*parts[1], file_names[1], codecs::build_glows);
+          const auto data = records(*parts[1], glow_records);
           if (!data) return std::nullopt;
           append_chunk(level, id, *data);
         }
         break;
       case 6:  // FSL_LIGHT_DYNAMIC
         if (parts[2]) {
-          const auto data = records(*parts[2], file_names[2], codecs::build_lights);
+          const auto data = records(*parts[2], light_records);
           if (!data) return std::nullopt;
           append_chunk(level, id, *data);
         }
         break;
       case 9:  // FSL_VB
-        if (parts[3]) append_chunk(level, id, as_bytes(*parts[3]));
+        if (parts[3]) append_chunk(level, id, *parts[3]);
         break;
       default:
         break;

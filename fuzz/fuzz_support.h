@@ -1,7 +1,8 @@
 #pragma once
 // What the fuzz targets share: a check that stops the run on a broken property, a scratch folder
 // for the targets that go through real files, and a reader that cuts structured values out of
-// the fuzzer's bytes. The folder, the whole-file helpers and the text sink are the tests' own.
+// the fuzzer's bytes. The folder and the whole-file helpers come from testing/, which the
+// tests share.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -10,8 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/codecs_text_sink.h"
-#include "tests/temp_folder.h"
+#include "testing/temp_folder.h"
 
 namespace levelc::fuzz {
 
@@ -20,7 +20,6 @@ namespace levelc::fuzz {
 void check(bool holds, std::string_view what, std::string_view detail = {});
 
 using testing_support::read_file;
-using testing_support::string_sink;
 
 // The scratch folder of this process under the system's temporary folder (TMPDIR), made on
 // first use and removed at the end; clear() empties it between inputs.
@@ -50,10 +49,6 @@ class byte_reader {
 
 inline std::string_view as_text(std::span<const std::uint8_t> data) {
   return {reinterpret_cast<const char*>(data.data()), data.size()};
-}
-
-inline std::span<const std::byte> as_bytes(std::string_view text) {
-  return {reinterpret_cast<const std::byte*>(text.data()), text.size()};
 }
 
 }  // namespace levelc::fuzz

@@ -13,7 +13,7 @@
 #include "fuzz/targets.h"
 #include "ini/ini.h"
 #include "io/console.h"
-#include "tests/reference_numbers.h"
+#include "testing/reference_numbers.h"
 
 namespace levelc::fuzz {
 namespace {

@@ -3,7 +3,7 @@
 // the new level must equal it byte for byte, except that each glow and light float comes back
 // as the float nearest to its six-decimal text (as %.6f writes it and atof reads it); light
 // types all come back, those without a name through their "UNKNOWN_0x" text. The model takes
-// the build order from tests/reference_level.h and rounds the floats through the C library's
+// the build order from testing/reference_level.h and rounds the floats through the C library's
 // text, at the records' literal offsets.
 #include <array>
 #include <cstdint>
@@ -16,7 +16,7 @@
 #include "io/console.h"
 #include "io/endian.h"
 #include "level/level_file.h"
-#include "tests/reference_level.h"
+#include "testing/reference_level.h"
 
 namespace levelc::fuzz {
 namespace {

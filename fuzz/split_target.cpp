@@ -2,8 +2,9 @@
 // the split every output name holds an earlier file; afterwards each one either holds exactly
 // what the split owed it (an earlier text of other bytes kept as NAME.bak), or has been moved
 // to NAME.bak by a split that reached the end of the level, or is byte for byte the earlier
-// file, and nothing else is left in the folder (no temporary, no partial file). The model takes the chunk names, the record sizes and
-// the glow and light texts from tests/reference_level.h, not from the tool.
+// file, and nothing else is left in the folder (no temporary, no partial file). The model takes
+// the chunk names, the record sizes and the shader, glow and light texts from
+// testing/reference_level.h, not from the tool.
 #include <algorithm>
 #include <cstdint>
 #include <map>
@@ -12,13 +13,12 @@
 #include <string_view>
 #include <vector>
 
-#include "codecs/shader_list.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/targets.h"
 #include "io/console.h"
 #include "io/endian.h"
 #include "level/level_file.h"
-#include "tests/reference_level.h"
+#include "testing/reference_level.h"
 
 namespace levelc::fuzz {
 namespace {
@@ -30,13 +30,6 @@ constexpr std::size_t header_size = 8;
 constexpr std::uint32_t last_known_id = 11;
 
 std::string earlier_file(const std::string& name) { return "an earlier " + name + "\n"; }
-
-// The shader list's text is no float text: the tool's own writer stands in for its model.
-std::string shader_text(std::string_view data) {
-  string_sink sink;
-  codecs::write_shader_list(as_bytes(data), sink);
-  return sink.text();
-}
 
 // What the split must do with a level: succeed or not, and the files it writes (the last
 // chunk of an id wins). Written from the container's rules, independently of level_file.
@@ -64,7 +57,7 @@ split_model model_split(std::string_view level) {
     pos += size;
     switch (id) {
       case 2:
-        m.files["FSL_SHADERS.txt"] = shader_text(data);
+        m.files["FSL_SHADERS.txt"] = testing_support::reference_shaders_text(data);
         break;
       case 6:
         if (size % testing_support::reference_light_size != 0) return m;

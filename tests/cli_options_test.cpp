@@ -10,17 +10,16 @@
 #include "levelc_version.h"
 #include "tests/level_fixture.h"
 #include "tests/run_tool.h"
+#include "testing/tool_output.h"
 
 namespace levelc {
 namespace {
 
 using namespace testing_support;
 
-const std::string banner = lines({"moorfen 'level' file compiler/decompiler v0.32", ""});
+const std::string& banner = tool_banner;
 const std::string closing = lines({"", "the end! =)"});
 const std::string usage = "usage: levelc d|c [-C dir] [--exact] [--strict] [-q] [level]\n";
-
-std::string console(std::string_view text) { return platform_text(text); }
 
 // A file name joined to a folder as the tool joins it.
 std::string in_folder(const std::string& folder, const std::string& name) {
@@ -83,8 +82,6 @@ TEST(CliVersion, PrintsTheProjectVersionAlone) {
     EXPECT_EQ(r.status, 0) << flag;
     EXPECT_EQ(r.output, console(std::string(version) + "\n")) << flag;
   }
-  // The banner and the version come from the same place.
-  EXPECT_NE(banner.find(" v" + std::string(version) + "\n"), std::string::npos);
 }
 
 TEST(CliHelp, ListsTheOptions) {

@@ -8,17 +8,15 @@
 
 #include "tests/level_fixture.h"
 #include "tests/run_tool.h"
+#include "testing/tool_output.h"
 
 namespace levelc {
 namespace {
 
 using namespace testing_support;
 
-const std::string banner = lines({"moorfen 'level' file compiler/decompiler v0.32", ""});
+const std::string& banner = tool_banner;
 const std::string closing = lines({"", "the end! =)"});
-
-// Standard output is a text stream: on Windows its line ends are CR LF.
-std::string console(std::string_view text) { return platform_text(text); }
 
 struct cli_case {
   const char* name;

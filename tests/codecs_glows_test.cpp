@@ -12,7 +12,7 @@
 
 #include "codecs/glows.h"
 #include "codecs_record_build.h"
-#include "codecs_text_sink.h"
+#include "testing/text_sink.h"
 #include "io/console.h"
 #include "tools/levelgen/levelgen.h"
 

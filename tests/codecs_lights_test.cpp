@@ -14,7 +14,7 @@
 #include "codecs_example_light.h"
 #include "codecs_record_build.h"
 #include "codecs_record_kinds.h"
-#include "codecs_text_sink.h"
+#include "testing/text_sink.h"
 #include "io/console.h"
 
 namespace levelc::codecs {

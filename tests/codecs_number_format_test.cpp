@@ -11,7 +11,7 @@
 #include "codecs/number_format.h"
 #include "codecs/record_text.h"
 #include "ini/number.h"
-#include "tests/reference_numbers.h"
+#include "testing/reference_numbers.h"
 #include "tools/levelgen/levelgen.h"
 
 namespace levelc::codecs {

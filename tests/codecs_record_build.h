@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "codecs_text_sink.h"
+#include "testing/text_sink.h"
 #include "ini/ini.h"
 #include "ini/number.h"
 #include "io/console.h"

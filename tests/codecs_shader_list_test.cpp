@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "codecs/shader_list.h"
-#include "codecs_text_sink.h"
+#include "testing/text_sink.h"
 #include "tools/levelgen/levelgen.h"
 
 namespace levelc::codecs {

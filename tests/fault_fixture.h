@@ -11,8 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "tests/level_fixture.h"
-#include "tests/reference_level.h"
+#include "testing/reference_level.h"
 #include "tests/run_tool.h"
+#include "testing/tool_output.h"
 
 namespace levelc::testing_support {
 
@@ -29,7 +30,6 @@ inline constexpr bool built_with_address_sanitizer = false;
 inline constexpr bool built_with_address_sanitizer = false;
 #endif
 
-inline const std::string tool_banner = "moorfen 'level' file compiler/decompiler v0.32\n\n";
 inline const std::string tool_closing = "\nthe end! =)\n";
 
 class fault_folder : public level_folder {

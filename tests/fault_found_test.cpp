@@ -9,7 +9,7 @@
 #include "ini/ini.h"
 #include "io/console.h"
 #include "io/output_file.h"
-#include "tests/temp_folder.h"
+#include "testing/temp_folder.h"
 
 namespace levelc {
 

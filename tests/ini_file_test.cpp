@@ -8,7 +8,7 @@
 #include "io/console.h"
 #include "io/input_file.h"
 #include "io/system_error.h"
-#include "tests/temp_folder.h"
+#include "testing/temp_folder.h"
 
 namespace levelc {
 namespace {

@@ -12,7 +12,7 @@
 #include "io/leftover_temporaries.h"
 #include "io/output_file.h"
 #include "io/platform.h"
-#include "tests/temp_folder.h"
+#include "testing/temp_folder.h"
 
 #ifdef _WIN32
 #include <windows.h>

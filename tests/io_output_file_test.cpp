@@ -7,7 +7,7 @@
 
 #include "io/input_file.h"
 #include "io/output_file.h"
-#include "tests/temp_folder.h"
+#include "testing/temp_folder.h"
 
 namespace levelc::io {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "io/console.h"
 #include "level/level_file.h"
-#include "tests/temp_folder.h"
+#include "testing/temp_folder.h"
 #include "tools/levelgen/levelgen.h"
 
 namespace levelc::testing_support {

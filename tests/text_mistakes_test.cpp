@@ -16,9 +16,6 @@ namespace {
 using namespace testing_support;
 using namespace std::string_literals;
 
-// Standard output is a text stream: on Windows its line ends are CR LF.
-std::string console(std::string_view text) { return platform_text(text); }
-
 // Builds in a folder that holds the level, an earlier new level and the given text files.
 class TextMistakes : public ::testing::Test {
  protected:

@@ -15,6 +15,7 @@
 #include "io/output_file.h"
 #include "tests/level_fixture.h"
 #include "tests/run_tool.h"
+#include "testing/tool_output.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -25,7 +26,7 @@ namespace {
 
 using namespace testing_support;
 
-const std::string banner = lines({"moorfen 'level' file compiler/decompiler v0.32", ""});
+const std::string& banner = tool_banner;
 
 TEST(Paths, AbsoluteLevelPathWithSpacesRunFromAFolderWithSpaces) {
   level_folder dir;

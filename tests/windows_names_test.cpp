@@ -17,6 +17,7 @@
 #include "level/level_file.h"
 #include "tests/level_fixture.h"
 #include "tests/run_tool.h"
+#include "testing/tool_output.h"
 #include "tools/levelgen/levelgen.h"
 
 #ifdef _WIN32
@@ -102,7 +103,7 @@ const std::vector<std::string> split_files = {
     "FSL_GLOWS.ltx", "FSL_HEADER", "FSL_IB",  "FSL_LIGHT_DYNAMIC.ltx", "FSL_PORTALS",
     "FSL_SECTORS",   "FSL_SHADERS.txt", "FSL_SWIS", "FSL_UNKNOWN_0x5", "FSL_VB", "FSL_VISUALS"};
 
-const std::string banner = lines({"moorfen 'level' file compiler/decompiler v0.32", ""});
+const std::string& banner = tool_banner;
 
 // A chain of folders whose full path is longer than Windows' plain calls take. Standard
 // library calls cannot remove it on Windows, so it removes itself there.

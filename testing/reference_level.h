@@ -1,9 +1,9 @@
 #pragma once
-// The level container and the glow and light texts written down a second time, apart from
-// level/ and codecs/, for the models in the tests and fuzz targets to check those against: the
-// chunk names and the build order as literal lists, the records read at literal offsets, and
-// every float formatted by the C library. A wrong table or writer in the tool then disagrees
-// with these instead of agreeing with itself.
+// The level container, the shader list both ways and the glow and light texts written down a
+// second time, apart from level/ and codecs/, for the models in the tests and fuzz targets to
+// check those against: the chunk names and the build order as literal lists, the records read
+// at literal offsets, and every float formatted by the C library. A wrong table, builder or
+// writer in the tool then disagrees with these instead of agreeing with itself.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "io/endian.h"
-#include "tests/reference_numbers.h"
+#include "testing/reference_numbers.h"
 
 namespace levelc::testing_support {
 
@@ -63,6 +63,54 @@ inline std::string section(std::string_view word, std::size_t index, std::size_t
 }
 
 }  // namespace reference_detail
+
+// FSL_SHADERS.txt for shader chunk data: the u32 count at 0, the empty name 0 at 4 (skipped),
+// then the names from 5, each ended by a 0 byte or by the end of the data, one a line: count - 1
+// names, or as many as the data holds when that is fewer (or the count is 0). Data of five
+// bytes or less holds no names.
+inline std::string reference_shaders_text(std::string_view data) {
+  if (data.size() <= 5) return {};
+  const std::uint32_t count = io::read_u32_le(reference_detail::at(data, 0));
+  std::string text;
+  std::string_view names = data.substr(5);
+  for (std::uint64_t i = 1; count == 0 || i < count; ++i) {
+    const std::size_t zero = names.find('\0');
+    text.append(names.substr(0, zero)).append("\n");
+    if (zero == std::string_view::npos) break;
+    names.remove_prefix(zero + 1);
+  }
+  return text;
+}
+
+// The shader chunk for the text of FSL_SHADERS.txt: its lines (ended by LF or CR LF; text
+// after the last LF is a line when not empty), each cut at every 0 byte into names; the count
+// (names + 1, u32), one 0 byte for the empty name 0, then each name and a 0 byte.
+inline std::string reference_shader_chunk(std::string_view text) {
+  std::vector<std::string_view> lines;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t lf = text.find('\n', start);
+    if (lf == std::string_view::npos) {
+      lines.push_back(text.substr(start));
+      break;
+    }
+    const std::size_t end = lf > start && text[lf - 1] == '\r' ? lf - 1 : lf;
+    lines.push_back(text.substr(start, end - start));
+    start = lf + 1;
+  }
+  std::string names;
+  std::uint32_t count = 1;
+  for (const std::string_view line : lines) {
+    for (const char c : line) {
+      names += c;
+      if (c == '\0') ++count;
+    }
+    names += '\0';
+    ++count;
+  }
+  std::string data(5, '\0');
+  io::write_u32_le(reinterpret_cast<std::byte*>(data.data()), count);
+  return data + names;
+}
 
 // FSL_GLOWS.ltx for glow chunk data of whole records.
 inline std::string reference_glows_text(std::string_view data) {
