@@ -80,8 +80,11 @@ inline std::string between_banner_and_closing(const std::string& output) {
   return inner.substr(0, start);
 }
 
-// The run's "levelc: " line, without its line end; empty when it has none in its place.
-inline std::string closing_line_of(const std::string& output) {
+// The run's "levelc: " line, without its line end; empty when it has none in its place. The
+// output's line ends may be those of the platform's console (CR LF on Windows).
+inline std::string closing_line_of(std::string output) {
+  for (std::size_t cr = output.find("\r\n"); cr != std::string::npos; cr = output.find("\r\n", cr))
+    output.erase(cr, 1);
   if (!output.ends_with(tool_closing)) return {};
   const std::string inner = output.substr(0, output.size() - tool_closing.size());
   const std::size_t last = inner.rfind('\n', inner.size() < 2 ? 0 : inner.size() - 2);

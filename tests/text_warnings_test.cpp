@@ -8,6 +8,7 @@
 
 #include "tests/level_fixture.h"
 #include "tests/run_tool.h"
+#include "testing/tool_output.h"
 
 namespace levelc {
 namespace {
@@ -238,10 +239,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(BuildWarnings, CleanFilesGiveNone) {
   const built g = build_from(glows, glow("[glow00000]") + glow("[glow00001]", "-1.5,0,2"));
   EXPECT_EQ(g.run.output.find(": warning"), std::string::npos) << g.run.output;
-  EXPECT_NE(g.run.output.find(", 2 warnings\n"), std::string::npos) << g.run.output;
+  EXPECT_NE(g.run.output.find(console(", 2 warnings\n")), std::string::npos) << g.run.output;
   const built l = build_from(lights, light());
   EXPECT_EQ(l.run.output.find(": warning"), std::string::npos) << l.run.output;
-  EXPECT_NE(l.run.output.find(", 2 warnings\n"), std::string::npos) << l.run.output;
+  EXPECT_NE(l.run.output.find(console(", 2 warnings\n")), std::string::npos) << l.run.output;
 }
 
 }  // namespace
