@@ -2,11 +2,12 @@
 // levelgen in a scratch folder, checks once that levelc and each reference produce the same
 // files, then times the tool and its reference in turn (each round starting with another
 // program), checking every timed run's exit status and output files. It prints, per case, the
-// median and spread of each side, their ratio and the tool's peak memory, and closes with a
-// Markdown table of the figures. levelc brings every file it writes to the disk before it
-// ends, so the copied chunks' cases time every program until its data is on the disk: cp is
-// followed by a sync of the copy, and each is compared with the bare copies (copy_ranges),
-// synced the same way, to show where time goes.
+// median and spread of each side, their ratio by the median and by the fastest run, processor
+// time and the tool's peak memory, and closes with Markdown tables of the figures. levelc
+// brings every file it writes to the disk before it ends, so the copied chunks' cases time
+// every program until its data is on the disk: cp is followed by a sync of the copy, and each
+// is compared with the bare copies (copy_ranges), synced the same way, and for the split with
+// the same copies synced all at the end, to show where time goes.
 //
 // Exit status: 0 when every run did what it should (whether or not a target was met), 1 when a
 // run failed or produced other files than expected, 2 for a bad command line.
@@ -424,7 +425,7 @@ std::vector<bench_case> text_cases(const settings& s, int glows, int lights) {
   split.kind = goal::speedup_at_least;
   split.bound = 5;
   split.on_disk = true;
-  split.floor_bound = 1.2;
+  split.floor_bound = 1.1;
   split.text_floor = make_side(
       "floor-split", {s.exe.text_floor, "split", level.string()}, floor_dir,
       [=] { empty_folder(floor_dir); },
@@ -452,8 +453,8 @@ std::vector<bench_case> text_cases(const settings& s, int glows, int lights) {
   build.kind = goal::speedup_at_least;
   build.bound = 4;
   build.on_disk = true;
-  build.floor_bound = 2.0;
-  build.memory_bound = 1.25;
+  build.floor_bound = 1.3;
+  build.memory_bound = 1.0;
   // Reads the LTX files of levelc's split, as levelc's build does.
   build.text_floor = make_side("floor-build", {s.exe.text_floor, "build"}, tool_dir, nullptr, nullptr);
   for (const char* text : {"FSL_GLOWS.ltx", "FSL_LIGHT_DYNAMIC.ltx"})
@@ -579,8 +580,9 @@ void print_text_floor_table(const std::vector<bench_case>& cases) {
       memory_target = format("≤ %.2f", c.memory_bound);
       met = met && share <= c.memory_bound;
     }
-    std::printf("| %s | %s | %.2f | ≤ %.2f | %s | %s | %s |\n", c.name.c_str(),
-                timing(c.text_floor.seconds).c_str(), ratio, c.floor_bound, memory_ratio.c_str(),
+    std::printf("| %s | %s | %.2f, fastest %.2f | ≤ %.2f | %s | %s | %s |\n", c.name.c_str(),
+                timing(c.text_floor.seconds).c_str(), ratio,
+                fastest(c.tool.seconds) / fastest(c.text_floor.seconds), c.floor_bound, memory_ratio.c_str(),
                 memory_target.c_str(), met ? "yes" : "**no**");
   }
   std::printf("\n");

@@ -428,14 +428,18 @@ void write_records(const record_layout& layout, std::span<const std::byte> data,
   assert(data.size() % layout.size == 0);
   const std::size_t records = data.size() / layout.size;
   const std::size_t width = section_index_width(records);
+  // Each line's start, "key<equals>", made once: one copy a line rather than two.
+  std::vector<std::string> starts;
+  for (const std::size_t f : layout.text_order) starts.push_back(joined(layout.fields[f].key, layout.equals));
+  const std::string header = joined("[", layout.section_word);
   record_text<max_section_chars> section;
   for (std::size_t i = 0; i < records; ++i) {
     const std::byte* const record = data.data() + i * layout.size;
     section.clear();
-    section.text("[").text(layout.section_word).zero_padded(i, width).text("]\n");
-    for (const std::size_t f : layout.text_order) {
-      const record_field& field = layout.fields[f];
-      section.text(field.key).text(layout.equals);
+    section.text(header).zero_padded(i, width).text("]\n");
+    for (std::size_t line = 0; line < starts.size(); ++line) {
+      const record_field& field = layout.fields[layout.text_order[line]];
+      section.text(starts[line]);
       put_value(section, field.kind, record + field.offset, notation);
       section.text("\n");
     }
