@@ -21,8 +21,8 @@ namespace {
 // split of many files would keep the disk idle while it copies.
 constexpr std::uint64_t write_back_step = std::uint64_t{8} << 20;
 // A copy inside the kernel does not pass through the buffer, and each call has a fixed cost
-// (measured at about 4% of a page-cache copy in 1 MiB steps, under 1% in steps of 8 MiB), so
-// it takes steps as large as the write-back's.
+// (measured at about 4% of a page-cache copy in 1 MiB steps, so an eighth of that in these),
+// so it takes steps as large as the write-back's.
 constexpr std::uint64_t kernel_step = write_back_step;
 constexpr std::uint64_t page_size = 4096;
 
