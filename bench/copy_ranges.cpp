@@ -7,6 +7,9 @@
 //
 //   copy_ranges split LEVEL      every chunk's data to the file named after the chunk, in the
 //                                current folder (the text chunks are skipped)
+//   copy_ranges split-late LEVEL the same copies with every file's sync after the last copy, in
+//                                the order the files were written: what the order of the syncs
+//                                alone costs, against the split above
 //   copy_ranges build OUT        the copied chunks' files of the current folder to OUT, each
 //                                after its header, in the build's order
 //
@@ -24,6 +27,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "io/endian.h"
 
@@ -69,9 +73,11 @@ bool sync_folder(const std::string& folder) {
   return ::close(fd) == 0 && ok;
 }
 
-bool split(const char* level_path) {
+// With `syncs_late`, the files stay open and are synced and closed after the last copy.
+bool split(const char* level_path, bool syncs_late) {
   const int level = ::open(level_path, O_RDONLY | O_CLOEXEC);
   if (level < 0) return false;
+  std::vector<int> written;
   off_t at = 0;
   bool ok = true;
   for (;;) {
@@ -89,12 +95,21 @@ bool split(const char* level_path) {
       continue;
     }
     const int out = ::open(chunk_names[id], O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    ok = out >= 0 && copy(level, at, out, size) && ::fsync(out) == 0;
-    if (out >= 0 && ::close(out) != 0) ok = false;
+    ok = out >= 0 && copy(level, at, out, size);
+    if (syncs_late && out >= 0) {
+      written.push_back(out);
+    } else {
+      ok = ok && ::fsync(out) == 0;
+      if (out >= 0 && ::close(out) != 0) ok = false;
+    }
     if (!ok) break;
     at += static_cast<off_t>(size);
   }
   ::close(level);
+  for (const int out : written) {
+    ok = ::fsync(out) == 0 && ok;
+    ok = ::close(out) == 0 && ok;
+  }
   return ok && sync_folder(".");
 }
 
@@ -122,8 +137,9 @@ bool build(const char* out_path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::strcmp(argv[1], "split") == 0) return split(argv[2]) ? 0 : 1;
+  if (argc == 3 && std::strcmp(argv[1], "split") == 0) return split(argv[2], false) ? 0 : 1;
+  if (argc == 3 && std::strcmp(argv[1], "split-late") == 0) return split(argv[2], true) ? 0 : 1;
   if (argc == 3 && std::strcmp(argv[1], "build") == 0) return build(argv[2]) ? 0 : 1;
-  std::fputs("usage: copy_ranges split LEVEL | copy_ranges build OUT\n", stderr);
+  std::fputs("usage: copy_ranges split LEVEL | copy_ranges split-late LEVEL | copy_ranges build OUT\n", stderr);
   return 2;
 }

@@ -2,11 +2,12 @@
 // levelgen in a scratch folder, checks once that levelc and each reference produce the same
 // files, then times the tool and its reference in turn (each round starting with another
 // program), checking every timed run's exit status and output files. It prints, per case, the
-// median and spread of each side, their ratio and the tool's peak memory, and closes with a
-// Markdown table of the figures. levelc brings every file it writes to the disk before it
-// ends, so the copied chunks' cases time every program until its data is on the disk: cp is
-// followed by a sync of the copy, and each is compared with the bare copies (copy_ranges),
-// synced the same way, to show where time goes.
+// median and spread of each side, their ratio by the median and by the fastest run, processor
+// time and the tool's peak memory, and closes with Markdown tables of the figures. levelc
+// brings every file it writes to the disk before it ends, so the copied chunks' cases time
+// every program until its data is on the disk: cp is followed by a sync of the copy, and each
+// is compared with the bare copies (copy_ranges), synced the same way, and for the split with
+// the same copies synced all at the end, to show where time goes.
 //
 // Exit status: 0 when every run did what it should (whether or not a target was met), 1 when a
 // run failed or produced other files than expected, 2 for a bad command line.
@@ -198,6 +199,9 @@ struct bench_case {
   side tool;
   side ref;
   side floor;  // optional: the same copies with nothing else, to show what the copies cost
+  // Optional (the split): the same copies with every sync after the last copy, to show what the
+  // order of the syncs alone costs.
+  side floor_late;
   // Each run's time includes bringing its outputs to the disk: an fsync of every file it wrote
   // and of the folders they stand in.
   bool on_disk = false;
@@ -275,6 +279,7 @@ void time_case(const settings& s, bench_case& c, int runs) {
   std::vector<side*> sides = {&c.tool};
   if (!c.ref.argv.empty()) sides.push_back(&c.ref);
   if (!c.floor.argv.empty()) sides.push_back(&c.floor);
+  if (!c.floor_late.argv.empty()) sides.push_back(&c.floor_late);
   if (!c.text_floor.argv.empty()) sides.push_back(&c.text_floor);
   // Each round starts with another program, so that a slow phase of the machine does not
   // always fall on the same one.
@@ -309,11 +314,13 @@ std::vector<bench_case> copied_cases(const settings& s, const std::string& tag,
   const fs::path copy = s.scratch / (tag + ".cp");
   const fs::path built = s.scratch / (tag + ".level.new");
   const fs::path floor_dir = s.scratch / (tag + "-ranges");
+  const fs::path late_dir = s.scratch / (tag + "-ranges-late");
   const fs::path floor_built = s.scratch / (tag + ".ranges");
   std::vector<bench_case> cases(2);
   if (!generate(s, level, gen)) return {};
   fresh_folder(split_dir);
   fresh_folder(floor_dir);
+  fresh_folder(late_dir);
   const std::uint64_t level_size = fs::file_size(level);
 
   // The copied chunk files come from the chunk headers, the text files' sizes from a first split.
@@ -340,6 +347,10 @@ std::vector<bench_case> copied_cases(const settings& s, const std::string& tag,
         "ranges-split-" + tag, {s.exe.copy_ranges, "split", level.string()}, floor_dir,
         [=] { empty_folder(floor_dir); }, [=] { return check_folder(floor_dir, copied); });
     split.floor.outputs = {floor_dir};
+    split.floor_late = make_side(
+        "ranges-split-late-" + tag, {s.exe.copy_ranges, "split-late", level.string()}, late_dir,
+        [=] { empty_folder(late_dir); }, [=] { return check_folder(late_dir, copied); });
+    split.floor_late.outputs = {late_dir};
   } else {
     split.reference = "none";
   }
@@ -414,7 +425,7 @@ std::vector<bench_case> text_cases(const settings& s, int glows, int lights) {
   split.kind = goal::speedup_at_least;
   split.bound = 5;
   split.on_disk = true;
-  split.floor_bound = 1.2;
+  split.floor_bound = 1.1;
   split.text_floor = make_side(
       "floor-split", {s.exe.text_floor, "split", level.string()}, floor_dir,
       [=] { empty_folder(floor_dir); },
@@ -442,8 +453,8 @@ std::vector<bench_case> text_cases(const settings& s, int glows, int lights) {
   build.kind = goal::speedup_at_least;
   build.bound = 4;
   build.on_disk = true;
-  build.floor_bound = 2.0;
-  build.memory_bound = 1.25;
+  build.floor_bound = 1.3;
+  build.memory_bound = 1.0;
   // Reads the LTX files of levelc's split, as levelc's build does.
   build.text_floor = make_side("floor-build", {s.exe.text_floor, "build"}, tool_dir, nullptr, nullptr);
   for (const char* text : {"FSL_GLOWS.ltx", "FSL_LIGHT_DYNAMIC.ltx"})
@@ -478,6 +489,8 @@ double median(std::vector<double> v) {
   const std::size_t n = v.size();
   return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
+
+double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 // (slowest - fastest) / median.
 double spread(const std::vector<double>& v) {
@@ -526,11 +539,14 @@ verdict judge(const bench_case& c) {
     return v;
   }
   const double ratio = median(c.tool.seconds) / median(c.ref.seconds);
+  // The disk's time scatters widely from run to run, so the copies' target holds for the
+  // fastest runs as well as for the medians.
+  const double fastest_ratio = fastest(c.tool.seconds) / fastest(c.ref.seconds);
   switch (c.kind) {
     case goal::ratio_at_most:
-      v.target = format("time ratio ≤ %.2f, peak < 32 MiB", c.bound);
-      v.measured = format("%.2f", ratio);
-      v.met = ratio <= c.bound && memory_ok;
+      v.target = format("time ratio ≤ %.2f by median and fastest, peak < 32 MiB", c.bound);
+      v.measured = format("%.2f, fastest %.2f", ratio, fastest_ratio);
+      v.met = ratio <= c.bound && fastest_ratio <= c.bound && memory_ok;
       break;
     case goal::speedup_at_least:
       v.target = format("≥ %.0f× faster", c.bound);
@@ -564,9 +580,42 @@ void print_text_floor_table(const std::vector<bench_case>& cases) {
       memory_target = format("≤ %.2f", c.memory_bound);
       met = met && share <= c.memory_bound;
     }
-    std::printf("| %s | %s | %.2f | ≤ %.2f | %s | %s | %s |\n", c.name.c_str(),
-                timing(c.text_floor.seconds).c_str(), ratio, c.floor_bound, memory_ratio.c_str(),
+    std::printf("| %s | %s | %.2f, fastest %.2f | ≤ %.2f | %s | %s | %s |\n", c.name.c_str(),
+                timing(c.text_floor.seconds).c_str(), ratio,
+                fastest(c.tool.seconds) / fastest(c.text_floor.seconds), c.floor_bound, memory_ratio.c_str(),
                 memory_target.c_str(), met ? "yes" : "**no**");
+  }
+  std::printf("\n");
+}
+
+// The copied chunks' cases by median and by fastest run, each side against cp then sync, with
+// the processor time beside: levelc, the same copies alone with each file synced before the
+// next (as levelc keeps its promises), and for the split the same copies with every sync at
+// the end, which shows what the order of the syncs alone costs.
+void print_copies_table(const std::vector<bench_case>& cases) {
+  std::printf(
+      "\nAgainst cp then sync, by median and by fastest run (wall time; processor time beside):\n"
+      "the same byte ranges moved the way levelc moves them, with nothing else\n"
+      "(bench/copy_ranges.cpp), each file synced before the next, or every sync at the end.\n"
+      "\n| case | program | median | fastest | / cp, median | / cp, fastest | processor time, "
+      "median | / cp, processor time |\n|---|---|---|---|---|---|---|---|\n");
+  for (const bench_case& c : cases) {
+    if (c.failed || c.floor.seconds.empty() || c.ref.seconds.empty() || c.tool.seconds.empty())
+      continue;
+    const double cp = median(c.ref.seconds);
+    const double cp_fastest = fastest(c.ref.seconds);
+    const double cp_cpu = median(c.ref.cpu_seconds);
+    auto row = [&](const char* label, const side& p) {
+      if (p.seconds.empty()) return;
+      std::printf("| %s | %s | %.3f s | %.3f s | %.2f | %.2f | %.3f s | %.2f |\n", c.name.c_str(), label,
+                  median(p.seconds), fastest(p.seconds), median(p.seconds) / cp,
+                  fastest(p.seconds) / cp_fastest, median(p.cpu_seconds),
+                  median(p.cpu_seconds) / cp_cpu);
+    };
+    row("cp then sync", c.ref);
+    row("levelc", c.tool);
+    row("copies alone, each synced before the next", c.floor);
+    row("copies alone, every sync at the end", c.floor_late);
   }
   std::printf("\n");
 }
@@ -584,22 +633,7 @@ void print_table(const std::vector<bench_case>& cases) {
   }
   std::printf(
       "\nTimes are medians with ± half the spread between the fastest and the slowest run.\n");
-  std::printf(
-      "\nWhat the copies themselves cost: the same byte ranges moved the way levelc moves them,\n"
-      "with nothing else (bench/copy_ranges.cpp).\n");
-  std::printf(
-      "\n| case | copies alone | copies alone / cp | levelc / copies alone | the same in processor "
-      "time |\n|---|---|---|---|---|\n");
-  for (const bench_case& c : cases) {
-    if (c.failed || c.floor.seconds.empty() || c.ref.seconds.empty() || c.tool.seconds.empty())
-      continue;
-    const double floor = median(c.floor.seconds);
-    const double floor_cpu = median(c.floor.cpu_seconds);
-    std::printf("| %s | %s | %.2f | %.2f | %.2f, %.2f |\n", c.name.c_str(),
-                timing(c.floor.seconds).c_str(), floor / median(c.ref.seconds),
-                median(c.tool.seconds) / floor, floor_cpu / median(c.ref.cpu_seconds),
-                median(c.tool.cpu_seconds) / floor_cpu);
-  }
+  print_copies_table(cases);
   std::printf("\n");
   print_text_floor_table(cases);
   std::printf("The reference's peak memory: ");
@@ -622,6 +656,9 @@ void report_case(const bench_case& c) {
   if (!c.floor.seconds.empty())
     std::printf("  copies alone: %s (runs:%s)\n", timing(c.floor.seconds).c_str(),
                 all(c.floor.seconds).c_str());
+  if (!c.floor_late.seconds.empty())
+    std::printf("  copies alone, every sync at the end: %s (runs:%s)\n",
+                timing(c.floor_late.seconds).c_str(), all(c.floor_late.seconds).c_str());
   if (!c.text_floor.seconds.empty())
     std::printf("  numbers alone (floor): %s (runs:%s), levelc / floor %.2f\n",
                 timing(c.text_floor.seconds).c_str(), all(c.text_floor.seconds).c_str(),
@@ -632,6 +669,8 @@ void report_case(const bench_case& c) {
   std::printf("  processor time (median): levelc %s, reference %s", cpu(c.tool).c_str(),
               cpu(c.ref).c_str());
   if (!c.floor.cpu_seconds.empty()) std::printf(", copies alone %s", cpu(c.floor).c_str());
+  if (!c.floor_late.cpu_seconds.empty())
+    std::printf(", with the syncs at the end %s", cpu(c.floor_late).c_str());
   std::printf("\n");
   const verdict v = judge(c);
   std::printf("  ratio %s, target %s: %s\n", v.measured.c_str(), v.target.c_str(),
@@ -716,7 +755,7 @@ int main(int argc, char** argv) {
                     "--copied-bytes", std::to_string(gib)},
                    goal::ratio_at_most));
   for (const char* name : {"copied.level", "copied.level.new", "copied.cp", "copied-split",
-                           "copied-ranges", "copied.ranges"})
+                           "copied-ranges", "copied-ranges-late", "copied.ranges"})
     fs::remove_all(s.scratch / name);
   // The level, its chunk file and the built level: three files of 4 GiB.
   const bool big_fits = fs::space(s.scratch).available > 13 * gib;
@@ -726,7 +765,7 @@ int main(int argc, char** argv) {
     add(copied_cases(s, "big", "one chunk of 4294967295 bytes",
                      {"--seed", "8", "--vb-bytes", "4294967295", "--copied-bytes", "4096"},
                      goal::memory_only));
-    for (const char* name : {"big.level", "big.level.new", "big-split", "big-ranges"})
+    for (const char* name : {"big.level", "big.level.new", "big-split", "big-ranges", "big-ranges-late"})
       fs::remove_all(s.scratch / name);
   }
   add(text_cases(s, 1000000, 300000));

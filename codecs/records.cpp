@@ -204,7 +204,8 @@ std::string why_not_taken(const record_field& field, const ltx_reading& reading)
 class record_builder {
  public:
   record_builder(const record_layout& layout, const ini& doc, std::string_view file_name)
-      : layout_(layout), doc_(doc), file_name_(file_name), working_(layout.size) {
+      : layout_(layout), doc_(doc), file_name_(file_name), working_(layout.size), line_of_field_(layout.fields.size()) {
+    for (std::size_t line = 0; line < layout.text_order.size(); ++line) line_of_field_[layout.text_order[line]] = line;
     find_parents();
   }
 
@@ -212,7 +213,15 @@ class record_builder {
     warn_repeated_headers(section);
     warn_parent_record(section);
     own_keys_found_ = 0;
-    for (const record_field& field : layout_.fields) read_field(section, field, first);
+    const std::span<const ltx_item> lines = lines_as_written(section);
+    for (std::size_t f = 0; f < layout_.fields.size(); ++f) {
+      const record_field& field = layout_.fields[f];
+      if (lines.empty()) {
+        read_field(section, field, first, doc_.find_item(section, field.key));
+      } else {
+        read_field(section, field, first, ltx_found{lines[line_of_field_[f]], section});
+      }
+    }
     warn_unknown_keys(section);
     std::memcpy(out, working_.data(), working_.size());
   }
@@ -235,61 +244,78 @@ class record_builder {
     return text;
   }
 
-  void read_field(std::string_view section, const record_field& field, bool first) {
+  // The section's item lines when they are exactly the record's keys, each once, in the order
+  // in which the split writes them, as in a file the split wrote; otherwise nothing. Each key's
+  // lookup would then find its own line, so the lines stand in for the lookups.
+  std::span<const ltx_item> lines_as_written(std::string_view section) const {
+    const std::span<const ltx_item> lines = doc_.item_lines(section);
+    if (lines.size() != layout_.text_order.size() || doc_.has_written_items(section)) return {};
+    for (std::size_t line = 0; line < lines.size(); ++line) {
+      if (lines[line].key != layout_.fields[layout_.text_order[line]].key) return {};
+    }
+    return lines;
+  }
+
+  // Reads the field from the item that the document's lookup gives for its key (`found`),
+  // and names a value not taken as written or a key that is missing.
+  void read_field(std::string_view section, const record_field& field, bool first,
+                  const std::optional<ltx_found>& found) {
     std::byte* const bytes = working_.data() + field.offset;
+    if (!found) {
+      // A light type without its key still carries the previous section's text over.
+      if (field.kind == field_kind::light_type) read_type(section, field, found, bytes);
+      warn_missing(section, field, first);
+      return;
+    }
+    count_own(section, *found);
     ltx_reading reading;
-    bool found = false;
+    reading.found = *found;
+    const std::string_view text = found->item.value;
     switch (field.kind) {
       case field_kind::f32: {
         float value = 0;
-        found = doc_.read_float(value, section, field.key, reading);
-        if (found) io::write_f32_le(bytes, value);
+        take_value(text, value, reading);
+        io::write_f32_le(bytes, value);
         break;
       }
       case field_kind::vec3: {
         vec3 value{};
-        found = doc_.read_vec3(value, section, field.key, reading);
-        if (found) put_floats(value, bytes);
+        take_value(text, value, reading);
+        put_floats(value, bytes);
         break;
       }
       case field_kind::color4: {
         color4 value{};
-        found = doc_.read_color4(value, section, field.key, reading);
-        if (found) put_floats(value, bytes);
+        take_value(text, value, reading);
+        put_floats(value, bytes);
         break;
       }
       case field_kind::u16: {
         std::uint16_t value = 0;
-        found = doc_.read_u16(value, section, field.key, reading);
-        if (found) io::write_u16_le(bytes, value);
+        take_value(text, value, reading);
+        io::write_u16_le(bytes, value);
         break;
       }
       case field_kind::u32: {
         std::uint32_t value = 0;
-        found = doc_.read_int(value, section, field.key, reading);
-        if (found) io::write_u32_le(bytes, value);
+        take_value(text, value, reading);
+        io::write_u32_le(bytes, value);
         break;
       }
       case field_kind::light_type:
-        found = read_type(section, field, bytes);
-        break;
+        read_type(section, field, found, bytes);
+        return;
     }
-    if (found) count_own(section, reading.found);
-    if (!found) {
-      warn_missing(section, field, first);
-    } else if (field.kind != field_kind::light_type && reading.how != ltx_reading::taken::whole) {
-      warn_at(reading.found.item.key, joined(value_said(section, field, reading.found), " is read as ",
-                                             shown_field(field.kind, bytes), why_not_taken(field, reading)));
+    if (reading.how != ltx_reading::taken::whole) {
+      warn_at(found->item.key, joined(value_said(section, field, *found), " is read as ",
+                                      shown_field(field.kind, bytes), why_not_taken(field, reading)));
     }
   }
 
   // The type text carries over like a field; the type is made of it in every section.
-  bool read_type(std::string_view section, const record_field& field, std::byte* bytes) {
-    const auto found = doc_.find_item(section, field.key);
-    if (found) {
-      type_text_.assign(found->item.value);
-      count_own(section, *found);
-    }
+  void read_type(std::string_view section, const record_field& field, const std::optional<ltx_found>& found,
+                 std::byte* bytes) {
+    if (found) type_text_.assign(found->item.value);
     const std::optional<std::uint32_t> type = light_type_from_text(type_text_);
     io::write_u32_le(bytes, type.value_or(point_light));
     // A missing key repeats the previous section's text, which has had its say already.
@@ -297,7 +323,6 @@ class record_builder {
       warn_at(found->item.key,
               joined(value_said(section, field, *found), " is not point, spot or directional; built as point"));
     }
-    return found.has_value();
   }
 
   void warn_missing(std::string_view section, const record_field& field, bool first) {
@@ -392,6 +417,7 @@ class record_builder {
   std::map<std::string, std::string_view, std::less<>> parent_of_;
   std::size_t next_repeat_ = 0;
   std::size_t next_key_ = 0;  // in the text's order: the field the next item likely has
+  std::vector<std::size_t> line_of_field_;  // each field's place in the text's order
   std::size_t own_keys_found_ = 0;  // of the section in hand
 };
 
@@ -402,14 +428,18 @@ void write_records(const record_layout& layout, std::span<const std::byte> data,
   assert(data.size() % layout.size == 0);
   const std::size_t records = data.size() / layout.size;
   const std::size_t width = section_index_width(records);
+  // Each line's start, "key<equals>", made once: one copy a line rather than two.
+  std::vector<std::string> starts;
+  for (const std::size_t f : layout.text_order) starts.push_back(joined(layout.fields[f].key, layout.equals));
+  const std::string header = joined("[", layout.section_word);
   record_text<max_section_chars> section;
   for (std::size_t i = 0; i < records; ++i) {
     const std::byte* const record = data.data() + i * layout.size;
     section.clear();
-    section.text("[").text(layout.section_word).zero_padded(i, width).text("]\n");
-    for (const std::size_t f : layout.text_order) {
-      const record_field& field = layout.fields[f];
-      section.text(field.key).text(layout.equals);
+    section.text(header).zero_padded(i, width).text("]\n");
+    for (std::size_t line = 0; line < starts.size(); ++line) {
+      const record_field& field = layout.fields[layout.text_order[line]];
+      section.text(starts[line]);
       put_value(section, field.kind, record + field.offset, notation);
       section.text("\n");
     }

@@ -102,6 +102,16 @@ struct ltx_reading {
   ltx_found found;
 };
 
+// What the typed readers of `ini` make of a value text once they have found it, for a caller
+// that found the item itself: the value, and in `reading` how the text was taken (`how`, and
+// for vectors and colours `pieces`, `piece` and `piece_taken`; `found` is left as it is).
+void take_value(std::string_view text, color4& value, ltx_reading& reading);
+void take_value(std::string_view text, vec3& value, ltx_reading& reading);
+void take_value(std::string_view text, float& value, ltx_reading& reading);
+void take_value(std::string_view text, std::uint32_t& value, ltx_reading& reading);
+void take_value(std::string_view text, std::int32_t& value, ltx_reading& reading);
+void take_value(std::string_view text, std::uint16_t& value, ltx_reading& reading);
+
 // A header that names a section again: the views of the earlier header's name and of this one's
 // (ini::line_of gives their lines). The later header's items replace the earlier ones.
 struct ltx_repeat {
@@ -253,8 +263,10 @@ class ini {
 
   // The section's own item lines in the order of its text, a key given twice listed twice
   // (the last one counts); nothing for a section that does not exist. Valid until the next
-  // lookup.
+  // lookup. Items given by write_string are not among them.
   std::span<const ltx_item> item_lines(std::string_view section) const;
+  // Whether write_string gave the section items of its own.
+  bool has_written_items(std::string_view section) const;
 
   bool section_exists(std::string_view section) const;
   bool has_parent(std::string_view section) const;
@@ -341,9 +353,8 @@ class ini {
   // After the lookup's "ERROR: ... not found" line for `name`, named in the parent list of
   // `section`: a warning at the header's line, once for each place, when the text has a name.
   void warn_missing_parent(std::size_t section, std::string_view name, bool in_list) const;
-  template <typename Integer>
-  bool read_integer(Integer& value, std::string_view section, std::string_view key, ltx_reading& reading,
-                    std::int64_t low, std::int64_t high) const;
+  template <typename Value>
+  bool read_typed(Value& value, std::string_view section, std::string_view key, ltx_reading& reading) const;
   // Sorts the sections appended by a load into name order and merges repeated names: the last
   // header's text wins, and the last parent list given.
   void settle_sections();

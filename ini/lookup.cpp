@@ -14,6 +14,12 @@ bool ini::has_parent(std::string_view section) const {
   return s && sections_[*s].has_parents;
 }
 
+bool ini::has_written_items(std::string_view section) const {
+  if (written_.empty()) return false;
+  const auto w = written_.find(section);
+  return w != written_.end() && !w->second.empty();
+}
+
 bool ini::item_exists(std::string_view section, std::string_view key) const {
   const auto s = find_section(section);
   return s && own_item(*s, key).has_value();

@@ -52,64 +52,70 @@ std::array<float, N> components(std::string_view text, ltx_reading& reading) {
 // The low 32 bits, which serve signed and unsigned fields alike.
 std::uint32_t low_32_bits(std::int64_t value) { return static_cast<std::uint32_t>(value); }
 
-}  // namespace
-
-bool ini::read_color4(color4& value, std::string_view section, std::string_view key, ltx_reading& reading) const {
-  const auto found = find_value(section, key);
-  if (!found) return false;
-  reading = {};
-  reading.found = *found;
-  value = components<4>(found->item.value, reading);
-  return true;
-}
-
-bool ini::read_vec3(vec3& value, std::string_view section, std::string_view key, ltx_reading& reading) const {
-  const auto found = find_value(section, key);
-  if (!found) return false;
-  reading = {};
-  reading.found = *found;
-  value = components<3>(found->item.value, reading);
-  return true;
-}
-
-bool ini::read_float(float& value, std::string_view section, std::string_view key, ltx_reading& reading) const {
-  const auto found = find_value(section, key);
-  if (!found) return false;
-  const std::string_view text = found->item.value;
-  const auto number = ltx::read_double(text);
-  value = ltx::nearest_float(number.value);
-  reading = {};
-  reading.found = *found;
-  reading.how = taken_by(text, number.used);
-  return true;
-}
-
 template <typename Integer>
-bool ini::read_integer(Integer& value, std::string_view section, std::string_view key, ltx_reading& reading,
-                       std::int64_t low, std::int64_t high) const {
-  const auto found = find_value(section, key);
-  if (!found) return false;
-  const std::string_view text = found->item.value;
+void take_integer(std::string_view text, Integer& value, ltx_reading& reading, std::int64_t low, std::int64_t high) {
   const auto number = ltx::read_int64(text);
   // The low bits of the 32 that serve signed and unsigned fields alike.
   value = static_cast<Integer>(low_32_bits(number.value));
+  reading.how = number.value < low || number.value > high ? taken::out_of_range : taken_by(text, number.used);
+}
+
+}  // namespace
+
+void take_value(std::string_view text, color4& value, ltx_reading& reading) { value = components<4>(text, reading); }
+
+void take_value(std::string_view text, vec3& value, ltx_reading& reading) { value = components<3>(text, reading); }
+
+void take_value(std::string_view text, float& value, ltx_reading& reading) {
+  const auto number = ltx::read_double(text);
+  value = ltx::nearest_float(number.value);
+  reading.how = taken_by(text, number.used);
+}
+
+void take_value(std::string_view text, std::uint32_t& value, ltx_reading& reading) {
+  take_integer(text, value, reading, 0, std::numeric_limits<std::uint32_t>::max());
+}
+
+void take_value(std::string_view text, std::int32_t& value, ltx_reading& reading) {
+  take_integer(text, value, reading, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
+}
+
+void take_value(std::string_view text, std::uint16_t& value, ltx_reading& reading) {
+  take_integer(text, value, reading, 0, std::numeric_limits<std::uint16_t>::max());
+}
+
+template <typename Value>
+bool ini::read_typed(Value& value, std::string_view section, std::string_view key, ltx_reading& reading) const {
+  const auto found = find_value(section, key);
+  if (!found) return false;
   reading = {};
   reading.found = *found;
-  reading.how = number.value < low || number.value > high ? taken::out_of_range : taken_by(text, number.used);
+  take_value(found->item.value, value, reading);
   return true;
 }
 
+bool ini::read_color4(color4& value, std::string_view section, std::string_view key, ltx_reading& reading) const {
+  return read_typed(value, section, key, reading);
+}
+
+bool ini::read_vec3(vec3& value, std::string_view section, std::string_view key, ltx_reading& reading) const {
+  return read_typed(value, section, key, reading);
+}
+
+bool ini::read_float(float& value, std::string_view section, std::string_view key, ltx_reading& reading) const {
+  return read_typed(value, section, key, reading);
+}
+
 bool ini::read_int(std::uint32_t& value, std::string_view section, std::string_view key, ltx_reading& reading) const {
-  return read_integer(value, section, key, reading, 0, std::numeric_limits<std::uint32_t>::max());
+  return read_typed(value, section, key, reading);
 }
 
 bool ini::read_int(std::int32_t& value, std::string_view section, std::string_view key, ltx_reading& reading) const {
-  return read_integer(value, section, key, reading, std::numeric_limits<std::int32_t>::min(),
-                      std::numeric_limits<std::int32_t>::max());
+  return read_typed(value, section, key, reading);
 }
 
 bool ini::read_u16(std::uint16_t& value, std::string_view section, std::string_view key, ltx_reading& reading) const {
-  return read_integer(value, section, key, reading, 0, std::numeric_limits<std::uint16_t>::max());
+  return read_typed(value, section, key, reading);
 }
 
 // The readers without a reading.

@@ -15,10 +15,15 @@
 namespace levelc::io {
 namespace {
 
+// Every time this many bytes have been handed to the system, their write-back to the disk is
+// started, so that the disk works while the next ones are written and the sync before the
+// rename finds little left; the file's bytes otherwise wait in memory until that sync, and a
+// split of many files would keep the disk idle while it copies.
+constexpr std::uint64_t write_back_step = std::uint64_t{8} << 20;
 // A copy inside the kernel does not pass through the buffer, and each call has a fixed cost
-// (measured at about 4% of a page-cache copy in 1 MiB steps), so it takes large steps; 1 GiB
-// stays below every platform's limit for one call.
-constexpr std::uint64_t kernel_step = std::uint64_t{1} << 30;
+// (measured at about 4% of a page-cache copy in 1 MiB steps, so an eighth of that in these),
+// so it takes steps as large as the write-back's.
+constexpr std::uint64_t kernel_step = write_back_step;
 constexpr std::uint64_t page_size = 4096;
 
 #ifdef _WIN32
@@ -57,6 +62,8 @@ bool output_file::create(const std::string& path, kind k) {
   kind_ = k;
   used_ = 0;
   written_ = 0;
+  handed_ = 0;
+  write_back_from_ = 0;
   renamed_ = false;
   failure_ = {};
   remove_leftover_temporaries(path);
@@ -94,10 +101,18 @@ bool output_file::flush() {
       fail("write", ENOSPC);
     } else {
       done += static_cast<std::size_t>(n);
+      handed(static_cast<std::size_t>(n));
     }
   }
   used_ = 0;
   return !failed();
+}
+
+void output_file::handed(std::uint64_t count) {
+  handed_ += count;
+  if (handed_ - write_back_from_ < write_back_step) return;
+  platform::start_write_back(fd_, write_back_from_, handed_ - write_back_from_);
+  write_back_from_ = handed_;
 }
 
 void output_file::put(const char* data, std::size_t size) {
@@ -114,6 +129,7 @@ void output_file::put(const char* data, std::size_t size) {
         fail("write", n < 0 ? errno : ENOSPC);
       } else {
         done += static_cast<std::size_t>(n);
+        handed(static_cast<std::size_t>(n));
       }
     }
     return;
@@ -169,6 +185,7 @@ copy_result output_file::copy_part(input_file& in, std::uint64_t count) {
       if (n > 0) {
         in.advanced(static_cast<std::uint64_t>(n));
         written_ += static_cast<std::uint64_t>(n);
+        handed(static_cast<std::uint64_t>(n));
         count -= static_cast<std::uint64_t>(n);
         continue;
       }

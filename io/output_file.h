@@ -1,6 +1,6 @@
 #pragma once
 // An output file that appears only complete. The bytes go to a temporary file beside the
-// target; commit() writes them to the disk and closes the temporary, renames it over the
+// target, and their write-back to the disk starts while the file is written; commit() writes them to the disk and closes the temporary, renames it over the
 // target, then (POSIX) writes the folder to the disk, so that neither a failed run nor a crash
 // of the system afterwards leaves a target that is empty or torn. Until the rename, and
 // whenever anything before it fails, the target is left exactly as it was, and the destructor
@@ -84,6 +84,7 @@ class output_file final : public text_out {
   copy_result copy_part(input_file& in, std::uint64_t count);
   void put(const char* data, std::size_t size);
   bool flush();
+  void handed(std::uint64_t count);
   void sync_folder();
   void fail(std::string_view action, int err);
   void fail(std::string_view action, const std::string& reason);
@@ -97,6 +98,8 @@ class output_file final : public text_out {
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
   std::uint64_t written_ = 0;
+  std::uint64_t handed_ = 0;           // bytes handed to the system: the file's length so far
+  std::uint64_t write_back_from_ = 0;  // where the bytes begin whose write-back has not started
   bool renamed_ = false;
   result failure_;
 };

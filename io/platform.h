@@ -38,6 +38,13 @@ int close_file(int fd);
 // On failure `reason` holds the system's text.
 bool flush_to_disk(int fd, std::string& reason);
 
+// Asks the system to start writing `count` bytes of `fd` from `offset` to the disk without
+// waiting for them (Linux: sync_file_range with SYNC_FILE_RANGE_WRITE), so that a later
+// flush_to_disk finds little left to do. It promises nothing and reports nothing: only
+// flush_to_disk says whether the bytes are on the disk. Elsewhere it does nothing; Windows
+// has no call that starts a file's write-back without waiting for it (FlushFileBuffers waits).
+void start_write_back(int fd, std::uint64_t offset, std::uint64_t count);
+
 // Size of a regular file; nullopt for other kinds (pipes, devices). A folder sets errno to
 // EISDIR and gives nullopt as well, with is_folder set.
 std::optional<std::uint64_t> regular_size(int fd, bool& is_folder);

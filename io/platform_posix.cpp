@@ -45,6 +45,17 @@ bool flush_to_disk(int fd, std::string& reason) {
   return false;
 }
 
+void start_write_back(int fd, std::uint64_t offset, std::uint64_t count) {
+#if defined(__linux__)
+  // A failure (a file system without it, a full queue) only means the write-back starts later.
+  (void)::sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(count), SYNC_FILE_RANGE_WRITE);
+#else
+  (void)fd;
+  (void)offset;
+  (void)count;
+#endif
+}
+
 std::optional<std::uint64_t> regular_size(int fd, bool& is_folder) {
   struct stat st;
   is_folder = false;

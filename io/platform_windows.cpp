@@ -90,6 +90,10 @@ bool flush_to_disk(int fd, std::string& reason) {
   return false;
 }
 
+// Windows has no call that starts writing a file's bytes to the disk and returns: FlushFileBuffers
+// waits for them, and the system's lazy writer already writes dirty pages back on its own.
+void start_write_back(int, std::uint64_t, std::uint64_t) {}
+
 std::optional<std::uint64_t> regular_size(int fd, bool& is_folder) {
   struct _stat64 st;
   is_folder = false;

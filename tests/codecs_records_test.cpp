@@ -170,6 +170,33 @@ TYPED_TEST(Records, AMissingKeyKeepsThePreviousSectionsValue) {
   }
 }
 
+// A section whose lines are the record's keys, each once, in the order the split writes them
+// is read from its lines rather than key by key through the lookups; it must build and warn
+// exactly as the lookups do. The same section with one more line, an unknown key at its end,
+// goes through the lookups.
+TYPED_TEST(Records, ASectionAsTheSplitWritesItBuildsAndWarnsAsTheLookupsDo) {
+  const auto& layout = TypeParam::layout();
+  std::string section = "[s]\n";
+  unsigned n = 1;
+  for (const std::size_t f : layout.text_order) {
+    const auto& field = layout.fields[f];
+    // Another number in each field, so that a value taken from the wrong line shows, and text
+    // after it, so that every field gets its warning.
+    section.append(field.key).append(layout.equals).append(field_text(field.kind, n++)).append("x\n");
+  }
+  const auto as_written = this->build(section);
+  const auto looked_up = this->build(section + "extra = 1\n");
+  ASSERT_EQ(as_written.records.size(), 1u);
+  ASSERT_EQ(looked_up.records.size(), 1u);
+  EXPECT_EQ(this->bytes_of(as_written.records[0]), this->bytes_of(looked_up.records[0]));
+  EXPECT_EQ(static_cast<std::size_t>(std::count(as_written.console.begin(), as_written.console.end(), '\n')),
+            layout.fields.size())
+      << as_written.console;
+  EXPECT_EQ(looked_up.console.substr(0, as_written.console.size()), as_written.console);
+  EXPECT_NE(looked_up.console.find("[s] unknown key 'extra'", as_written.console.size()), std::string::npos)
+      << looked_up.console;
+}
+
 TYPED_TEST(Records, RoundTripGivesBackChunksThatSurviveSixDecimals) {
   for (std::uint64_t seed = 1; seed <= 40; ++seed) {
     levelgen::random rng(seed);

@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -127,6 +128,46 @@ TEST(OutputFile, CopyFromStreamsExactlyTheCountAndReportsAShortInput) {
   rest.discard();
   EXPECT_FALSE(std::filesystem::exists(dir.file("rest")));
 }
+
+// Files longer than several steps of the write-back that starts while they are written (8
+// MiB), copied inside the kernel (the same offset within a page on both sides) or through the
+// buffer (another offset), after bytes already written, come out whole.
+struct long_copy {
+  const char* name;
+  std::size_t skip;     // bytes of the source read before the copy
+  std::size_t written;  // bytes written to the file before the copy
+};
+
+class OutputFileLongCopy : public ::testing::TestWithParam<long_copy> {};
+
+TEST_P(OutputFileLongCopy, ComesOutWhole) {
+  const long_copy& c = GetParam();
+  constexpr std::size_t copied = (std::size_t{41} << 19) + 5;  // 20.5 MiB and 5 bytes
+  temp_folder dir;
+  std::string source(c.skip + copied, '\0');
+  for (std::size_t i = 0; i < source.size(); ++i) source[i] = static_cast<char>(i * 13 + i / 4093);
+  write_file(dir.file("src"), source);
+  input_file in;
+  ASSERT_TRUE(in.open(dir.file("src")));
+  std::string skipped(c.skip, '\0');
+  ASSERT_EQ(in.read(std::as_writable_bytes(std::span(skipped.data(), skipped.size()))), c.skip);
+
+  output_file out;
+  ASSERT_TRUE(out.create(dir.file("copy"), output_file::kind::binary));
+  const std::string before(c.written, 'w');
+  out.write(before);
+  ASSERT_EQ(out.copy_from(in, copied), copy_result::done);
+  out.write(before);
+  ASSERT_TRUE(out.commit());
+  EXPECT_TRUE(read_file(dir.file("copy")) == before + source.substr(c.skip) + before);
+  EXPECT_EQ(out.size(), copied + 2 * c.written);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, OutputFileLongCopy,
+                         ::testing::Values(long_copy{"kernel", 0, 0}, long_copy{"kernel_after_a_page", 4096, 4096},
+                                           long_copy{"buffer", 0, 12}, long_copy{"buffer_after_a_header", 8, 4},
+                                           long_copy{"buffer_after_large_writes", 3, (std::size_t{9} << 20) + 1}),
+                         [](const ::testing::TestParamInfo<long_copy>& p) { return std::string(p.param.name); });
 
 TEST(InputFile, TellsMissingFromUnreadable) {
   temp_folder dir;
