@@ -13,6 +13,7 @@
 
 #include "tests/level_fixture.h"
 #include "tests/run_tool.h"
+#include "tests/unicode_files.h"
 #include "tools/levelgen/levelgen.h"
 
 namespace levelc {
@@ -20,36 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace testing_support;
-
-std::string text(std::u8string_view s) { return std::string(s.begin(), s.end()); }
-
-fs::path from_utf8(std::string_view s) { return fs::path(std::u8string(s.begin(), s.end())); }
-
-std::string utf8_of(const fs::path& p) {
-  const std::u8string s = p.u8string();
-  return std::string(s.begin(), s.end());
-}
-
-std::string read_at(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::string bytes;
-  char block[1 << 16];
-  while (in.read(block, sizeof block) || in.gcount() > 0)
-    bytes.append(block, static_cast<std::size_t>(in.gcount()));
-  return bytes;
-}
-
-void write_at(const fs::path& p, std::string_view bytes) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::vector<std::string> names_in(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(folder)) names.push_back(utf8_of(e.path().filename()));
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // "./NAME" as a shell user types it, ".\NAME" on Windows.
 std::string here(const std::string& name) {
