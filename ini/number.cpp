@@ -86,18 +86,24 @@ std::optional<double> unsigned_number(std::string_view text, std::size_t& used) 
   return value;
 }
 
+// The white space and the one sign that may start a number: takes them off `text`, counts
+// them in `used`, and says whether the sign was a minus.
+bool take_sign(std::string_view& text, std::size_t& used) {
+  const std::string_view start = trim_left(text);
+  used = text.size() - start.size();
+  text = start;
+  if (text.empty() || (text.front() != '+' && text.front() != '-')) return false;
+  const bool negative = text.front() == '-';
+  text.remove_prefix(1);
+  ++used;
+  return negative;
+}
+
 }  // namespace
 
 number_read<double> read_double(std::string_view text) {
-  const std::string_view start = trim_left(text);
-  std::size_t used = text.size() - start.size();
-  text = start;
-  bool negative = false;
-  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-    negative = text.front() == '-';
-    text.remove_prefix(1);
-    ++used;
-  }
+  std::size_t used = 0;
+  const bool negative = take_sign(text, used);
   // Without a number the sign is dropped too: the result is a plain zero.
   const std::optional<double> magnitude = unsigned_number(text, used);
   if (!magnitude) return {};
@@ -126,15 +132,8 @@ float text_to_float(std::string_view text) { return nearest_float(text_to_double
 std::int64_t text_to_int64(std::string_view text) { return read_int64(text).value; }
 
 number_read<std::int64_t> read_int64(std::string_view text) {
-  const std::string_view start = trim_left(text);
-  std::size_t used = text.size() - start.size();
-  text = start;
-  bool negative = false;
-  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-    negative = text.front() == '-';
-    text.remove_prefix(1);
-    ++used;
-  }
+  std::size_t used = 0;
+  const bool negative = take_sign(text, used);
   // The magnitude, held back at 2^63 so that both ends of the range stay reachable.
   constexpr std::uint64_t limit = std::uint64_t{1} << 63;
   std::uint64_t magnitude = 0;
