@@ -83,9 +83,10 @@ bool level_file::decompile(codecs::float_text floats) {
     io::say_problem(error);
     return false;
   }
-  const split::target to{folder, floats};
   std::size_t fragment = 0;
   split::written_ids written{};
+  split::written_ids copies_kept{};
+  const split::target to{folder, floats, &copies_kept};
   for (;;) {
     done.at = level.position();
     done.chunk.reset();

@@ -132,10 +132,12 @@ io::result read_data(const chunk_at& at, io::input_file& level, std::vector<std:
 // is kept as NAME.bak first (level/split_folder.h).
 template <typename Write>
 io::result write_text(const chunk_at& at, const target& to, std::uint64_t found, Write&& write) {
+  bool no_record = false;
+  bool& copy_kept = to.copies_kept != nullptr ? (*to.copies_kept)[at.row.id] : no_record;
   return write_text_keeping_edits(to.folder.file(at.row.text_file), [&](io::text_out& out) {
     say_number("\t found: ", found);
     write(out);
-  });
+  }, copy_kept);
 }
 
 io::result split_shaders(const chunk_at& at, io::input_file& level, const target& to) {

@@ -12,6 +12,7 @@
 #include "io/input_file.h"
 #include "io/result.h"
 #include "level/chunk.h"
+#include "level/split_folder.h"
 
 namespace levelc::split {
 
@@ -19,6 +20,9 @@ namespace levelc::split {
 struct target {
   chunk_folder folder;
   codecs::float_text floats = codecs::float_text::six_decimals;
+  // The text files of which this split has kept a .bak so far, by chunk id: a text file gets
+  // at most one, the file the split found.
+  written_ids* copies_kept = nullptr;
 };
 
 // The outcome of reading a chunk header: the header, or the end of the level file (a fragment

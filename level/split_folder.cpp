@@ -124,11 +124,13 @@ const std::array<split_file, chunk_table.size()>& split_files() {
 }
 
 io::result write_text_keeping_edits(const std::string& path,
-                                     const std::function<void(io::text_out&)>& fill) {
+                                    const std::function<void(io::text_out&)>& fill, bool& copy_kept) {
   io::output_file out;
   if (!out.create(path, io::output_file::kind::text)) return out.error();
   bool keep = false;
-  {
+  if (copy_kept) {
+    fill(out);
+  } else {
     // Closed before the new file replaces it: Windows cannot rename over a file held open.
     earlier_file earlier(path);
     compared_text text(out, earlier);
@@ -141,6 +143,7 @@ io::result write_text_keeping_edits(const std::string& path,
     if (auto error = keep_copy(path); !error.ok()) return error;
     io::warn("warning: the earlier '" + path + "' differs from the one this split writes; it is kept as '" +
              bak_name(path) + "'");
+    copy_kept = true;
   }
   if (!out.commit()) return out.error();
   return {};

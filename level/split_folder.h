@@ -32,10 +32,12 @@ struct split_file {
 const std::array<split_file, chunk_table.size()>& split_files();
 
 // Writes the text file `path` with what `fill` puts into it, keeping an earlier file of other
-// bytes as `path`.bak first. Fails when the file, or the copy of the earlier one, cannot be
-// written; the earlier file is then left as it was.
+// bytes as `path`.bak first, and then sets `copy_kept`. When `copy_kept` is set already (a level
+// with a second chunk of the same id), the file there is this split's own and no copy is made,
+// so that the .bak keeps the file the split found. Fails when the file, or the copy of the
+// earlier one, cannot be written; the earlier file is then left as it was.
 io::result write_text_keeping_edits(const std::string& path,
-                                    const std::function<void(io::text_out&)>& fill);
+                                    const std::function<void(io::text_out&)>& fill, bool& copy_kept);
 
 // The chunk ids whose file a split has written.
 using written_ids = std::array<bool, chunk_table.size()>;

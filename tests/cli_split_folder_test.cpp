@@ -80,6 +80,31 @@ TEST(SplitOverEarlierFiles, EditedTextIsKeptAsBakOneGeneration) {
   EXPECT_EQ(dir.contents("FSL_SHADERS.txt.bak"), shaders + "an added shader\n");
 }
 
+// A level with two shader chunks writes FSL_SHADERS.txt twice. The .bak keeps the file the
+// split found, never the split's own text of the first chunk.
+TEST(SplitOverEarlierFiles, SecondChunkOfAnIdKeepsTheBakOfTheFileFound) {
+  const auto level = level_of({{2, "\x02\0\0\0\0a\0"s}, {2, "\x02\0\0\0\0b\0"s}});
+  struct bak_case {
+    const char* what;
+    std::string earlier;
+  };
+  for (const bak_case& c : {bak_case{"an edited list", "edited\n"},
+                            bak_case{"the first chunk's own text", platform_text("a\n")}}) {
+    SCOPED_TRACE(c.what);
+    level_folder dir;
+    dir.write_level(level);
+    write_file(dir.file("FSL_SHADERS.txt"), c.earlier);
+    const auto r = run_levelc(dir.path(), {"d"});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(dir.contents("FSL_SHADERS.txt"), platform_text("b\n"));
+    EXPECT_EQ(dir.contents("FSL_SHADERS.txt.bak"), c.earlier);
+    std::size_t lines = 0;
+    for (std::size_t at = r.output.find(".bak'"); at != std::string::npos; at = r.output.find(".bak'", at + 1))
+      ++lines;
+    EXPECT_EQ(lines, 1u) << r.output;
+  }
+}
+
 // Level B lacks chunks that level A has. Split into A's folder, B leaves A's files of those
 // chunks under other names, and the build gives B's level, as from a folder of its own.
 TEST(SplitOverEarlierFiles, AnotherLevelsFilesAreMovedAsideAndTheBuildIsThisLevel) {

@@ -75,7 +75,12 @@ INSTANTIATE_TEST_SUITE_P(
         found_case{"split_glow_chunk_of_twenty_bytes", fuzz::split_target,
                    std::string("\x07\0\0\0\x14\0\0\0", 8) + std::string(20, 'g')},
         // A header chunk hands the output file an empty piece without storage (UBSan).
-        found_case{"split_header_chunk", fuzz::split_target, std::string("\x01\0\0\0\x04\0\0\0\x12\0\x01\0", 12)}),
+        found_case{"split_header_chunk", fuzz::split_target, std::string("\x01\0\0\0\x04\0\0\0\x12\0\x01\0", 12)},
+        // A second light chunk made the .bak of the split's own first text, losing the edited
+        // file that the first had kept.
+        found_case{"split_second_light_chunk_keeps_the_first_bak", fuzz::split_target,
+                   std::string("\x06\0\0\0\x6c\0\0\0", 8) + std::string(108, '\0') +
+                       std::string("\x06\0\0\0\0\0\0\0", 8)}),
     [](const ::testing::TestParamInfo<found_case>& p) { return std::string(p.param.name); });
 
 }  // namespace
