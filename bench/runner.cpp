@@ -565,8 +565,11 @@ void print_text_floor_table(const std::vector<bench_case>& cases) {
   std::printf(
       "What the numbers themselves cost: every number of the text converted (build) or every\n"
       "float formatted and written (split) with levelc's own routines, and nothing else.\n"
-      "\n| case | numbers alone | levelc / numbers alone | target | levelc peak / text size | "
-      "target | met |\n|---|---|---|---|---|---|---|\n");
+      "levelc shares the formatting (split) and the records of the later sections (build) with a\n"
+      "second thread when there is a second processor; the processor time of both threads is\n"
+      "shown beside, against that of the numbers alone.\n"
+      "\n| case | numbers alone | levelc / numbers alone | target | processor time, levelc / "
+      "numbers alone | levelc peak / text size | target | met |\n|---|---|---|---|---|---|---|---|\n");
   for (const bench_case& c : cases) {
     if (c.failed || c.text_floor.seconds.empty() || c.tool.seconds.empty()) continue;
     const double ratio = median(c.tool.seconds) / median(c.text_floor.seconds);
@@ -580,10 +583,14 @@ void print_text_floor_table(const std::vector<bench_case>& cases) {
       memory_target = format("≤ %.2f", c.memory_bound);
       met = met && share <= c.memory_bound;
     }
-    std::printf("| %s | %s | %.2f, fastest %.2f | ≤ %.2f | %s | %s | %s |\n", c.name.c_str(),
+    std::string processor = "-";
+    if (!c.tool.cpu_seconds.empty() && !c.text_floor.cpu_seconds.empty())
+      processor = format("%.3f s / %.3f s = %.2f", median(c.tool.cpu_seconds), median(c.text_floor.cpu_seconds),
+                         median(c.tool.cpu_seconds) / median(c.text_floor.cpu_seconds));
+    std::printf("| %s | %s | %.2f, fastest %.2f | ≤ %.2f | %s | %s | %s | %s |\n", c.name.c_str(),
                 timing(c.text_floor.seconds).c_str(), ratio,
-                fastest(c.tool.seconds) / fastest(c.text_floor.seconds), c.floor_bound, memory_ratio.c_str(),
-                memory_target.c_str(), met ? "yes" : "**no**");
+                fastest(c.tool.seconds) / fastest(c.text_floor.seconds), c.floor_bound, processor.c_str(),
+                memory_ratio.c_str(), memory_target.c_str(), met ? "yes" : "**no**");
   }
   std::printf("\n");
 }
@@ -671,6 +678,7 @@ void report_case(const bench_case& c) {
   if (!c.floor.cpu_seconds.empty()) std::printf(", copies alone %s", cpu(c.floor).c_str());
   if (!c.floor_late.cpu_seconds.empty())
     std::printf(", with the syncs at the end %s", cpu(c.floor_late).c_str());
+  if (!c.text_floor.cpu_seconds.empty()) std::printf(", numbers alone %s", cpu(c.text_floor).c_str());
   std::printf("\n");
   const verdict v = judge(c);
   std::printf("  ratio %s, target %s: %s\n", v.measured.c_str(), v.target.c_str(),

@@ -3,16 +3,17 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <functional>
-#include <map>
 #include <cassert>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "codecs/light_type.h"
 #include "codecs/record_text.h"
+#include "codecs/second_thread.h"
 #include "io/console.h"
 #include "io/echo.h"
 #include "io/endian.h"
@@ -20,6 +21,14 @@
 
 namespace levelc::codecs {
 namespace {
+
+// Fewer sections than this are built on one thread: starting a second would cost more than it
+// saves.
+constexpr std::size_t shared_build_sections = 1024;
+
+// The split formats the records of a chunk in stretches of about this many of their bytes
+// (their text takes 4 to 7 times as many), so that what waits in memory stays small.
+constexpr std::size_t stretch_bytes = std::size_t{32} << 10;
 
 // The longest section of any layout: a 20-digit index and 25 fields of four floats each at
 // their longest exact text would still fit (the lights have 25 floats in all).
@@ -67,6 +76,81 @@ void put_value(record_text<max_section_chars>& section, field_kind kind, const s
       put_type(section, io::read_u32_le(bytes));
       return;
   }
+}
+
+// Reads `text` into the bytes of a field of any kind but the light type (whose text carries
+// over, see record_builder), and says in `reading` how the text was taken.
+void take_field(field_kind kind, std::string_view text, std::byte* bytes, ltx_reading& reading) {
+  switch (kind) {
+    case field_kind::f32: {
+      float value = 0;
+      take_value(text, value, reading);
+      io::write_f32_le(bytes, value);
+      return;
+    }
+    case field_kind::vec3: {
+      vec3 value{};
+      take_value(text, value, reading);
+      put_floats(value, bytes);
+      return;
+    }
+    case field_kind::color4: {
+      color4 value{};
+      take_value(text, value, reading);
+      put_floats(value, bytes);
+      return;
+    }
+    case field_kind::u16: {
+      std::uint16_t value = 0;
+      take_value(text, value, reading);
+      io::write_u16_le(bytes, value);
+      return;
+    }
+    case field_kind::u32: {
+      std::uint32_t value = 0;
+      take_value(text, value, reading);
+      io::write_u32_le(bytes, value);
+      return;
+    }
+    case field_kind::light_type:
+      break;
+  }
+  assert(false && "the light type is read as a text");
+}
+
+// Whether a section's item lines are exactly the record's keys, each once, in the order in
+// which the split writes them, as in a file the split wrote. Each key's lookup would then find
+// its own line, so the lines stand in for the lookups.
+bool laid_out_as_written(const record_layout& layout, std::span<const ltx_item> lines) {
+  if (lines.size() != layout.text_order.size()) return false;
+  for (std::size_t line = 0; line < lines.size(); ++line) {
+    if (lines[line].key != layout.fields[layout.text_order[line]].key) return false;
+  }
+  return true;
+}
+
+// The record of a section laid out as the split writes it (the item `lines` of a section that
+// has no written items), when every value is taken as written and a light type names a type:
+// the bytes the record builder makes of it, with no warning to give and nothing carried over
+// from the section before. False for any other section, which the builder must read itself;
+// `out` may then hold part of a record. Touches nothing but `out`, so a second thread may run
+// it while the builder works on other sections.
+bool build_plain_section(const record_layout& layout, std::span<const ltx_item> lines, std::byte* out) {
+  if (!laid_out_as_written(layout, lines)) return false;
+  for (std::size_t line = 0; line < lines.size(); ++line) {
+    const record_field& field = layout.fields[layout.text_order[line]];
+    std::byte* const bytes = out + field.offset;
+    if (field.kind == field_kind::light_type) {
+      const std::optional<std::uint32_t> type = light_type_from_text(lines[line].value);
+      if (!type) return false;
+      io::write_u32_le(bytes, *type);
+      continue;
+    }
+    ltx_reading reading;
+    take_field(field.kind, lines[line].value, bytes, reading);
+    if (reading.how != ltx_reading::taken::whole) return false;
+  }
+  return true;
 }
 
 // The texts one after the other (string concatenation with a literal first trips a false
@@ -226,6 +310,18 @@ class record_builder {
     std::memcpy(out, working_.data(), working_.size());
   }
 
+  // A section whose `record` build_plain_section made: the warnings about its header, which
+  // come before those of its keys, and what the next section carries over from it (every
+  // field, as every key was there).
+  void take_plain(std::string_view section, const std::byte* record) {
+    warn_repeated_headers(section);
+    warn_parent_record(section);
+    std::memcpy(working_.data(), record, working_.size());
+    for (const record_field& field : layout_.fields) {
+      if (field.kind == field_kind::light_type) type_text_ = type_name(io::read_u32_le(record + field.offset));
+    }
+  }
+
  private:
   // "FILE:LINE: warning: TEXT", LINE being that of `where` in the text.
   void warn_at(std::string_view where, std::string_view text) const {
@@ -244,15 +340,11 @@ class record_builder {
     return text;
   }
 
-  // The section's item lines when they are exactly the record's keys, each once, in the order
-  // in which the split writes them, as in a file the split wrote; otherwise nothing. Each key's
-  // lookup would then find its own line, so the lines stand in for the lookups.
+  // The section's item lines when they are laid out as the split writes them and no written
+  // item stands beside them; otherwise nothing.
   std::span<const ltx_item> lines_as_written(std::string_view section) const {
     const std::span<const ltx_item> lines = doc_.item_lines(section);
-    if (lines.size() != layout_.text_order.size() || doc_.has_written_items(section)) return {};
-    for (std::size_t line = 0; line < lines.size(); ++line) {
-      if (lines[line].key != layout_.fields[layout_.text_order[line]].key) return {};
-    }
+    if (!laid_out_as_written(layout_, lines) || doc_.has_written_items(section)) return {};
     return lines;
   }
 
@@ -268,44 +360,13 @@ class record_builder {
       return;
     }
     count_own(section, *found);
+    if (field.kind == field_kind::light_type) {
+      read_type(section, field, found, bytes);
+      return;
+    }
     ltx_reading reading;
     reading.found = *found;
-    const std::string_view text = found->item.value;
-    switch (field.kind) {
-      case field_kind::f32: {
-        float value = 0;
-        take_value(text, value, reading);
-        io::write_f32_le(bytes, value);
-        break;
-      }
-      case field_kind::vec3: {
-        vec3 value{};
-        take_value(text, value, reading);
-        put_floats(value, bytes);
-        break;
-      }
-      case field_kind::color4: {
-        color4 value{};
-        take_value(text, value, reading);
-        put_floats(value, bytes);
-        break;
-      }
-      case field_kind::u16: {
-        std::uint16_t value = 0;
-        take_value(text, value, reading);
-        io::write_u16_le(bytes, value);
-        break;
-      }
-      case field_kind::u32: {
-        std::uint32_t value = 0;
-        take_value(text, value, reading);
-        io::write_u32_le(bytes, value);
-        break;
-      }
-      case field_kind::light_type:
-        read_type(section, field, found, bytes);
-        return;
-    }
+    take_field(field.kind, found->item.value, bytes, reading);
     if (reading.how != ltx_reading::taken::whole) {
       warn_at(found->item.key, joined(value_said(section, field, *found), " is read as ",
                                       shown_field(field.kind, bytes), why_not_taken(field, reading)));
@@ -421,40 +482,127 @@ class record_builder {
   std::size_t own_keys_found_ = 0;  // of the section in hand
 };
 
+// The sections of a chunk's records, formatted a stretch of records at a time. Formatting
+// changes nothing but the text it is given, so two threads may format two stretches at once.
+class section_writer {
+ public:
+  section_writer(const record_layout& layout, std::span<const std::byte> data, float_text notation)
+      : layout_(layout),
+        data_(data),
+        notation_(notation),
+        width_(section_index_width(data.size() / layout.size)),
+        header_(joined("[", layout.section_word)) {
+    // Each line's start, "key<equals>", made once: one copy a line rather than two.
+    for (const std::size_t f : layout.text_order) starts_.push_back(joined(layout.fields[f].key, layout.equals));
+  }
+
+  // The sections of records `first` to `last` (not included) into `text`, in place of what it
+  // held.
+  void format(std::size_t first, std::size_t last, std::string& text) const {
+    text.clear();
+    record_text<max_section_chars> section;
+    for (std::size_t i = first; i < last; ++i) {
+      const std::byte* const record = data_.data() + i * layout_.size;
+      section.clear();
+      section.text(header_).zero_padded(i, width_).text("]\n");
+      for (std::size_t line = 0; line < starts_.size(); ++line) {
+        const record_field& field = layout_.fields[layout_.text_order[line]];
+        section.text(starts_[line]);
+        put_value(section, field.kind, record + field.offset, notation_);
+        section.text("\n");
+      }
+      section.text("\n");
+      text.append(section.view());
+    }
+  }
+
+ private:
+  const record_layout& layout_;
+  std::span<const std::byte> data_;
+  float_text notation_;
+  std::size_t width_;
+  std::string header_;
+  std::vector<std::string> starts_;
+};
+
 }  // namespace
 
 void write_records(const record_layout& layout, std::span<const std::byte> data, io::text_out& out,
                    float_text notation) {
   assert(data.size() % layout.size == 0);
+  const section_writer writer(layout, data, notation);
   const std::size_t records = data.size() / layout.size;
-  const std::size_t width = section_index_width(records);
-  // Each line's start, "key<equals>", made once: one copy a line rather than two.
-  std::vector<std::string> starts;
-  for (const std::size_t f : layout.text_order) starts.push_back(joined(layout.fields[f].key, layout.equals));
-  const std::string header = joined("[", layout.section_word);
-  record_text<max_section_chars> section;
-  for (std::size_t i = 0; i < records; ++i) {
-    const std::byte* const record = data.data() + i * layout.size;
-    section.clear();
-    section.text(header).zero_padded(i, width).text("]\n");
-    for (std::size_t line = 0; line < starts.size(); ++line) {
-      const record_field& field = layout.fields[layout.text_order[line]];
-      section.text(starts[line]);
-      put_value(section, field.kind, record + field.offset, notation);
-      section.text("\n");
+  const std::size_t stretch = std::max<std::size_t>(1, stretch_bytes / layout.size);
+  // The records go in rounds of three stretches. With a second processor, that thread formats
+  // the last two of each round, one round ahead, while this one formats the first and writes
+  // everything in order; writing takes about half as long as formatting, so the two threads
+  // are then about equally busy. Without one, this thread formats them all.
+  const std::size_t round = 3 * stretch;
+  // The records of the round that starts at `first` that the other thread formats.
+  const auto others_part = [&](std::size_t first) {
+    return std::pair(std::min(records, first + stretch), std::min(records, first + round));
+  };
+  // Room for the usual text from the start: what is never written takes no memory, and growing
+  // a text would copy it.
+  std::string own_text;
+  std::array<std::string, 2> others_text;  // of one round and of the next
+  own_text.reserve(8 * stretch_bytes);
+  for (std::string& text : others_text) text.reserve(16 * stretch_bytes);
+  const auto format_others = [&](std::size_t first) {
+    const auto [from, to] = others_part(first);
+    writer.format(from, to, others_text[first / round % 2]);
+  };
+  std::optional<second_thread> other;  // only for more than one stretch
+  if (records > stretch) other.emplace();
+  const bool shared = other && other->running();
+  if (shared) other->start([&] { format_others(0); });
+  for (std::size_t first = 0; first < records; first += round) {
+    writer.format(first, std::min(records, first + stretch), own_text);
+    out.write(own_text);
+    if (const auto [from, to] = others_part(first); from == to) break;
+    if (shared) {
+      other->wait();
+      if (const std::size_t next = first + round; next + stretch < records)
+        other->start([&, next] { format_others(next); });
+    } else {
+      format_others(first);
     }
-    section.text("\n");
-    out.write(section.view());
+    out.write(others_text[first / round % 2]);
   }
 }
 
 std::vector<std::byte> build_records(const record_layout& layout, const ini& doc, std::string_view file_name) {
-  std::vector<std::byte> data(doc.section_count() * layout.size);
+  const std::size_t count = doc.section_count();
+  std::vector<std::byte> data(count * layout.size);
+  const auto record = [&](std::size_t i) { return data.data() + i * layout.size; };
   record_builder builder(layout, doc, file_name);
-  std::byte* at = data.data();
-  for (const auto& [name, items] : doc.sections()) {
-    builder.build(name, at == data.data(), at);
-    at += layout.size;
+  // With a second processor, a second thread makes the records of the later half of the
+  // sections that need no word (those of a file as the split wrote it) while this one builds
+  // the earlier half; this one then goes through the later half in order, for the warnings
+  // and for every record the other did not make. Either way the bytes and the warnings are
+  // those of one pass in order.
+  const std::size_t later = count >= shared_build_sections ? count / 2 : count;
+  std::vector<char> made(count - later, 0);  // by the other thread, for the later sections
+  // Declared after what it writes to, so that it is waited for before those go.
+  std::optional<second_thread> other;
+  if (later < count) other.emplace();
+  if (other && other->running()) {
+    other->start([&] {
+      std::vector<ltx_item> lines;
+      for (std::size_t i = later; i < count; ++i) {
+        doc.cut_item_lines(i, lines);
+        made[i - later] = !doc.has_written_items(doc.section_name(i)) && build_plain_section(layout, lines, record(i));
+      }
+    });
+  }
+  for (std::size_t i = 0; i < later; ++i) builder.build(doc.section_name(i), i == 0, record(i));
+  if (other && other->running()) other->wait();
+  for (std::size_t i = later; i < count; ++i) {
+    if (made[i - later]) {
+      builder.take_plain(doc.section_name(i), record(i));
+    } else {
+      builder.build(doc.section_name(i), i == 0, record(i));
+    }
   }
   return data;
 }

@@ -45,7 +45,8 @@ struct record_layout {
 // `notation` says, separated by "," without blanks; integers in unsigned decimal. Section
 // names have five index digits up to 100000 records and as many as the last index has beyond
 // that. `data.size()` must be a multiple of the record size (the caller refuses other sizes).
-// Each section reaches `out` in one write.
+// Sections reach `out` whole and in order, a stretch of many in one write; with a second
+// processor, some stretches are formatted on a second thread while this one writes.
 void write_records(const record_layout& layout, std::span<const std::byte> data, io::text_out& out,
                    float_text notation);
 
@@ -63,6 +64,10 @@ void write_records(const record_layout& layout, std::span<const std::byte> data,
 // too few or too many numbers, a type that names none, or a key missing at home and in the
 // parents (at the header, with the value kept); last, the keys no record reads, with the
 // nearest known key when one is close.
+//
+// With a second processor and many sections, the records of the later half's sections that
+// need no word are made on a second thread meanwhile; the bytes and the warnings stay those of
+// one pass in order. The document must not be loaded into or written to while this runs.
 std::vector<std::byte> build_records(const record_layout& layout, const ini& doc, std::string_view file_name);
 
 }  // namespace levelc::codecs

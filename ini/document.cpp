@@ -83,7 +83,12 @@ const std::vector<ltx_item>& ini::body_items(std::size_t section) const {
   cached_items& slot = cache_[cache_next_];
   cache_next_ = (cache_next_ + 1) % cache_.size();
   slot.section = section;
-  slot.items.clear();
+  cut_item_lines(section, slot.items);
+  return slot.items;
+}
+
+void ini::cut_item_lines(std::size_t section, std::vector<ltx_item>& items) const {
+  items.clear();
   // The body holds no header: the load ended it at the next one. It is cut as the load cut it.
   const std::string_view body = sections_[section].body;
   // Most texts hold no comment, and their lines need no search for one.
@@ -98,19 +103,18 @@ const std::vector<ltx_item>& ini::body_items(std::size_t section) const {
     if (any_blocks_) {
       if (const ltx::value_kind kind = ltx::classify_value(item.value_text); kind.block) {
         if (kind.end_word.empty()) {
-          slot.items.push_back({item.key, ""});
+          items.push_back({item.key, ""});
           continue;
         }
         const auto block = blocks_.find(start);
         if (block == blocks_.end()) break;  // cut off by the end of the text: never stored
-        slot.items.push_back({item.key, block->second.value});
+        items.push_back({item.key, block->second.value});
         lines.move_to(block->second.resume);
         continue;
       }
     }
-    slot.items.push_back({item.key, ltx::trim_left(item.value_text)});
+    items.push_back({item.key, ltx::trim_left(item.value_text)});
   }
-  return slot.items;
 }
 
 std::optional<ltx_item> ini::own_item(std::size_t section, std::string_view key) const {

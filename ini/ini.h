@@ -12,7 +12,8 @@
 // empty one points at a static byte, never at null). Nothing is freed before the document
 // goes, so a document is meant for one job (a load and its lookups), not as a long-lived store
 // that is rewritten again and again. A document is not copied or moved, and its const lookups
-// are not meant to run on several threads at once (they remember the sections looked up last).
+// are not meant to run on several threads at once (they remember the sections looked up last);
+// cut_item_lines is the one that may.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -267,6 +268,10 @@ class ini {
   std::span<const ltx_item> item_lines(std::string_view section) const;
   // Whether write_string gave the section items of its own.
   bool has_written_items(std::string_view section) const;
+  // The item lines of the i-th section in byte order (i below section_count()), as item_lines
+  // gives them, into `items`. Unlike the lookups it remembers nothing, so several threads may
+  // call it at once while nothing loads into or writes to the document.
+  void cut_item_lines(std::size_t i, std::vector<ltx_item>& items) const;
 
   bool section_exists(std::string_view section) const;
   bool has_parent(std::string_view section) const;

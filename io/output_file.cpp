@@ -119,7 +119,7 @@ void output_file::put(const char* data, std::size_t size) {
   // An empty piece may come without storage (a null pointer), which memcpy must not be given.
   if (fd_ < 0 || failed() || size == 0) return;
   written_ += size;
-  if (size >= buffer_size) {
+  if (size >= direct_size) {
     if (!flush()) return;
     used_ = 0;
     std::size_t done = 0;

@@ -80,6 +80,10 @@ class output_file final : public text_out {
 
  private:
   static constexpr std::size_t buffer_size = std::size_t{1} << 20;
+  // A piece this long goes to the system as it is, after what the buffer holds: copying it
+  // into the buffer first would only cost time, and memory for a writer that hands over
+  // large pieces of its own.
+  static constexpr std::size_t direct_size = buffer_size / 16;
 
   copy_result copy_part(input_file& in, std::uint64_t count);
   void put(const char* data, std::size_t size);

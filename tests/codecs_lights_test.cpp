@@ -75,7 +75,6 @@ TEST(WriteLights, WritesEachSectionWithItsOwnIdAndType) {
   second.type = 3;
   string_sink sink;
   write_lights(chunk_of({example_light(), second, example_light()}), sink, float_text::six_decimals);
-  EXPECT_EQ(sink.writes(), 3u);
   EXPECT_NE(sink.text().find("[light00001]\ncontroller_id=4294967295\ntype=directional\n"),
             std::string::npos);
   EXPECT_NE(sink.text().find("[light00002]\ncontroller_id=7\ntype=spot\n"), std::string::npos);

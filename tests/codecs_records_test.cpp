@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -59,14 +62,35 @@ TYPED_TEST(Records, WritesNothingForAnEmptyChunk) {
   EXPECT_EQ(sink.writes(), 0u);
 }
 
-TYPED_TEST(Records, WritesEachSectionInOneWrite) {
-  const auto r = TypeParam::example();
-  string_sink sink;
-  TypeParam::write(chunk_of({r, r, r}), sink);
-  EXPECT_EQ(sink.writes(), 3u);
-  const std::string word = this->section_word();
-  EXPECT_NE(sink.text().find("\n[" + word + "00001]\n"), std::string::npos);
-  EXPECT_NE(sink.text().find("\n[" + word + "00002]\n"), std::string::npos);
+// Keeps every piece the writer hands over.
+class piece_sink final : public io::text_out {
+ public:
+  void write(std::string_view text) override { pieces.emplace_back(text); }
+  std::vector<std::string> pieces;
+};
+
+// Thousands of records go out in stretches, some formatted on a second thread: the text must
+// be every record's own section, in record order, and every piece whole sections.
+TYPED_TEST(Records, WritesManyRecordsAsTheirOwnSectionsInOrder) {
+  constexpr std::size_t records = 20000;  // several rounds of stretches for either record, the last one partial
+  const std::size_t size = TypeParam::record::size;
+  const auto data = random_records(41, records, size);
+  piece_sink sink;
+  TypeParam::write(data, sink);
+  std::string expected;
+  for (std::size_t i = 0; i < records; ++i) {
+    std::string section = this->text_of(std::span(data).subspan(i * size, size));
+    const std::string index = std::to_string(i);
+    section.replace(1 + this->section_word().size() + 5 - index.size(), index.size(), index);
+    expected += section;
+  }
+  std::string text;
+  for (const std::string& piece : sink.pieces) {
+    EXPECT_TRUE(piece.starts_with("[") && piece.ends_with("\n\n")) << piece.substr(0, 40);
+    text += piece;
+  }
+  EXPECT_GT(sink.pieces.size(), 2u);
+  EXPECT_EQ(text, expected);
 }
 
 // The header line of every section, in order.
@@ -195,6 +219,87 @@ TYPED_TEST(Records, ASectionAsTheSplitWritesItBuildsAndWarnsAsTheLookupsDo) {
   EXPECT_EQ(looked_up.console.substr(0, as_written.console.size()), as_written.console);
   EXPECT_NE(looked_up.console.find("[s] unknown key 'extra'", as_written.console.size()), std::string::npos)
       << looked_up.console;
+}
+
+// A document of thousands of sections is built in two halves at once, the later one on a
+// second thread for the sections that need no word. Whatever stands in either half, the bytes
+// and the warnings must be those of one pass in order: a missing key keeps the value of the
+// section before, even when that section was built on the other thread, and each warning comes
+// in the order of the sections.
+TYPED_TEST(Records, BuildsThousandsOfSectionsAsOnePassInOrder) {
+  const auto& layout = TypeParam::layout();
+  const std::string file(TypeParam::file);
+  constexpr std::size_t sections = 3001;
+  const auto n_of = [](std::size_t i) { return static_cast<unsigned>(i % 89 + 1); };
+  const auto name_of = [](std::size_t i) {
+    const std::string digits = std::to_string(i);
+    std::string name = "s";
+    return name.append(5 - digits.size(), '0').append(digits);
+  };
+  // Sections without a key, each far from the others, in both halves: the first field, the
+  // second (a light's type), the last.
+  const std::map<std::size_t, std::size_t> left_out = {{400, 0}, {2000, 1}, {2900, layout.fields.size() - 1}};
+  const std::set<std::size_t> in_part = {1500, 2500};  // the first number field's value "Nx"
+  const std::set<std::size_t> unknown = {1499, 2700};  // a line "extra = 1" at the end
+  constexpr std::size_t repeated = 2200;              // named again at the end of the text
+  const auto number_field = *std::find_if(layout.fields.begin(), layout.fields.end(), [](const record_field& f) {
+    return f.kind == field_kind::f32 || f.kind == field_kind::u16 || f.kind == field_kind::u32;
+  });
+
+  // The line on which the text's byte `at` stands.
+  std::string text;
+  const auto line_at = [&](std::size_t at) {
+    return 1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+  };
+  std::map<std::size_t, std::string> warnings;  // by section
+  std::size_t repeated_line = 0;
+  for (std::size_t i = 0; i < sections; ++i) {
+    const std::string name = name_of(i);
+    const std::size_t header_line = line_at(text.size());
+    if (i == repeated) repeated_line = header_line;
+    const auto gap = left_out.find(i);
+    const std::string_view missing = gap == left_out.end() ? std::string_view() : layout.fields[gap->second].key;
+    std::string section = full_section(layout, name, n_of(i), missing);
+    const std::string n = std::to_string(n_of(i));
+    if (in_part.contains(i)) {
+      const std::size_t key = section.find(std::string(number_field.key).append(layout.equals));
+      const std::size_t value_end = section.find('\n', key);
+      section = section.substr(0, value_end).append("x").append(section.substr(value_end));
+      warnings[i] += file + ":" + std::to_string(header_line + static_cast<std::size_t>(std::count(section.begin(), section.begin() + static_cast<std::ptrdiff_t>(key), '\n'))) +
+                     ": warning: [" + name + "] " + std::string(number_field.key) + " '" + n + "x' is read as " + n + "\n";
+    }
+    text += section;
+    if (unknown.contains(i)) {
+      warnings[i] += file + ":" + std::to_string(line_at(text.size())) + ": warning: [" + name +
+                     "] unknown key 'extra'; no " + std::string(layout.section_word) + " reads it\n";
+      text += "extra = 1\n";
+    }
+    if (!missing.empty()) {
+      const record_field& field = layout.fields[gap->second];
+      warnings[i] += "key '" + std::string(field.key) + "' not found in section " + name + "' \n" + file + ":" +
+                     std::to_string(header_line) + ": warning: [" + name + "] has no '" + std::string(field.key) +
+                     "'; the record keeps the previous section's value, " + field_text(field.kind, n_of(i - 1)) + "\n";
+    }
+  }
+  warnings[repeated] = file + ":" + std::to_string(line_at(text.size())) + ": warning: section [" +
+                       name_of(repeated) + "] again, first at line " + std::to_string(repeated_line) +
+                       "; the items under the earlier header are dropped\n";
+  text += full_section(layout, name_of(repeated), 99);
+
+  const auto b = this->build(text);
+  ASSERT_EQ(b.records.size(), sections);
+  std::string expected_console;
+  for (const auto& [i, lines] : warnings) expected_console += lines;
+  EXPECT_EQ(b.console, expected_console);
+  for (std::size_t i = 0; i < sections; ++i) {
+    std::vector<std::byte> expected = this->record_of(i == repeated ? 99 : n_of(i));
+    if (const auto gap = left_out.find(i); gap != left_out.end()) {
+      const record_field& field = layout.fields[gap->second];
+      const auto kept = field_bytes(this->record_of(n_of(i - 1)), layout, field);
+      std::copy(kept.begin(), kept.end(), expected.begin() + static_cast<std::ptrdiff_t>(field.offset));
+    }
+    ASSERT_EQ(this->bytes_of(b.records[i]), expected) << name_of(i);
+  }
 }
 
 TYPED_TEST(Records, RoundTripGivesBackChunksThatSurviveSixDecimals) {
