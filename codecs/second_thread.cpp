@@ -4,12 +4,15 @@
 #include <system_error>
 #include <utility>
 
+#include "io/interrupt.h"
+
 namespace levelc::codecs {
 
 second_thread::second_thread() {
   if (std::thread::hardware_concurrency() < 2) return;
   try {
-    thread_ = std::thread([this] { serve(); });
+    // The ending signals stay with the main thread, whose handler cleans up.
+    thread_ = io::interrupt::start_thread([this] { serve(); });
   } catch (const std::system_error&) {
     // No thread to be had: the caller does all the work on its own.
   }

@@ -9,8 +9,10 @@
 // Standard output that is closed or whose reader has gone never ends a run: SIGPIPE is
 // ignored and a closed descriptor 0, 1 or 2 is opened on the null device, so that no file the
 // run opens takes its place. Lines that cannot be written are dropped.
+#include <functional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace levelc::io::interrupt {
 
@@ -37,6 +39,13 @@ using line_sink = void (*)(std::string_view piece);
 // then a line end. A temporary already renamed over its target is not named, since that file
 // is complete. Async-signal-safe; the handler calls it, and tests call it directly.
 void clean_up(line_sink sink);
+
+// Starts a thread that runs `body` and never takes the ending signals, so that they keep
+// reaching the main thread: on POSIX systems the handler runs between two instructions of the
+// thread that takes the signal, and counts on nothing else running beside it then. (On Windows
+// the console's handler has a thread of its own, and this is a plain thread.) Throws what
+// std::thread throws when the system gives no thread.
+std::thread start_thread(std::function<void()> body);
 
 #ifdef _WIN32
 // Whether the console event `event` (CTRL_C_EVENT and so on) ends the run through the handler:

@@ -1,10 +1,12 @@
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <utility>
 
 #include "io/interrupt.h"
 
@@ -75,6 +77,20 @@ void install() {
     if (sigaction(number, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
     sigaction(number, &on, nullptr);
   }
+}
+
+std::thread start_thread(std::function<void()> body) {
+  // A new thread starts with the signal mask of the thread that starts it.
+  sigset_t ending;
+  sigemptyset(&ending);
+  for (const int number : ending_signals) sigaddset(&ending, number);
+  sigset_t before;
+  pthread_sigmask(SIG_BLOCK, &ending, &before);
+  struct restore {
+    const sigset_t& mask;
+    ~restore() { pthread_sigmask(SIG_SETMASK, &mask, nullptr); }
+  } restored{before};
+  return std::thread(std::move(body));
 }
 
 int remember(const std::string& temp, const std::string& target) {

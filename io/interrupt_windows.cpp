@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 
 #include "io/interrupt.h"
 #include "io/platform.h"
@@ -78,6 +79,8 @@ bool console_event_handled(unsigned long event) {
 }
 
 void install() { SetConsoleCtrlHandler(on_console_event, TRUE); }
+
+std::thread start_thread(std::function<void()> body) { return std::thread(std::move(body)); }
 
 int remember(const std::string& temp, const std::string& target) {
   std::wstring wide = platform::system_path(temp);

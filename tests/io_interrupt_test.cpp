@@ -3,6 +3,7 @@
 // deliver Ctrl-C to a test, this is the test of the console handler's clean-up. And how the
 // temporaries of runs that were killed outright are told apart and removed.
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -17,6 +18,8 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <pthread.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -112,6 +115,28 @@ TEST(ConsoleHandler, EndsTheRunOnCtrlCCtrlBreakAndClosingTheWindow) {
   EXPECT_TRUE(interrupt::console_event_handled(CTRL_CLOSE_EVENT));
   EXPECT_FALSE(interrupt::console_event_handled(CTRL_LOGOFF_EVENT));
   EXPECT_FALSE(interrupt::console_event_handled(CTRL_SHUTDOWN_EVENT));
+}
+#endif
+
+#ifndef _WIN32
+// The handler runs between two instructions of the thread that takes the signal and counts on
+// nothing else running then, so a thread of the run's own must leave the ending signals to the
+// main thread, and starting it must not change the main thread's mask.
+TEST(InterruptThreads, LeaveTheEndingSignalsToTheMainThread) {
+  sigset_t main_before;
+  ASSERT_EQ(pthread_sigmask(SIG_SETMASK, nullptr, &main_before), 0);
+  sigset_t on_thread;
+  sigemptyset(&on_thread);
+  std::thread thread = interrupt::start_thread([&] { pthread_sigmask(SIG_SETMASK, nullptr, &on_thread); });
+  thread.join();
+  for (const int number : {SIGINT, SIGTERM, SIGHUP}) {
+    EXPECT_EQ(sigismember(&on_thread, number), 1) << number;
+  }
+  sigset_t main_after;
+  ASSERT_EQ(pthread_sigmask(SIG_SETMASK, nullptr, &main_after), 0);
+  for (const int number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+    EXPECT_EQ(sigismember(&main_after, number), sigismember(&main_before, number)) << number;
+  }
 }
 #endif
 
