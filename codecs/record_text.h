@@ -1,6 +1,6 @@
 #pragma once
 // What the glow and light text writers share: a fixed buffer that one record's section is
-// formatted into before it goes out in one write, and the rule for the section names.
+// formatted into before it joins the text of its stretch, and the rule for the section names.
 #include <array>
 #include <cassert>
 #include <cstddef>
