@@ -14,7 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include "ini/ini.h"
-#include "io/console.h"
+#include "io/diagnostics.h"
 
 namespace {
 
@@ -329,8 +329,8 @@ void BM_ReadStringOwnKey(benchmark::State& state) {
 BENCHMARK(BM_ReadStringOwnKey);
 
 void BM_ReadStringThroughParents(benchmark::State& state) {
-  levelc::io::console_capture trace;
-  ini doc;
+  levelc::io::diagnostic_list trace;
+  ini doc(trace);
   doc.load_from_text("[base]\nradius = 5\n[mid]\n[glow] : mid, base\n");
   std::string value;
   for (auto _ : state) {

@@ -43,8 +43,8 @@ void write_glows(std::span<const std::byte> data, io::text_out& out, float_text 
   write_records(glow_layout, data, out, notation);
 }
 
-std::vector<std::byte> build_glows(const ini& doc, std::string_view file_name) {
-  return build_records(glow_layout, doc, file_name);
+std::vector<std::byte> build_glows(const ini& doc, std::string_view file_name, io::diagnostics& sink) {
+  return build_records(glow_layout, doc, file_name, sink);
 }
 
 }  // namespace levelc::codecs

@@ -41,6 +41,6 @@ void write_glows(std::span<const std::byte> data, io::text_out& out, float_text 
 
 // The chunk data from a loaded document, as build_records describes: "position", "radius" and
 // "shader_texture_id" are read in that order; the warnings name `file_name`.
-std::vector<std::byte> build_glows(const ini& doc, std::string_view file_name);
+std::vector<std::byte> build_glows(const ini& doc, std::string_view file_name, io::diagnostics& sink);
 
 }  // namespace levelc::codecs

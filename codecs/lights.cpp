@@ -89,8 +89,8 @@ void write_lights(std::span<const std::byte> data, io::text_out& out, float_text
   write_records(light_layout, data, out, notation);
 }
 
-std::vector<std::byte> build_lights(const ini& doc, std::string_view file_name) {
-  return build_records(light_layout, doc, file_name);
+std::vector<std::byte> build_lights(const ini& doc, std::string_view file_name, io::diagnostics& sink) {
+  return build_records(light_layout, doc, file_name, sink);
 }
 
 }  // namespace levelc::codecs

@@ -63,6 +63,6 @@ void write_lights(std::span<const std::byte> data, io::text_out& out, float_text
 //   <file_name>:<line>: warning: [<section>] type '<text>' is not point, spot or directional; built as point
 // (" from [<parent>]" after the text when a parent gave it; a warning only: the record is
 // built all the same).
-std::vector<std::byte> build_lights(const ini& doc, std::string_view file_name);
+std::vector<std::byte> build_lights(const ini& doc, std::string_view file_name, io::diagnostics& sink);
 
 }  // namespace levelc::codecs

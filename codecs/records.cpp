@@ -14,7 +14,6 @@
 #include "codecs/light_type.h"
 #include "codecs/record_text.h"
 #include "codecs/second_thread.h"
-#include "io/console.h"
 #include "io/echo.h"
 #include "io/endian.h"
 #include "ini/number.h"
@@ -287,8 +286,13 @@ std::string why_not_taken(const record_field& field, const ltx_reading& reading)
 // as written, where it stands.
 class record_builder {
  public:
-  record_builder(const record_layout& layout, const ini& doc, std::string_view file_name)
-      : layout_(layout), doc_(doc), file_name_(file_name), working_(layout.size), line_of_field_(layout.fields.size()) {
+  record_builder(const record_layout& layout, const ini& doc, std::string_view file_name, io::diagnostics& sink)
+      : layout_(layout),
+        doc_(doc),
+        file_name_(file_name),
+        sink_(sink),
+        working_(layout.size),
+        line_of_field_(layout.fields.size()) {
     for (std::size_t line = 0; line < layout.text_order.size(); ++line) line_of_field_[layout.text_order[line]] = line;
     find_parents();
   }
@@ -307,6 +311,7 @@ class record_builder {
       }
     }
     warn_unknown_keys(section);
+    say_warnings();
     std::memcpy(out, working_.data(), working_.size());
   }
 
@@ -316,6 +321,7 @@ class record_builder {
   void take_plain(std::string_view section, const std::byte* record) {
     warn_repeated_headers(section);
     warn_parent_record(section);
+    say_warnings();
     std::memcpy(working_.data(), record, working_.size());
     for (const record_field& field : layout_.fields) {
       if (field.kind == field_kind::light_type) type_text_ = type_name(io::read_u32_le(record + field.offset));
@@ -323,12 +329,24 @@ class record_builder {
   }
 
  private:
-  // "FILE:LINE: warning: TEXT", LINE being that of `where` in the text.
-  void warn_at(std::string_view where, std::string_view text) const {
-    std::string line(file_name_);
-    if (const std::size_t number = doc_.line_of(where); number != 0) line.append(":").append(std::to_string(number));
-    line.append(": warning: ").append(text);
-    io::warn(line);
+  // "FILE:LINE: warning: TEXT", LINE being that of `where` in the text; said with the
+  // section's other warnings once the section is built.
+  void warn_at(std::string_view where, std::string_view text) {
+    const std::size_t line = doc_.line_of(where);
+    // A warning without a line (a multi-line value) keeps its place after the one before it.
+    const std::size_t order = line != 0 ? line : pending_.empty() ? 0 : pending_.back().first;
+    pending_.emplace_back(order, io::diagnostic{io::severity::warning, std::string(file_name_), line,
+                                                joined("warning: ", text), true});
+  }
+
+  // The section's warnings in the order of their lines: its keys are read in the record's
+  // order, which need not be the text's.
+  void say_warnings() {
+    if (pending_.empty()) return;
+    std::stable_sort(pending_.begin(), pending_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [order, d] : pending_) sink_.report(std::move(d));
+    pending_.clear();
   }
 
   static std::string bracketed(std::string_view section) { return joined("[", io::echo(section), "]"); }
@@ -473,6 +491,9 @@ class record_builder {
   const record_layout& layout_;
   const ini& doc_;
   std::string_view file_name_;
+  io::diagnostics& sink_;
+  // The warnings of the section in hand, each with the line it is ordered by.
+  std::vector<std::pair<std::size_t, io::diagnostic>> pending_;
   std::vector<std::byte> working_;
   std::string type_text_;
   std::map<std::string, std::string_view, std::less<>> parent_of_;
@@ -571,11 +592,12 @@ void write_records(const record_layout& layout, std::span<const std::byte> data,
   }
 }
 
-std::vector<std::byte> build_records(const record_layout& layout, const ini& doc, std::string_view file_name) {
+std::vector<std::byte> build_records(const record_layout& layout, const ini& doc, std::string_view file_name,
+                                     io::diagnostics& sink) {
   const std::size_t count = doc.section_count();
   std::vector<std::byte> data(count * layout.size);
   const auto record = [&](std::size_t i) { return data.data() + i * layout.size; };
-  record_builder builder(layout, doc, file_name);
+  record_builder builder(layout, doc, file_name, sink);
   // With a second processor, a second thread makes the records of the later half of the
   // sections that need no word (those of a file as the split wrote it) while this one builds
   // the earlier half; this one then goes through the later half in order, for the warnings

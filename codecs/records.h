@@ -56,9 +56,10 @@ void write_records(const record_layout& layout, std::span<const std::byte> data,
 // previous section's value (0 in the first section). A light type is read as a text that
 // carries over the same way; a text that names no type builds point.
 //
-// Every value not taken as written is named in a warning (io::warn), "FILE:LINE: warning: ...",
-// FILE being `file_name` and LINE the line the text stands on, right after the lookup's lines
-// it explains; no warning changes a byte. For each section, in this order: a header that
+// Every value not taken as written is named in a warning to `sink`, "FILE:LINE: warning: ...",
+// FILE being `file_name` and LINE the line the text stands on; no warning changes a byte. The
+// warnings of a section come after the lookup's lines for its keys, in the order of their
+// lines (a warning at the header first). For each section, in this order: a header that
 // named it before; that it is another section's parent and a record too; then, key by key, a
 // number taken in part or not at all, an integer beyond its field, a vector or colour with
 // too few or too many numbers, a type that names none, or a key missing at home and in the
@@ -68,6 +69,7 @@ void write_records(const record_layout& layout, std::span<const std::byte> data,
 // With a second processor and many sections, the records of the later half's sections that
 // need no word are made on a second thread meanwhile; the bytes and the warnings stay those of
 // one pass in order. The document must not be loaded into or written to while this runs.
-std::vector<std::byte> build_records(const record_layout& layout, const ini& doc, std::string_view file_name);
+std::vector<std::byte> build_records(const record_layout& layout, const ini& doc, std::string_view file_name,
+                                     io::diagnostics& sink);
 
 }  // namespace levelc::codecs

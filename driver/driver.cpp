@@ -111,7 +111,8 @@ int run(int argc, const char* const* argv) {
       break;
   }
   if (line.level_given) io::say("using file name " + line.level);
-  level_file level(line.level, line.folder, line.strict);
+  io::console_sink console;
+  level_file level(console, line.level, line.folder, line.strict);
   if (!level.open()) return exit_status::failed;
 
   const bool ok = run_mode(level, line);

@@ -18,7 +18,7 @@
 #include "fuzz/fuzz_support.h"
 #include "fuzz/targets.h"
 #include "ini/ini.h"
-#include "io/console.h"
+#include "io/diagnostics.h"
 #include "io/endian.h"
 #include "level/level_file.h"
 #include "testing/reference_level.h"
@@ -144,7 +144,6 @@ std::string light_records(const ini& doc) {
 
 // The records of an LTX text, or nothing when it does not load.
 std::optional<std::string> records(std::string_view text, std::string (*build)(const ini&)) {
-  io::console_capture quiet;
   ini doc;
   if (!doc.load_from_text(std::string(text))) return std::nullopt;
   return build(doc);
@@ -206,10 +205,10 @@ void build_target(std::span<const std::uint8_t> data) {
   bool ok = false;
   std::string console;
   {
-    io::console_capture capture;
-    level_file build(dir.file("level"), dir.path().string());
+    io::diagnostic_list said;
+    level_file build(said, dir.file("level"), dir.path().string());
     ok = build.compile();
-    console = capture.text();
+    console = said.text();
   }
 
   const auto want = model_build(parts);

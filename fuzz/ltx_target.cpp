@@ -12,7 +12,7 @@
 #include "fuzz/fuzz_support.h"
 #include "fuzz/targets.h"
 #include "ini/ini.h"
-#include "io/console.h"
+#include "io/diagnostics.h"
 #include "testing/reference_numbers.h"
 
 namespace levelc::fuzz {
@@ -109,7 +109,7 @@ constexpr std::uint32_t untouched_int = 0xDEADBEEFu;
 constexpr std::uint16_t untouched_u16 = 0xBEEFu;
 
 void check_readers(const ini& doc, std::string_view section, std::string_view key, bool found,
-                   const std::string& value, const std::string& narration, io::console_capture& console) {
+                   const std::string& value, const std::string& narration, io::diagnostic_list& console) {
   // Every reader finds exactly what read_string finds, narrating the same search.
   auto same_search = [&](bool reader_found, std::string_view reader) {
     check(reader_found == found, "a typed reader finds what read_string finds", reader);
@@ -146,7 +146,7 @@ void check_readers(const ini& doc, std::string_view section, std::string_view ke
         "read_color4 reads the first four pieces", value);
 }
 
-void check_lookup(const ini& doc, std::string_view section, std::string_view key, io::console_capture& console) {
+void check_lookup(const ini& doc, std::string_view section, std::string_view key, io::diagnostic_list& console) {
   console.clear();
   const std::string before = "\x01untouched";
   std::string value = before;
@@ -179,8 +179,8 @@ void check_lookup(const ini& doc, std::string_view section, std::string_view key
 }  // namespace
 
 void ltx_target(std::span<const std::uint8_t> data) {
-  io::console_capture console;
-  ini doc;
+  io::diagnostic_list console;
+  ini doc(console);
   const bool loaded = doc.load_from_text(std::string(as_text(data)));
   check_loaded(doc, loaded, console.text());
   console.clear();
@@ -205,10 +205,10 @@ void ltx_target(std::span<const std::uint8_t> data) {
 
   // The builds read every section through the same readers: one record per section.
   console.clear();
-  check(codecs::build_glows(doc, "FSL_GLOWS.ltx").size() == doc.sections().size() * codecs::glow_record::size,
+  check(codecs::build_glows(doc, "FSL_GLOWS.ltx", console).size() == doc.sections().size() * codecs::glow_record::size,
         "one glow record per section");
   console.clear();
-  check(codecs::build_lights(doc, "FSL_LIGHT_DYNAMIC.ltx").size() == doc.sections().size() * codecs::light_record::size,
+  check(codecs::build_lights(doc, "FSL_LIGHT_DYNAMIC.ltx", console).size() == doc.sections().size() * codecs::light_record::size,
         "one light record per section");
   console.clear();
 }

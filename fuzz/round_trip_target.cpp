@@ -13,7 +13,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "fuzz/targets.h"
-#include "io/console.h"
+#include "io/diagnostics.h"
 #include "io/endian.h"
 #include "level/level_file.h"
 #include "testing/reference_level.h"
@@ -122,10 +122,10 @@ void round_trip_target(std::span<const std::uint8_t> input) {
   bool split_ok = false;
   bool build_ok = false;
   {
-    io::console_capture capture;
-    split_ok = level_file(dir.file("level"), dir.path().string()).decompile();
-    build_ok = split_ok && level_file(dir.file("level"), dir.path().string()).compile();
-    console = capture.text();
+    io::diagnostic_list said;
+    split_ok = level_file(said, dir.file("level"), dir.path().string()).decompile();
+    build_ok = split_ok && level_file(said, dir.file("level"), dir.path().string()).compile();
+    console = said.text();
   }
   check(split_ok && build_ok, "a sound level splits and builds", console.substr(0, 300));
   check(read_file(dir.file("level.new")) == expected, "the new level is the level, with the text's rounding");

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "io/console.h"
+#include "io/diagnostics.h"
 #include "level/level_file.h"
 #include "tools/levelgen/levelgen.h"
 
@@ -39,8 +39,7 @@ struct split_files {
 split_files split_level(int i) {
   const testing_support::temp_folder dir;
   write_file(dir.file("level"), as_string(levelgen::generate(level_options(i))));
-  io::console_capture quiet;
-  level_file(dir.file("level"), dir.path().string()).decompile();
+  level_file(io::no_diagnostics(), dir.file("level"), dir.path().string()).decompile();
   return {read_file(dir.file("FSL_SHADERS.txt")), read_file(dir.file("FSL_GLOWS.ltx")),
           read_file(dir.file("FSL_LIGHT_DYNAMIC.ltx")), read_file(dir.file("FSL_VB"))};
 }

@@ -15,7 +15,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "fuzz/targets.h"
-#include "io/console.h"
+#include "io/diagnostics.h"
 #include "io/endian.h"
 #include "level/level_file.h"
 #include "testing/reference_level.h"
@@ -86,10 +86,10 @@ void split_target(std::span<const std::uint8_t> data) {
   bool ok = false;
   std::string console;
   {
-    io::console_capture capture;
-    level_file split(dir.file("level"), dir.path().string());
+    io::diagnostic_list said;
+    level_file split(said, dir.file("level"), dir.path().string());
     ok = split.decompile();
-    console = capture.text();
+    console = said.text();
   }
 
   const split_model want = model_split(level);

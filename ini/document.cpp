@@ -16,7 +16,7 @@ bool same_key(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-ini::ini() = default;
+ini::ini(io::diagnostics& sink) : sink_(&sink) {}
 
 ini::~ini() = default;
 

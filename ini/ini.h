@@ -31,6 +31,8 @@
 #include <utility>
 #include <vector>
 
+#include "io/diagnostics.h"
+
 namespace levelc {
 
 using vec3 = std::array<float, 3>;
@@ -217,7 +219,10 @@ class ini {
   using section_map = ltx_section_range<false>;
   using parent_map = ltx_section_range<true>;
 
-  ini();
+  // The document says what its operations have to say (the lookup's narration, the parser's
+  // and loader's errors, the writer's lines) to `sink`, which must outlive it; by default
+  // nobody listens.
+  explicit ini(io::diagnostics& sink = io::no_diagnostics());
   ~ini();
   ini(const ini&) = delete;
   ini& operator=(const ini&) = delete;
@@ -279,11 +284,11 @@ class ini {
   bool item_exists(std::string_view section, std::string_view key) const;
 
   // Finds `key` in `section` or, failing that, through its parent sections (the last listed
-  // parent first), narrating the search on the console whenever a section lacks the key.
+  // parent first), narrating the search to the sink whenever a section lacks the key.
   // `value` is assigned only when the key is found. A parent that is already on the search
   // path is reported as a parent loop and counts as a branch without the key.
   bool read_string(std::string& value, std::string_view section, std::string_view key) const;
-  // read_string's lookup, with the same console lines, that says where it found the key.
+  // read_string's lookup, with the same narration, that says where it found the key.
   std::optional<ltx_found> find_item(std::string_view section, std::string_view key) const;
   // The value, or the empty string when the lookup failed.
   std::string get_string(std::string_view section, std::string_view key) const;
@@ -353,7 +358,7 @@ class ini {
   // The item lines of the section's text, in their order, repeated keys included. The list is
   // one of the cached ones: valid until the next call.
   const std::vector<ltx_item>& body_items(std::size_t section) const;
-  // The item of `key` as read_string finds it, with the same console lines.
+  // The item of `key` as read_string finds it, with the same narration.
   std::optional<ltx_found> find_value(std::string_view section, std::string_view key) const;
   // After the lookup's "ERROR: ... not found" line for `name`, named in the parent list of
   // `section`: a warning at the header's line, once for each place, when the text has a name.
@@ -368,6 +373,7 @@ class ini {
   // A copy of `text` that lives as long as the document.
   std::string_view keep(std::string_view text);
 
+  io::diagnostics* sink_;
   std::pmr::monotonic_buffer_resource arena_;
   // A loaded text and the name of the file it came from (empty when none was given).
   struct loaded_text {

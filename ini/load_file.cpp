@@ -1,5 +1,4 @@
 #include "ini/ini.h"
-#include "io/console.h"
 #include "io/input_file.h"
 #include "io/result.h"
 
@@ -12,7 +11,7 @@ bool ini::load_from_file(const std::string& file_name) {
     case io::read_status::missing:
       return false;
     case io::read_status::failed:
-      io::say_problem(why);
+      sink_->problem(why);
       return false;
     case io::read_status::ok:
       break;
@@ -21,7 +20,7 @@ bool ini::load_from_file(const std::string& file_name) {
 }
 
 bool ini::include_file(const std::string& /*file_name*/) {
-  io::say_partial("'include_file' NOT IMPLEMENTED!!!");
+  sink_->note_partial("'include_file' NOT IMPLEMENTED!!!");
   return false;
 }
 

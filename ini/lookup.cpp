@@ -2,7 +2,6 @@
 
 #include "ini/ini.h"
 #include "ini/parent_search.h"
-#include "io/console.h"
 #include "io/echo.h"
 
 namespace levelc {
@@ -30,7 +29,7 @@ std::optional<ltx_found> ini::find_value(std::string_view section, std::string_v
   if (!s) {
     std::string line = "section '";
     line.append(section).append("' not found");
-    io::say(line);
+    sink_->note(std::move(line));
     return std::nullopt;
   }
   // The common case stays quiet and cheap; only a missing key starts the narrated search.
@@ -50,13 +49,12 @@ void ini::warn_missing_parent(std::size_t section, std::string_view name, bool i
   const loaded_text* const text = text_holding(place.data());
   if (text == nullptr || text->file_name.empty()) return;
   if (!parents_warned_.insert(place.data()).second) return;
-  std::string line = text->file_name;
-  line.append(":").append(std::to_string(line_of(place))).append(": warning: [");
+  std::string line = "warning: [";
   line.append(io::echo(entry.name)).append("] names the parent '").append(io::echo(name));
   line.append("', which no section has; ");
   line.append(in_list ? "the parents listed before it are not searched either"
                       : "the section inherits nothing");
-  io::warn(line);
+  sink_->warn_at(text->file_name, line_of(place), std::move(line));
 }
 
 bool ini::read_string(std::string& value, std::string_view section, std::string_view key) const {

@@ -7,7 +7,6 @@
 
 #include "ini/pieces.h"
 #include "ini/section_access.h"
-#include "io/console.h"
 
 namespace levelc::ltx {
 namespace {
@@ -19,15 +18,6 @@ std::string quoted(std::string_view before, std::string_view name, std::string_v
   line.reserve(before.size() + name.size() + after.size());
   line.append(before).append(name).append(after);
   return line;
-}
-
-void say_quoted(std::string_view before, std::string_view name, std::string_view after = "'") {
-  io::say(quoted(before, name, after));
-}
-
-// The lookup's error lines, which report a problem in the text.
-void say_problem_quoted(std::string_view before, std::string_view name) {
-  io::say_problem(quoted(before, name, "'"));
 }
 
 // The state of the search written out as an explicit stack, one frame per section whose own
@@ -95,13 +85,24 @@ class parent_search {
 
   std::optional<section_ref> find_section(std::string_view name) const { return doc_.find(name); }
 
+  void say(std::string line) const { doc_.sink().note(std::move(line)); }
+
+  void say_quoted(std::string_view before, std::string_view name, std::string_view after = "'") const {
+    say(quoted(before, name, after));
+  }
+
+  // The lookup's error lines, which report a problem in the text.
+  void say_problem_quoted(std::string_view before, std::string_view name) const {
+    doc_.sink().problem(quoted(before, name, "'"));
+  }
+
   step enter(section_ref s) {
     if (const auto item = doc_.own_item(s, key_)) return outcome(ltx_found{*item, doc_.name(s)});
     {
       // The line keeps its established form, stray quote and trailing blank included.
       std::string line = "key '";
       line.append(key_).append("' not found in section ").append(doc_.name(s)).append("' ");
-      io::say(line);
+      say(std::move(line));
     }
     const auto parents = doc_.parents(s);
     if (!parents) return outcome(std::nullopt);
@@ -131,13 +132,13 @@ class parent_search {
   }
 
   step enter_list(section_ref s, std::string_view list) {
-    io::say("parsing sub parents");
+    say("parsing sub parents");
     frame f{s, {}, 0, true};
     piece_cutter cutter(",", list, true);
     std::string_view piece;
     while (cutter.next(piece)) f.names.push_back(piece);
     f.untried = f.names.size();
-    io::say("iterating sub parents");
+    say("iterating sub parents");
     push(std::move(f));
     return next_name();
   }
@@ -147,7 +148,7 @@ class parent_search {
     while (frames_.back().untried > 0) {
       const std::size_t i = --frames_.back().untried;
       const std::string_view name = frames_.back().names[i];
-      io::say("sub" + std::to_string(i));
+      say("sub" + std::to_string(i));
       say_quoted("sub parent defined as '", name);
       const auto parent = find_section(name);
       if (!parent) {

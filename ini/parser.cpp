@@ -13,7 +13,6 @@
 
 #include "ini/ini.h"
 #include "ini/line_grammar.h"
-#include "io/console.h"
 
 namespace levelc {
 
@@ -123,7 +122,7 @@ void ltx_parser::parent_list(ini::section_entry& section, std::string_view after
       return;
     }
     const char echo[] = {'[', c, ']'};
-    io::say(std::string_view(echo, sizeof echo));
+    doc_.sink_->note(std::string(echo, sizeof echo));
   }
 }
 
@@ -168,7 +167,7 @@ std::optional<ltx_error> ini::parse(std::string text, std::string file_name) {
 
 bool ini::load_from_text(std::string text) {
   const auto error = parse(std::move(text));
-  if (error) io::say_problem(ltx_error_message(error->what));
+  if (error) sink_->problem(std::string(ltx_error_message(error->what)));
   return !error;
 }
 

@@ -25,6 +25,8 @@ class ltx_lookup {
   void warn_missing_parent(std::size_t s, std::string_view name, bool in_list) const {
     doc_.warn_missing_parent(s, name, in_list);
   }
+  // Where the lookup's lines go.
+  io::diagnostics& sink() const { return *doc_.sink_; }
 
  private:
   const ini& doc_;

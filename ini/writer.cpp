@@ -1,13 +1,12 @@
 #include "ini/ini.h"
-#include "io/console.h"
 #include "io/output_file.h"
 #include "io/result.h"
 
 namespace levelc {
 
 bool ini::save_to_file(const std::string& file_name) {
-  io::say("ini:save_to_file");
-  io::say(file_name);
+  sink_->note("ini:save_to_file");
+  sink_->note(file_name);
   // A failed create is kept by the file and reported at commit; the sections are still
   // visited, since saving gives every section its "level_vertex_id" item either way.
   io::output_file out;
@@ -29,7 +28,7 @@ bool ini::save_to_file(const std::string& file_name) {
     out.write("\n");
   }
   if (!out.commit()) {
-    io::say_problem(out.error());
+    sink_->problem(out.error());
     return false;
   }
   return true;

@@ -14,8 +14,6 @@
 namespace levelc::io {
 namespace {
 
-console_capture* active_capture = nullptr;
-std::size_t warnings_said = 0;
 bool quiet_now = false;
 
 #ifdef _WIN32
@@ -60,11 +58,6 @@ bool write_console(std::string_view text, bool line_end) {
 #endif
 
 void emit(std::string_view text, bool line_end) {
-  if (active_capture != nullptr) {
-    active_capture->append(text);
-    if (line_end) active_capture->append("\n");
-    return;
-  }
 #ifdef _WIN32
   if (write_console(text, line_end)) return;
 #endif
@@ -87,17 +80,17 @@ void set_quiet(bool quiet) { quiet_now = quiet; }
 
 void say_problem(std::string_view text) { emit(text, true); }
 
-void warn(std::string_view text) {
-  ++warnings_said;
-  say_problem(text);
+void say_problem(const result& r) {
+  for (const auto& line : r.lines()) say_problem(line);
 }
 
-std::size_t warning_count() { return warnings_said; }
-
-void reset_warning_count() { warnings_said = 0; }
-
-console_capture::console_capture() : outer_(active_capture) { active_capture = this; }
-
-console_capture::~console_capture() { active_capture = outer_; }
+void console_sink::report(diagnostic d) {
+  const std::string line = d.shown();
+  if (d.level != severity::note) {
+    emit(line, true);
+  } else if (!quiet_now) {
+    emit(line, d.line_end);
+  }
+}
 
 }  // namespace levelc::io

@@ -1,9 +1,13 @@
 #pragma once
-// The tool's one output channel. Every message is a line on standard output, and each line
-// end flushes, so the account of a run is complete up to the point where it stopped.
+// The tool's one output channel, which only the driver (and the tools beside levelc) use. Every
+// message is a line on standard output, and each line end flushes, so the account of a run is
+// complete up to the point where it stopped.
 #include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "io/diagnostics.h"
+#include "io/result.h"
 
 namespace levelc::io {
 
@@ -21,30 +25,14 @@ void set_quiet(bool quiet);
 // its problems can tell them from its account of the work.
 void say_problem(std::string_view text);
 
-// A warning line ("FILE:LINE: warning: ..." or "warning: ..."), said like a problem and counted,
-// so that a run can end by saying how many it gave and fail on them when asked to.
-void warn(std::string_view text);
+// Says every line of `r` as a problem line.
+void say_problem(const result& r);
 
-// The warnings said since the process started (or since the last reset, for tests).
-std::size_t warning_count();
-void reset_warning_count();
-
-// While alive, console output is collected here instead of going to standard output.
-// Captures nest; the innermost one receives the text. Meant for tests and fuzzing.
-class console_capture {
+// The sink the tool connects to standard output: notes are said (unless quiet), problems
+// and warnings said as problems; each diagnostic becomes the line diagnostic::shown() gives.
+class console_sink final : public diagnostics {
  public:
-  console_capture();
-  ~console_capture();
-  console_capture(const console_capture&) = delete;
-  console_capture& operator=(const console_capture&) = delete;
-
-  const std::string& text() const { return text_; }
-  void clear() { text_.clear(); }
-  void append(std::string_view text) { text_.append(text); }
-
- private:
-  std::string text_;
-  console_capture* outer_;
+  void report(diagnostic d) override;
 };
 
 }  // namespace levelc::io

@@ -1,17 +1,11 @@
 #include "io/result.h"
 
-#include "io/console.h"
-
 namespace levelc::io {
 
 result result::cannot(std::string_view action, std::string_view path, std::string_view reason) {
   std::string line = "error: cannot ";
   line.append(action).append(" '").append(path).append("': ").append(reason);
   return result(std::move(line));
-}
-
-void say_problem(const result& r) {
-  for (const auto& line : r.lines()) say_problem(line);
 }
 
 }  // namespace levelc::io

@@ -1,7 +1,7 @@
 #pragma once
 // The one way an operation says what went wrong: the lines that say it, in the order they are
 // to be shown. No lines means it did all it should. Nothing here prints; the level file's two
-// operations (and the tools beside levelc) show a result's lines with say_problem.
+// operations hand a result's lines to their sink as problems (diagnostics::problem).
 #include <string>
 #include <string_view>
 #include <utility>
@@ -32,8 +32,5 @@ class [[nodiscard]] result {
  private:
   std::vector<std::string> lines_;
 };
-
-// Says every line of `r` as a problem line (see console.h).
-void say_problem(const result& r);
 
 }  // namespace levelc::io

@@ -10,7 +10,6 @@
 #include "codecs/lights.h"
 #include "codecs/shader_list.h"
 #include "ini/ini.h"
-#include "io/console.h"
 #include "io/input_file.h"
 #include "level/text_diagnostics.h"
 
@@ -97,11 +96,12 @@ io::result append_shaders(const chunk_row& chunk, source& found, io::output_file
 // Loads the LTX text and appends the chunk that `build` makes of it. A file that does not load
 // writes no chunk: the parser's line, then where it stopped.
 template <typename Build>
-io::result append_records(const chunk_row& chunk, source& found, Build&& build, io::output_file& level) {
+io::result append_records(const chunk_row& chunk, source& found, Build&& build, io::output_file& level,
+                          io::diagnostics& sink) {
   std::string text;
   if (auto error = read_text(found, text); !error.ok()) return error;
   const text_start start = look_at_start(text);
-  ini doc;
+  ini doc(sink);
   const auto syntax = doc.parse(std::move(text), found.path);
   if (syntax || start != text_start::plain) {
     // A file saved as UTF-16 is refused even if its text happened to parse.
@@ -109,22 +109,23 @@ io::result append_records(const chunk_row& chunk, source& found, Build&& build, 
     return io::result(std::string(ltx_error_message(syntax->what)))
         .then(location_line(found.path, *syntax, start));
   }
-  return append_data(chunk, build(doc, found.path), level);
+  return append_data(chunk, build(doc, found.path, sink), level);
 }
 
 }  // namespace
 
-io::result append_chunk(const chunk_row& chunk, const chunk_folder& from, io::output_file& level) {
+io::result append_chunk(const chunk_row& chunk, const chunk_folder& from, io::output_file& level,
+                        io::diagnostics& sink) {
   source found;
   look_for(chunk, from, found);
   // Looking prints nothing, so a text chunk's line still stands before anything said about its
   // file; a copied chunk's line stands only once its file is found good to copy.
-  if (chunk.appending_before_lookup || (!found.missing && found.error.ok())) io::say("appending " + std::string(chunk.name));
+  if (chunk.appending_before_lookup || (!found.missing && found.error.ok())) sink.note("appending " + std::string(chunk.name));
   if (found.missing) {
     // A copied chunk's file is often absent by design; a text chunk's file always comes from
     // the split, so its absence is worth a word.
     if (!chunk.text_file.empty())
-      io::warn(found.path + ": missing; the new level has no " + std::string(chunk.what) + " chunk");
+      sink.warn_at(found.path, 0, "missing; the new level has no " + std::string(chunk.what) + " chunk");
     return {};
   }
   if (!found.error.ok()) return found.error;
@@ -135,9 +136,9 @@ io::result append_chunk(const chunk_row& chunk, const chunk_folder& from, io::ou
     case chunk_kind::shaders:
       return append_shaders(chunk, found, level);
     case chunk_kind::glows:
-      return append_records(chunk, found, codecs::build_glows, level);
+      return append_records(chunk, found, codecs::build_glows, level, sink);
     case chunk_kind::lights:
-      return append_records(chunk, found, codecs::build_lights, level);
+      return append_records(chunk, found, codecs::build_lights, level, sink);
   }
   return {};  // not reached: every kind returns above, and the compiler checks that all are there
 }

@@ -1,10 +1,11 @@
 #pragma once
 // The build of a new level file, one chunk at a time: a copied chunk comes from its chunk file,
 // the shader, glow and light chunks from their text files, as the chunk table's kind says. A
-// step prints the chunk's "appending" line (where the table says it stands) and what the text's
-// lookups print, and returns what went wrong rather than printing it. A missing file adds
+// step says the chunk's "appending" line (where the table says it stands), the text's lookups'
+// lines and the text's warnings to the sink, and returns what went wrong rather than saying it. A missing file adds
 // nothing and is no problem. A failure of the new level file itself is kept by that file
 // (output_file::failed) and not returned again by the step.
+#include "io/diagnostics.h"
 #include "io/output_file.h"
 #include "io/result.h"
 #include "level/chunk.h"
@@ -12,6 +13,7 @@
 namespace levelc::build {
 
 // Appends the chunk of the table's row `chunk` from its file in `from`.
-io::result append_chunk(const chunk_row& chunk, const chunk_folder& from, io::output_file& level);
+io::result append_chunk(const chunk_row& chunk, const chunk_folder& from, io::output_file& level,
+                        io::diagnostics& sink);
 
 }  // namespace levelc::build

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "io/console.h"
 #include "io/output_file.h"
 #include "io/platform.h"
 #include "io/result.h"
@@ -12,8 +11,8 @@
 
 namespace levelc {
 
-level_file::level_file(std::string path_, std::string folder_, bool strict_)
-    : path(std::move(path_)), folder{std::move(folder_)}, strict(strict_) {}
+level_file::level_file(io::diagnostics& sink_, std::string path_, std::string folder_, bool strict_)
+    : sink(sink_), path(std::move(path_)), folder{std::move(folder_)}, strict(strict_) {}
 
 namespace {
 
@@ -47,15 +46,15 @@ std::string count_of(std::size_t n, std::string_view one, std::string_view many)
 void level_file::start(account::operation what) {
   done = {};
   done.what = what;
-  done.warnings_before = io::warning_count();
+  done.warnings_before = sink.count();
 }
 
-std::size_t level_file::warnings() const { return io::warning_count() - done.warnings_before; }
+std::size_t level_file::warnings() const { return sink.count() - done.warnings_before; }
 
 bool level_file::failed_by_warnings() {
   if (!strict || warnings() == 0) return false;
   done.strict_failed = true;
-  io::say_problem("error: " + count_of(warnings(), "warning", "warnings") +
+  sink.problem("error: " + count_of(warnings(), "warning", "warnings") +
                   " and --strict: the run fails");
   return true;
 }
@@ -64,9 +63,9 @@ bool level_file::open() {
   if (level.is_open()) return true;
   if (level.open(path)) return true;
   if (level.missing()) {
-    io::say_problem("file '" + path + "' not found...");
+    sink.problem("file '" + path + "' not found...");
   } else {
-    io::say_problem(level.error());
+    sink.problem(level.error());
   }
   return false;
 }
@@ -76,23 +75,23 @@ bool level_file::decompile(codecs::float_text floats) {
   // The handle open() left is used as it is; a second split of the same object reads afresh.
   const bool fresh = level.is_open() && level.position() == 0;
   if (!fresh && !level.open(path)) {
-    io::say_problem(level.error());
+    sink.problem(level.error());
     return false;
   }
   if (const auto error = make_folder(folder); !error.ok()) {
-    io::say_problem(error);
+    sink.problem(error);
     return false;
   }
   std::size_t fragment = 0;
   split::written_ids written{};
   split::written_ids copies_kept{};
-  const split::target to{folder, floats, &copies_kept};
+  const split::target to{sink, folder, floats, &copies_kept};
   for (;;) {
     done.at = level.position();
     done.chunk.reset();
     const split::header_read next = split::read_header(level);
     if (!next.error.ok()) {
-      io::say_problem(next.error);
+      sink.problem(next.error);
       return false;
     }
     if (!next.header) {
@@ -101,26 +100,26 @@ bool level_file::decompile(codecs::float_text floats) {
     }
     const chunk_header& header = *next.header;
     done.chunk = header;
-    io::say("id:[" + std::to_string(header.id) + "] " + std::string(chunk_name(header.id)));
-    io::say("length:" + std::to_string(header.data_size));
+    sink.note("id:[" + std::to_string(header.id) + "] " + std::string(chunk_name(header.id)));
+    sink.note("length:" + std::to_string(header.data_size));
     if (const auto error = split::split_chunk(header, level, to); !error.ok()) {
-      io::say_problem(error);
+      sink.problem(error);
       return false;
     }
     ++done.written;
     if (header.id < written.size()) written[header.id] = true;
   }
   // The whole level is split: files of chunks it lacks are another level's.
-  if (const auto error = split::move_other_levels_files(folder, written); !error.ok()) {
-    io::say_problem(error);
+  if (const auto error = split::move_other_levels_files(folder, written, sink); !error.ok()) {
+    sink.problem(error);
     return false;
   }
   // Both cases used to pass without a word; the user should know that nothing, or not
   // everything, became a file.
   if (level.position() == 0) {
-    io::warn("warning: the level file '" + path + "' is empty; there is nothing to split");
+    sink.warn("warning: the level file '" + path + "' is empty; there is nothing to split");
   } else if (fragment != 0) {
-    io::warn("warning: the level file '" + path + "' ends with " + count_of(fragment, "byte", "bytes") +
+    sink.warn("warning: the level file '" + path + "' ends with " + count_of(fragment, "byte", "bytes") +
              " after its last chunk (from byte " + std::to_string(*done.at) +
              "), too few for a chunk header; they were left out");
   }
@@ -133,23 +132,23 @@ bool level_file::decompile(codecs::float_text floats) {
 bool level_file::compile() {
   start(account::operation::build);
   if (const auto error = folder_exists(folder); !error.ok()) {
-    io::say_problem(error);
+    sink.problem(error);
     return false;
   }
   io::output_file out;
   if (!out.create(path + ".new", io::output_file::kind::binary)) {
-    io::say_problem(out.error());
+    sink.problem(out.error());
     return false;
   }
   bool ok = true;
   for (const std::uint32_t id : chunk_write_order) {
     const std::uint64_t before = out.size();
-    if (const auto error = build::append_chunk(chunk(id), folder, out); !error.ok()) {
-      io::say_problem(error);
+    if (const auto error = build::append_chunk(chunk(id), folder, out, sink); !error.ok()) {
+      sink.problem(error);
       ok = false;
     }
     if (out.failed()) {
-      io::say_problem(out.error());
+      sink.problem(out.error());
       return false;  // the unfinished new level file is discarded with `out`
     }
     if (out.size() != before) ++done.written;
@@ -158,13 +157,13 @@ bool level_file::compile() {
   if (done.written == 0) {
     // Every file was missing: most likely the build looks in the wrong folder. A level without
     // any chunk is of no use, and must not replace one that has them.
-    io::say_problem("error: nothing to build: " + folder_words(folder) +
+    sink.problem("error: nothing to build: " + folder_words(folder) +
                     " holds no chunk file and no text file; -C DIR reads them from another folder");
     return false;
   }
   if (failed_by_warnings()) return false;
   if (!out.commit()) {
-    io::say_problem(out.error());
+    sink.problem(out.error());
     done.renamed_but_failed = out.renamed();
     return false;
   }

@@ -1,7 +1,9 @@
 #pragma once
 // The one object of a run: splits a level file into chunk and text files, or builds a new level
 // file from them. Its operations check what they need before they start, and are the one place
-// that prints what went wrong: the steps below them (level/split.h, level/build.h) return it.
+// that hands what went wrong to the run's sink: the steps below them (level/split.h,
+// level/build.h) return it. Everything a run has to say goes to that sink, which counts its
+// warnings for --strict and the closing line.
 // Each returns false when the run did not do all that was asked, and leaves an account of what
 // it did for the run's closing line.
 #include <cstddef>
@@ -10,6 +12,7 @@
 #include <string>
 
 #include "codecs/number_format.h"
+#include "io/diagnostics.h"
 #include "io/input_file.h"
 #include "level/chunk.h"
 
@@ -21,7 +24,8 @@ class level_file {
   // (empty: the current directory); the new level file is `path` with ".new" appended.
   // `strict`: a warning fails the operation, after every warning has been shown; the build
   // then writes no new level file.
-  explicit level_file(std::string path, std::string folder = {}, bool strict = false);
+  // Everything the run says goes to `sink`, which must outlive the object.
+  level_file(io::diagnostics& sink, std::string path, std::string folder = {}, bool strict = false);
   level_file(const level_file&) = delete;
   level_file& operator=(const level_file&) = delete;
 
@@ -58,7 +62,7 @@ class level_file {
     enum class operation { none, split, build } what = operation::none;
     bool succeeded = false;
     std::size_t written = 0;        // split: files; build: chunks
-    std::size_t warnings_before = 0;  // the warning count when the operation started
+    std::size_t warnings_before = 0;  // the sink's warning count when the operation started
     std::optional<std::uint64_t> at;  // split: the byte of the chunk in hand
     std::optional<chunk_header> chunk;  // split: the chunk in hand, when its header was read
     bool strict_failed = false;
@@ -70,6 +74,7 @@ class level_file {
   // With `strict`, the warnings so far fail the operation: says so and returns true.
   bool failed_by_warnings();
 
+  io::warning_counter sink;
   std::string path;
   chunk_folder folder;
   bool strict;

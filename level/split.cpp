@@ -10,7 +10,6 @@
 #include "codecs/glows.h"
 #include "codecs/lights.h"
 #include "codecs/shader_list.h"
-#include "io/console.h"
 #include "io/endian.h"
 #include "io/output_file.h"
 #include "level/split_folder.h"
@@ -25,8 +24,8 @@ constexpr std::size_t header_data_size = 4;  // version and quality, two u16
 // declared size never becomes an allocation before the bytes are there.
 constexpr std::size_t read_step = std::size_t{16} << 20;
 
-void say_number(std::string_view text, std::uint64_t number) {
-  io::say(std::string(text) + std::to_string(number));
+void say_number(const target& to, std::string_view text, std::uint64_t number) {
+  to.sink.note(std::string(text) + std::to_string(number));
 }
 
 // The chunk in hand: its row, its header and the byte of the level where the header starts.
@@ -103,8 +102,8 @@ io::result split_header_chunk(const chunk_at& at, io::input_file& level, const t
     io::result error = level.failed() ? io::result(level.error()).then("error2...") : io::result("error2...");
     return error.then(short_data_line(at, got, level));
   }
-  say_number("\t Dorv version:", io::read_u16_le(head.data()));
-  say_number("\t Dorv quality:", io::read_u16_le(head.data() + 2));
+  say_number(to, "\t Dorv version:", io::read_u16_le(head.data()));
+  say_number(to, "\t Dorv quality:", io::read_u16_le(head.data() + 2));
   return copy_chunk(at, head, level, to);
 }
 
@@ -135,13 +134,13 @@ io::result write_text(const chunk_at& at, const target& to, std::uint64_t found,
   bool no_record = false;
   bool& copy_kept = to.copies_kept != nullptr ? (*to.copies_kept)[at.row.id] : no_record;
   return write_text_keeping_edits(to.folder.file(at.row.text_file), [&](io::text_out& out) {
-    say_number("\t found: ", found);
+    say_number(to, "\t found: ", found);
     write(out);
-  }, copy_kept);
+  }, copy_kept, to.sink);
 }
 
 io::result split_shaders(const chunk_at& at, io::input_file& level, const target& to) {
-  io::say("\t parsing \"shaders\"");
+  to.sink.note("\t parsing \"shaders\"");
   std::vector<std::byte> data;
   if (auto error = read_data(at, level, data); !error.ok()) return error;
   auto error = write_text(at, to, codecs::shader_count(data),
@@ -152,9 +151,9 @@ io::result split_shaders(const chunk_at& at, io::input_file& level, const target
   // come back, and the user is told so now rather than by a refused build.
   const auto first = codecs::first_shader_name(data);
   if (first && look_at_start(*first) != text_start::plain) {
-    io::warn(to.folder.file(at.row.text_file) +
-            ":1: warning: the first shader name starts with the bytes of a byte-order mark; "
-            "the build refuses such a file");
+    to.sink.warn_at(to.folder.file(at.row.text_file), 1,
+                    "warning: the first shader name starts with the bytes of a byte-order mark; "
+                    "the build refuses such a file");
   }
   return {};
 }
@@ -211,7 +210,7 @@ io::result split_chunk(const chunk_header& header, io::input_file& level, const 
     case chunk_kind::glows:
       return split_records(at, level, to, codecs::glow_record::size, &codecs::write_glows);
     case chunk_kind::lights:
-      io::say("\t parsing \"lights\"");
+      to.sink.note("\t parsing \"lights\"");
       return split_records(at, level, to, codecs::light_record::size, &codecs::write_lights);
   }
   return {};  // not reached: every kind returns above, and the compiler checks that all are there

@@ -2,8 +2,8 @@
 // The split of a level file, one chunk at a time: copied chunks stream to their chunk files,
 // the header chunk is reported and copied, and the shader, glow and light chunks become text
 // files. Each step is given what it needs as values (the chunk's header, the level file
-// standing at the chunk's first data byte, the folder to write to), prints the progress lines
-// of its chunk, and returns what went wrong rather than printing it: the established error line,
+// standing at the chunk's first data byte, the folder to write to), says the progress lines
+// of its chunk to the target's sink, and returns what went wrong rather than saying it: the established error line,
 // then a plain "error: " line that names the chunk, its byte and the likely cause. A step that succeeds
 // leaves the level file at the next chunk header.
 #include <optional>
@@ -18,6 +18,7 @@ namespace levelc::split {
 
 // Where and how the split writes its files.
 struct target {
+  io::diagnostics& sink;  // the progress lines and warnings of each step
   chunk_folder folder;
   codecs::float_text floats = codecs::float_text::six_decimals;
   // The text files of which this split has kept a .bak so far, by chunk id: a text file gets

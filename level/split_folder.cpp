@@ -6,7 +6,6 @@
 #include <memory>
 #include <span>
 
-#include "io/console.h"
 #include "io/input_file.h"
 #include "io/output_file.h"
 #include "io/platform.h"
@@ -124,7 +123,8 @@ const std::array<split_file, chunk_table.size()>& split_files() {
 }
 
 io::result write_text_keeping_edits(const std::string& path,
-                                    const std::function<void(io::text_out&)>& fill, bool& copy_kept) {
+                                    const std::function<void(io::text_out&)>& fill, bool& copy_kept,
+                                    io::diagnostics& sink) {
   io::output_file out;
   if (!out.create(path, io::output_file::kind::text)) return out.error();
   bool keep = false;
@@ -141,7 +141,7 @@ io::result write_text_keeping_edits(const std::string& path,
   if (!out.finish_writing()) return out.error();
   if (keep) {
     if (auto error = keep_copy(path); !error.ok()) return error;
-    io::warn("warning: the earlier '" + path + "' differs from the one this split writes; it is kept as '" +
+    sink.warn("warning: the earlier '" + path + "' differs from the one this split writes; it is kept as '" +
              bak_name(path) + "'");
     copy_kept = true;
   }
@@ -149,14 +149,14 @@ io::result write_text_keeping_edits(const std::string& path,
   return {};
 }
 
-io::result move_other_levels_files(const chunk_folder& folder, const written_ids& written) {
+io::result move_other_levels_files(const chunk_folder& folder, const written_ids& written, io::diagnostics& sink) {
   for (const split_file& f : split_files()) {
     if (written[f.id]) continue;
     const std::string path = folder.file(f.name);
     if (!file_there(path)) continue;
     std::string reason;
     if (!io::platform::replace_file(path, bak_name(path), reason)) return io::result::cannot("move", path, reason);
-    io::warn("warning: '" + path + "' is not part of this level, which has no chunk " + std::to_string(f.id) +
+    sink.warn("warning: '" + path + "' is not part of this level, which has no chunk " + std::to_string(f.id) +
              " (" + std::string(chunk_name(f.id)) + "); moved to '" + bak_name(path) + "'");
   }
   return {};

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "io/text_out.h"
+#include "io/diagnostics.h"
 #include "io/result.h"
 #include "level/chunk.h"
 
@@ -37,13 +38,14 @@ const std::array<split_file, chunk_table.size()>& split_files();
 // so that the .bak keeps the file the split found. Fails when the file, or the copy of the
 // earlier one, cannot be written; the earlier file is then left as it was.
 io::result write_text_keeping_edits(const std::string& path,
-                                    const std::function<void(io::text_out&)>& fill, bool& copy_kept);
+                                    const std::function<void(io::text_out&)>& fill, bool& copy_kept,
+                                    io::diagnostics& sink);
 
 // The chunk ids whose file a split has written.
 using written_ids = std::array<bool, chunk_table.size()>;
 
 // Moves the files in `folder` that belong to chunks not in `written` to NAME.bak. Fails at
 // the first file that cannot be moved.
-io::result move_other_levels_files(const chunk_folder& folder, const written_ids& written);
+io::result move_other_levels_files(const chunk_folder& folder, const written_ids& written, io::diagnostics& sink);
 
 }  // namespace levelc::split

@@ -171,29 +171,40 @@ TEST(CliExact, KeepsTheBitsThatSixDecimalsLose) {
   EXPECT_EQ(dir.contents("level.new"), as_string(level));
 }
 
-// A light type that names nothing is built as point, with a warning among the section's lookup
-// lines; the run still succeeds. Each key a section lacks is named after its lookup's line.
+// A light type that names nothing is built as point, with a warning; the run still succeeds.
+// A section's lookup lines come first, then its warnings in the order of their lines: each key
+// it lacks at its header, in the record's order, then the type at its own line.
 TEST(CliLightType, WarnsAboutATypeThatNamesNothingAndBuildsPoint) {
   const std::string sections =
       "[light00002]\ncontroller_id=5\ntype=spot\n"
       "[light00003]\ntype=spto\n";
-  // The lookup's line for a missing key and the warning after it, at the section's header.
-  const auto missing = [](const std::string& file, const std::string& section, const char* line,
-                          const std::string& key, const std::string& value) {
-    const bool first = section == "light00002";
-    return "key '" + key + "' not found in section " + section + "' \n" + file + ":" + line +
-           ": warning: [" + section + "] has no '" + key + "'; " +
-           (first ? "built as " + value + ", as no section comes before it\n"
-                  : "the record keeps the previous section's value, " + value + "\n");
+  // The lookup's lines and the warnings at the section's header for the keys it lacks.
+  struct said {
+    std::string lookups;
+    std::string warnings;
   };
-  const auto lookups = [&](const std::string& file, const std::string& section, const char* line) {
-    std::string text;
-    for (const char* key : {"diffuse", "specular", "ambient"}) text += missing(file, section, line, key, "0,0,0,0");
-    for (const char* key : {"position", "direction"}) text += missing(file, section, line, key, "0,0,0");
-    for (const char* key : {"range", "falloff", "attenuation0", "attenuation1", "attenuation2", "theta", "phi"})
-      text += missing(file, section, line, key, "0");
+  const auto missing = [](const std::string& file, const std::string& section, const char* line,
+                          const std::vector<std::string>& keys) {
+    const bool first = section == "light00002";
+    said text;
+    for (const std::string& key : keys) {
+      const std::string value = key == "controller_id" ? "5"
+                                : key == "diffuse" || key == "specular" || key == "ambient" ? "0,0,0,0"
+                                : key == "position" || key == "direction"                  ? "0,0,0"
+                                                                                            : "0";
+      text.lookups += "key '" + key + "' not found in section " + section + "' \n";
+      text.warnings += file + ":" + line + ": warning: [" + section + "] has no '" + key + "'; " +
+                       (first ? "built as " + value + ", as no section comes before it\n"
+                              : "the record keeps the previous section's value, " + value + "\n");
+    }
     return text;
   };
+  const std::vector<std::string> no_colour_or_place = {"diffuse",      "specular",     "ambient",
+                                                        "position",     "direction",    "range",
+                                                        "falloff",      "attenuation0", "attenuation1",
+                                                        "attenuation2", "theta",        "phi"};
+  std::vector<std::string> nothing_but_type = {"controller_id"};
+  nothing_but_type.insert(nothing_but_type.end(), no_colour_or_place.begin(), no_colour_or_place.end());
   for (const bool in_work : {false, true}) {
     level_folder dir;
     dir.write_level({});
@@ -205,14 +216,16 @@ TEST(CliLightType, WarnsAboutATypeThatNamesNothingAndBuildsPoint) {
       return in_work ? in_folder("work", name) : name;
     };
     const std::string file = in_folder_or_here("FSL_LIGHT_DYNAMIC.ltx");
+    const said first = missing(file, "light00002", "1", no_colour_or_place);
+    const said later = missing(file, "light00003", "4", nothing_but_type);
     const auto r = run_levelc(dir.path(), in_work ? std::vector<std::string>{"c", "-C", "work"}
                                                    : std::vector<std::string>{"c"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.output,
-              console(banner + "compile\nappending FSL_LIGHT_DYNAMIC\n" + lookups(file, "light00002", "1") +
-                      missing(file, "light00003", "4", "controller_id", "5") + file +
+              console(banner + "compile\nappending FSL_LIGHT_DYNAMIC\n" + first.lookups + first.warnings +
+                      later.lookups + later.warnings + file +
                       ":5: warning: [light00003] type 'spto' is not point, spot or directional; built as point\n" +
-                      lookups(file, "light00003", "4") + "appending FSL_GLOWS\n" +
+                      "appending FSL_GLOWS\n" +
                       in_folder_or_here("FSL_GLOWS.ltx") +
                       ": missing; the new level has no glow chunk\nappending FSL_SHADERS\n" +
                       in_folder_or_here("FSL_SHADERS.txt") +

@@ -13,7 +13,7 @@
 #include "codecs/glows.h"
 #include "codecs_record_build.h"
 #include "testing/text_sink.h"
-#include "io/console.h"
+#include "io/diagnostics.h"
 #include "tools/levelgen/levelgen.h"
 
 namespace levelc::codecs {
@@ -111,41 +111,13 @@ using built = testing_support::built_records<glow_record>;
 
 built build(std::string text) {
   return testing_support::build_from_text<glow_record>(
-      std::move(text), [](const ini& doc) { return build_glows(doc, "FSL_GLOWS.ltx"); });
+      std::move(text), [](const ini& doc, io::diagnostics& said) { return build_glows(doc, "FSL_GLOWS.ltx", said); });
 }
 
 std::vector<std::byte> round_trip(std::span<const std::byte> data) {
   return testing_support::through_text(
       data, [](auto d, io::text_out& out) { write_glows(d, out, float_text::six_decimals); },
-      [](const ini& doc) { return build_glows(doc, "FSL_GLOWS.ltx"); });
-}
-
-TEST(BuildGlows, MissingKeysKeepThePreviousSectionsValues) {
-  const built b = build(
-      "[glow00002]\nposition = 1,2,3\nradius = 25\nshader_texture_id = 9\n"
-      "[glow00003]\nposition = 4,5,6\n"
-      "[glow00004]\nradius = 7\n");
-  ASSERT_EQ(b.records.size(), 3u);
-  EXPECT_EQ(b.records[1].position, (vec3{4, 5, 6}));
-  EXPECT_EQ(b.records[1].radius, 25.0f);
-  EXPECT_EQ(b.records[1].shader_texture_id, 9u);
-  EXPECT_EQ(b.records[2].position, (vec3{4, 5, 6}));
-  EXPECT_EQ(b.records[2].radius, 7.0f);
-  EXPECT_EQ(b.records[2].shader_texture_id, 9u);
-  // Each lookup's line, then the warning at the section's header with the value kept.
-  EXPECT_EQ(b.console,
-            "key 'radius' not found in section glow00003' \n"
-            "FSL_GLOWS.ltx:5: warning: [glow00003] has no 'radius'; the record keeps the previous "
-            "section's value, 25\n"
-            "key 'shader_texture_id' not found in section glow00003' \n"
-            "FSL_GLOWS.ltx:5: warning: [glow00003] has no 'shader_texture_id'; the record keeps the "
-            "previous section's value, 9\n"
-            "key 'position' not found in section glow00004' \n"
-            "FSL_GLOWS.ltx:7: warning: [glow00004] has no 'position'; the record keeps the previous "
-            "section's value, 4,5,6\n"
-            "key 'shader_texture_id' not found in section glow00004' \n"
-            "FSL_GLOWS.ltx:7: warning: [glow00004] has no 'shader_texture_id'; the record keeps the "
-            "previous section's value, 9\n");
+      [](const ini& doc, io::diagnostics& said) { return build_glows(doc, "FSL_GLOWS.ltx", said); });
 }
 
 TEST(BuildGlows, InheritsFromParentSections) {

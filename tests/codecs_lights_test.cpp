@@ -15,7 +15,7 @@
 #include "codecs_record_build.h"
 #include "codecs_record_kinds.h"
 #include "testing/text_sink.h"
-#include "io/console.h"
+#include "io/diagnostics.h"
 
 namespace levelc::codecs {
 namespace {
@@ -153,7 +153,8 @@ using built = testing_support::built_records<light_record>;
 
 built build(std::string text) {
   return testing_support::build_from_text<light_record>(
-      std::move(text), [](const ini& doc) { return build_lights(doc, "FSL_LIGHT_DYNAMIC.ltx"); });
+      std::move(text),
+      [](const ini& doc, io::diagnostics& said) { return build_lights(doc, "FSL_LIGHT_DYNAMIC.ltx", said); });
 }
 
 std::vector<std::byte> bytes_of(const light_record& r) { return chunk_of({r}); }
@@ -161,7 +162,7 @@ std::vector<std::byte> bytes_of(const light_record& r) { return chunk_of({r}); }
 std::vector<std::byte> round_trip(std::span<const std::byte> data) {
   return testing_support::through_text(
       data, [](auto d, io::text_out& out) { write_lights(d, out, float_text::six_decimals); },
-      [](const ini& doc) { return build_lights(doc, "FSL_LIGHT_DYNAMIC.ltx"); });
+      [](const ini& doc, io::diagnostics& said) { return build_lights(doc, "FSL_LIGHT_DYNAMIC.ltx", said); });
 }
 
 // Every key, so that only the line under test is looked up through the carry-over.
@@ -221,26 +222,28 @@ TEST(BuildLights, ReadsTheTypeText) {
 }
 
 TEST(BuildLights, WarnsWhereTheTypeIsReadAndNamesTheFileItIsGiven) {
-  io::console_capture capture;
-  ini doc;
+  io::diagnostic_list said;
+  ini doc(said);
   ASSERT_TRUE(doc.load_from_text("[a]\ntype=spto\nrange=1\n"));
-  capture.clear();
-  build_lights(doc, "maps/one/FSL_LIGHT_DYNAMIC.ltx");
-  // Each key the section lacks: the lookup's line, then the warning at the section's header.
-  const auto missing = [](std::string_view key, std::string_view value) {
-    return "key '" + std::string(key) + "' not found in section a' \n" +
-           "maps/one/FSL_LIGHT_DYNAMIC.ltx:1: warning: [a] has no '" + std::string(key) + "'; built as " +
-           std::string(value) + ", as no section comes before it\n";
+  said.clear();
+  build_lights(doc, "maps/one/FSL_LIGHT_DYNAMIC.ltx", said);
+  // Each key the section lacks: the lookup's line; then the section's warnings in the order of
+  // their lines, those at the header (line 1) in the record's order, then the type's (line 2).
+  std::string lookups;
+  std::string warnings;
+  const auto missing = [&](std::string_view key, std::string_view value) {
+    lookups += "key '" + std::string(key) + "' not found in section a' \n";
+    warnings += "maps/one/FSL_LIGHT_DYNAMIC.ltx:1: warning: [a] has no '" + std::string(key) + "'; built as " +
+                std::string(value) + ", as no section comes before it\n";
   };
-  // The type's warning stands between the lines of the keys before "type" and those after it.
-  std::string expected = missing("controller_id", "0") +
-                         "maps/one/FSL_LIGHT_DYNAMIC.ltx:2: warning: [a] type 'spto' is not point, spot or "
-                         "directional; built as point\n";
-  for (const char* key : {"diffuse", "specular", "ambient"}) expected += missing(key, "0,0,0,0");
-  for (const char* key : {"position", "direction"}) expected += missing(key, "0,0,0");
+  missing("controller_id", "0");
+  for (const char* key : {"diffuse", "specular", "ambient"}) missing(key, "0,0,0,0");
+  for (const char* key : {"position", "direction"}) missing(key, "0,0,0");
   for (const char* key : {"falloff", "attenuation0", "attenuation1", "attenuation2", "theta", "phi"})
-    expected += missing(key, "0");
-  EXPECT_EQ(capture.text(), expected);
+    missing(key, "0");
+  warnings += "maps/one/FSL_LIGHT_DYNAMIC.ltx:2: warning: [a] type 'spto' is not point, spot or "
+              "directional; built as point\n";
+  EXPECT_EQ(said.text(), lookups + warnings);
 }
 
 TEST(BuildLights, WarnsOnlyForATypeTextTheSectionHas) {

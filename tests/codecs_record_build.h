@@ -15,7 +15,7 @@
 #include "testing/text_sink.h"
 #include "ini/ini.h"
 #include "ini/number.h"
-#include "io/console.h"
+#include "io/diagnostics.h"
 #include "tools/levelgen/levelgen.h"
 
 namespace levelc::testing_support {
@@ -30,16 +30,16 @@ struct built_records {
 // Loads `text` and builds a chunk from it with `build`, called with the document.
 template <class Record, class Build>
 built_records<Record> build_from_text(std::string text, Build&& build) {
-  io::console_capture capture;
-  ini doc;
+  io::diagnostic_list said;
+  ini doc(said);
   EXPECT_TRUE(doc.load_from_text(std::move(text)));
-  capture.clear();
-  const std::vector<std::byte> data = build(doc);
+  said.clear();
+  const std::vector<std::byte> data = build(doc, said);
   built_records<Record> result;
   result.bytes = data.size();
   for (std::size_t at = 0; at + Record::size <= data.size(); at += Record::size)
     result.records.push_back(Record::read(data.data() + at));
-  result.console = capture.text();
+  result.console = said.text();
   return result;
 }
 
@@ -49,10 +49,9 @@ template <class Write, class Build>
 std::vector<std::byte> through_text(std::span<const std::byte> data, Write&& write, Build&& build) {
   string_sink sink;
   write(data, sink);
-  io::console_capture quiet;
   ini doc;
   EXPECT_TRUE(doc.load_from_text(sink.text()));
-  return build(doc);
+  return build(doc, io::no_diagnostics());
 }
 
 // `records` records of random bytes: every float bit pattern (infinities, NaNs, subnormals

@@ -26,7 +26,9 @@ struct glow_kind {
                     codecs::float_text notation = codecs::float_text::six_decimals) {
     codecs::write_glows(data, out, notation);
   }
-  static std::vector<std::byte> build(const ini& doc) { return codecs::build_glows(doc, file); }
+  static std::vector<std::byte> build(const ini& doc, io::diagnostics& said) {
+    return codecs::build_glows(doc, file, said);
+  }
   static std::vector<std::byte> make_chunk(levelgen::random& rng, std::uint32_t records, bool exact) {
     return levelgen::make_glow_chunk(rng, records, exact);
   }
@@ -60,7 +62,9 @@ struct light_kind {
                     codecs::float_text notation = codecs::float_text::six_decimals) {
     codecs::write_lights(data, out, notation);
   }
-  static std::vector<std::byte> build(const ini& doc) { return codecs::build_lights(doc, file); }
+  static std::vector<std::byte> build(const ini& doc, io::diagnostics& said) {
+    return codecs::build_lights(doc, file, said);
+  }
   static std::vector<std::byte> make_chunk(levelgen::random& rng, std::uint32_t records, bool exact) {
     return levelgen::make_light_chunk(rng, records, exact);
   }

@@ -14,7 +14,7 @@
 #include "codecs_record_build.h"
 #include "codecs_record_kinds.h"
 #include "testing/text_sink.h"
-#include "io/console.h"
+#include "io/diagnostics.h"
 
 namespace levelc::codecs {
 namespace {
@@ -32,11 +32,11 @@ class Records : public ::testing::Test {
     return sink.text();
   }
   static built_records<record> build(std::string text) {
-    return build_from_text<record>(std::move(text), [](const ini& doc) { return Kind::build(doc); });
+    return build_from_text<record>(std::move(text), [](const ini& doc, io::diagnostics& said) { return Kind::build(doc, said); });
   }
   static std::vector<std::byte> round_trip(std::span<const std::byte> data) {
     return through_text(data, [](auto d, io::text_out& out) { Kind::write(d, out); },
-                        [](const ini& doc) { return Kind::build(doc); });
+                        [](const ini& doc, io::diagnostics& said) { return Kind::build(doc, said); });
   }
   static std::vector<std::byte> bytes_of(const record& r) { return chunk_of({r}); }
   // The record of a section that sets every field to `n`.
@@ -161,14 +161,15 @@ TYPED_TEST(Records, FirstSectionStartsFromZeroAndLooksKeysUpInFieldOrder) {
   ASSERT_EQ(b.records.size(), 1u);
   // A default record: all zero (a light's type is point).
   EXPECT_EQ(this->bytes_of(b.records[0]), this->bytes_of(typename TypeParam::record{}));
-  // Each lookup's line, then the warning at the header with the value built.
-  std::string expected;
+  // Each lookup's line, then the warnings at the header with the values built, in field order.
+  std::string lookups;
+  std::string warnings;
   for (const auto& field : TypeParam::layout().fields) {
-    expected += "key '" + std::string(field.key) + "' not found in section empty' \n";
-    expected += std::string(TypeParam::file) + ":1: warning: [empty] has no '" + std::string(field.key) +
+    lookups += "key '" + std::string(field.key) + "' not found in section empty' \n";
+    warnings += std::string(TypeParam::file) + ":1: warning: [empty] has no '" + std::string(field.key) +
                 "'; built as " + zero_text(field.kind) + ", as no section comes before it\n";
   }
-  EXPECT_EQ(b.console, expected);
+  EXPECT_EQ(b.console, lookups + warnings);
 }
 
 TYPED_TEST(Records, AMissingKeyKeepsThePreviousSectionsValue) {
@@ -315,7 +316,7 @@ TYPED_TEST(Records, RoundTripOfExactTextGivesBackEveryBit) {
   for (std::uint64_t seed = 1; seed <= 20; ++seed) {
     const auto data = random_records(seed, TypeParam::exact_records, TypeParam::record::size);
     const auto back = through_text(data, [](auto d, io::text_out& out) { TypeParam::write(d, out, float_text::exact); },
-                                   [](const ini& doc) { return TypeParam::build(doc); });
+                                   [](const ini& doc, io::diagnostics& said) { return TypeParam::build(doc, said); });
     ASSERT_TRUE(same_but_nan_payloads(back, data, TypeParam::record::size, TypeParam::floats_begin,
                                       TypeParam::floats_end))
         << "seed " << seed;

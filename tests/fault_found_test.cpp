@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "ini/ini.h"
-#include "io/console.h"
+#include "io/diagnostics.h"
 #include "io/output_file.h"
 #include "testing/temp_folder.h"
 
@@ -54,29 +54,31 @@ std::string stacked_diamonds(int levels) {
 }
 
 TEST(FoundFaults, StackedParentDiamondsAreSearchedOnce) {
-  ini doc;
+  io::diagnostic_list said;
+  ini doc(said);
   ASSERT_TRUE(doc.load_from_text(stacked_diamonds(64)));
-  io::console_capture out;
+  said.clear();
   std::string value = "untouched";
   EXPECT_FALSE(doc.read_string(value, "d0", "k"));
   EXPECT_EQ(value, "untouched");
   // Every section says once that it lacks the key; the last one, which has no parents, once
   // for each of the two names that lead to it.
   std::size_t lines = 0;
-  for (std::size_t at = out.text().find("key 'k' not found"); at != std::string::npos;
-       at = out.text().find("key 'k' not found", at + 1)) {
+  for (std::size_t at = said.text().find("key 'k' not found"); at != std::string::npos;
+       at = said.text().find("key 'k' not found", at + 1)) {
     ++lines;
   }
   EXPECT_EQ(lines, 66u);
 }
 
 TEST(FoundFaults, ASectionSearchedBeforeIsNamedAndSkipped) {
-  ini doc;
+  io::diagnostic_list said;
+  ini doc(said);
   ASSERT_TRUE(doc.load_from_text("[s] : a, b\n[a] : base\n[b] : base\n[base] : root\n[root]\nother = 1\n"));
-  io::console_capture out;
+  said.clear();
   std::string value;
   EXPECT_FALSE(doc.read_string(value, "s", "k"));
-  EXPECT_EQ(out.text(),
+  EXPECT_EQ(said.text(),
             "key 'k' not found in section s' \nparent defined as 'a, b'\nparsing sub parents\n"
             "iterating sub parents\nsub1\nsub parent defined as 'b'\n"
             "key 'k' not found in section b' \nparent defined as 'base'\n"

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "ini/ini.h"
-#include "io/console.h"
+#include "io/diagnostics.h"
 
 namespace levelc {
 namespace {
@@ -241,9 +241,10 @@ TEST(Differential, GeneratedTextsLoadAndLookUpAsThePlainDocument) {
   for (unsigned seed = 1; seed <= 400; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     text_maker maker(seed);
-    ini doc;
+    io::diagnostic_list said;
+    ini doc(said);
     plain_document plain;
-    io::console_capture out;
+    said.clear();
     // Sometimes a second text goes into the same document.
     const int loads = seed % 3 == 0 ? 2 : 1;
     for (int load = 0; load < loads; ++load) {
@@ -251,8 +252,8 @@ TEST(Differential, GeneratedTextsLoadAndLookUpAsThePlainDocument) {
       SCOPED_TRACE(text);
       const bool plain_ok = plain.load(text);
       EXPECT_EQ(doc.load_from_text(text), plain_ok);
-      EXPECT_EQ(out.text(), plain.console);
-      out.clear();
+      EXPECT_EQ(said.text(), plain.console);
+      said.clear();
       plain.console.clear();
       // A written item, which a later header of its section removes again.
       for (const std::string name : {"a", "base"}) {
@@ -278,8 +279,8 @@ TEST(Differential, GeneratedTextsLoadAndLookUpAsThePlainDocument) {
         const std::optional<std::string> want = plain.read(name, key);
         EXPECT_EQ(found, want.has_value()) << name << " / " << key;
         EXPECT_EQ(value, want.value_or("before")) << name << " / " << key;
-        EXPECT_EQ(out.text(), plain.console) << name << " / " << key;
-        out.clear();
+        EXPECT_EQ(said.text(), plain.console) << name << " / " << key;
+        said.clear();
         plain.console.clear();
       }
     }

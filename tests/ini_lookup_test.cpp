@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ini/ini.h"
-#include "io/console.h"
+#include "io/diagnostics.h"
 
 namespace levelc {
 namespace {
@@ -25,16 +25,17 @@ class Lookup : public ::testing::TestWithParam<lookup_case> {};
 
 TEST_P(Lookup, FindsTheValueAndNarratesTheSearch) {
   const lookup_case& c = GetParam();
-  ini doc;
+  io::diagnostic_list said;
+  ini doc(said);
   {
-    io::console_capture quiet;  // header echoes are not part of the lookup
+    said.clear();  // header echoes are not part of the lookup
     ASSERT_TRUE(doc.load_from_text(c.text));
   }
   std::string value = "before";
-  io::console_capture out;
+  said.clear();
   EXPECT_EQ(doc.read_string(value, c.section, c.key), c.found);
   EXPECT_EQ(value, c.value);
-  EXPECT_EQ(out.text(), c.console);
+  EXPECT_EQ(said.text(), c.console);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -248,61 +249,65 @@ std::string chain_text(int length, bool ring) {
 
 TEST(LookupDepth, LongChainEndsWithTheValue) {
   constexpr int length = 100'000;
-  ini doc;
+  io::diagnostic_list said;
+  ini doc(said);
   {
-    io::console_capture quiet;
+    said.clear();
     ASSERT_TRUE(doc.load_from_text(chain_text(length, false)));
   }
-  io::console_capture out;
+  said.clear();
   std::string value;
   ASSERT_TRUE(doc.read_string(value, "s0", "k"));
   EXPECT_EQ(value, "end");
-  EXPECT_TRUE(out.text().ends_with("parent defined as 's" + std::to_string(length) + "'\n"));
+  EXPECT_TRUE(said.text().ends_with("parent defined as 's" + std::to_string(length) + "'\n"));
 }
 
 TEST(LookupDepth, LongRingEnds) {
   constexpr int length = 100'000;
-  ini doc;
+  io::diagnostic_list said;
+  ini doc(said);
   {
-    io::console_capture quiet;
+    said.clear();
     ASSERT_TRUE(doc.load_from_text(chain_text(length, true)));
   }
-  io::console_capture out;
+  said.clear();
   std::string value = "untouched";
   EXPECT_FALSE(doc.read_string(value, "s0", "k"));
   EXPECT_EQ(value, "untouched");
-  EXPECT_TRUE(out.text().ends_with("parent defined as 's0'\nERROR: parent loop 's0'\n"));
+  EXPECT_TRUE(said.text().ends_with("parent defined as 's0'\nERROR: parent loop 's0'\n"));
 }
 
 TEST(LookupQueries, GetStringGivesTheValueOrEmpty) {
-  ini doc;
+  io::diagnostic_list said;
+  ini doc(said);
   {
-    io::console_capture quiet;
+    said.clear();
     ASSERT_TRUE(doc.load_from_text("[base]\nk = v\n[s] : base\n"));
   }
   {
-    io::console_capture out;
+    said.clear();
     EXPECT_EQ(doc.get_string("s", "k"), "v");
-    EXPECT_EQ(out.text(), "key 'k' not found in section s' \nparent defined as 'base'\n");
+    EXPECT_EQ(said.text(), "key 'k' not found in section s' \nparent defined as 'base'\n");
   }
-  io::console_capture out;
+  said.clear();
   EXPECT_EQ(doc.get_string("s", "missing"), "");
   EXPECT_EQ(doc.get_string("nowhere", "k"), "");
-  EXPECT_EQ(out.text(),
+  EXPECT_EQ(said.text(),
             "key 'missing' not found in section s' \nparent defined as 'base'\n"
             "key 'missing' not found in section base' \nsection 'nowhere' not found\n");
 }
 
 TEST(LookupQueries, EachLookupUsesTheNamedSectionWhateverCameBefore) {
-  ini doc;
+  io::diagnostic_list said;
+  ini doc(said);
   ASSERT_TRUE(doc.load_from_text("[a]\nk=1\n[c]\nk=3\n[d]\nk=4\n"));
-  io::console_capture out;
+  said.clear();
   // In order, backwards, repeated, skipping, and after a miss.
   const std::pair<const char*, const char*> lookups[] = {{"a", "1"}, {"c", "3"}, {"d", "4"}, {"d", "4"},
                                                          {"c", "3"}, {"a", "1"}, {"d", "4"}, {"a", "1"},
                                                          {"x", ""},  {"c", "3"}};
   for (const auto& [name, want] : lookups) EXPECT_EQ(doc.get_string(name, "k"), want) << name;
-  EXPECT_EQ(out.text(), "section 'x' not found\n");
+  EXPECT_EQ(said.text(), "section 'x' not found\n");
   // A later load puts a section between the last one looked up and the one after it.
   EXPECT_EQ(doc.get_string("a", "k"), "1");
   ASSERT_TRUE(doc.load_from_text("[b]\nk=2\n[c]\nk=new\n"));
@@ -312,8 +317,9 @@ TEST(LookupQueries, EachLookupUsesTheNamedSectionWhateverCameBefore) {
 }
 
 TEST(LookupQueries, ExistenceChecksArePlainAndSilent) {
-  ini doc;
-  io::console_capture out;
+  io::diagnostic_list said;
+  ini doc(said);
+  said.clear();
   ASSERT_TRUE(doc.load_from_text("[base]\nk = v\n[s]:base\n[e] :\n[plain]\nk=\n"));
   EXPECT_TRUE(doc.section_exists("s"));
   EXPECT_FALSE(doc.section_exists("S"));
@@ -325,13 +331,14 @@ TEST(LookupQueries, ExistenceChecksArePlainAndSilent) {
   EXPECT_TRUE(doc.item_exists("plain", "k"));  // an empty value is still an item
   EXPECT_FALSE(doc.item_exists("s", "k"));     // parents are not consulted
   EXPECT_FALSE(doc.item_exists("missing", "k"));
-  EXPECT_EQ(out.text(), "[ ]\n");  // only the header's echo
+  EXPECT_EQ(said.text(), "[ ]\n");  // only the header's echo
 }
 
 TEST(LookupQueries, WriteStringSetsItemsOfExistingSectionsOnly) {
-  ini doc;
+  io::diagnostic_list said;
+  ini doc(said);
   ASSERT_TRUE(doc.load_from_text("[s]\nk = old\n"));
-  io::console_capture out;
+  said.clear();
   EXPECT_FALSE(doc.write_string("missing", "k", "v"));
   EXPECT_FALSE(doc.section_exists("missing"));
   std::string key = "new";
@@ -344,7 +351,7 @@ TEST(LookupQueries, WriteStringSetsItemsOfExistingSectionsOnly) {
   EXPECT_EQ(doc.get_string("s", "new"), "fresh");
   EXPECT_EQ(doc.get_string("s", "k"), "replaced");
   EXPECT_EQ(doc.sections().at("s").size(), 2u);
-  EXPECT_EQ(out.text(), "");
+  EXPECT_EQ(said.text(), "");
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "ini/ini.h"
-#include "io/console.h"
+#include "io/diagnostics.h"
 
 namespace levelc {
 namespace {
@@ -46,24 +46,26 @@ class Grammar : public ::testing::TestWithParam<grammar_case> {};
 
 TEST_P(Grammar, LoadsTheDocumentAndPrintsTheLines) {
   const grammar_case& c = GetParam();
-  ini doc;
-  io::console_capture out;
+  io::diagnostic_list said;
+  ini doc(said);
+  said.clear();
   EXPECT_EQ(doc.load_from_text(c.text), c.ok);
   EXPECT_EQ(sections_of(doc), c.want_sections);
   EXPECT_EQ(parents_of(doc), c.want_parents);
-  EXPECT_EQ(out.text(), c.console);
+  EXPECT_EQ(said.text(), c.console);
 }
 
 // The load skips from header to header in a text that holds no "<<"; a comment holding one
 // before the text makes it read every line. Both must give the same document and lines.
 TEST_P(Grammar, LoadsTheSameWhenEveryLineIsRead) {
   const grammar_case& c = GetParam();
-  ini doc;
-  io::console_capture out;
+  io::diagnostic_list said;
+  ini doc(said);
+  said.clear();
   EXPECT_EQ(doc.load_from_text("; <<\n" + c.text), c.ok);
   EXPECT_EQ(sections_of(doc), c.want_sections);
   EXPECT_EQ(parents_of(doc), c.want_parents);
-  EXPECT_EQ(out.text(), c.console);
+  EXPECT_EQ(said.text(), c.console);
 }
 
 const std::string section_error = "ERROR: section name not finished (not closed)\n";
@@ -158,14 +160,14 @@ TEST(Parser, CrLfTextGivesTheSameDocumentAsLf) {
     if (c == '\n') crlf += '\r';
     crlf += c;
   }
-  ini a;
-  ini b;
-  io::console_capture out;
+  io::diagnostic_list said;
+  ini a(said);
+  ini b(said);
   ASSERT_TRUE(a.load_from_text(lf));
-  const std::string lf_console = out.text();
-  out.clear();
+  const std::string lf_console = said.text();
+  said.clear();
   ASSERT_TRUE(b.load_from_text(crlf));
-  EXPECT_EQ(out.text(), lf_console);
+  EXPECT_EQ(said.text(), lf_console);
   EXPECT_EQ(lf_console, "[ ]\n");
   EXPECT_EQ(sections_of(a), sections_of(b));
   EXPECT_EQ(parents_of(a), parents_of(b));
@@ -173,7 +175,8 @@ TEST(Parser, CrLfTextGivesTheSameDocumentAsLf) {
 }
 
 TEST(Parser, NamesAreOrderedByUnsignedBytes) {
-  ini doc;
+  io::diagnostic_list said;
+  ini doc(said);
   ASSERT_TRUE(doc.load_from_text("[b]\n[\xE9t\xE9]\n[ab]\n[a]\n[B]\n[a b]\n"));
   std::vector<std::string> names;
   for (const auto& [name, its] : doc.sections()) names.emplace_back(name);
@@ -182,7 +185,8 @@ TEST(Parser, NamesAreOrderedByUnsignedBytes) {
 }
 
 TEST(Parser, NamesMayHoldNulBytes) {
-  ini doc;
+  io::diagnostic_list said;
+  ini doc(said);
   ASSERT_TRUE(doc.load_from_text("[a\0b]\nk\0=v\0w\n"s));
   ASSERT_EQ(doc.sections().size(), 1u);
   const auto& [name, its] = *doc.sections().begin();
@@ -193,16 +197,17 @@ TEST(Parser, NamesMayHoldNulBytes) {
 }
 
 TEST(Parser, SecondLoadMergesAndStartsOutsideAnySection) {
-  ini doc;
+  io::diagnostic_list said;
+  ini doc(said);
   {
-    io::console_capture out;
+    said.clear();
     ASSERT_TRUE(doc.load_from_text("[a] : p\nx = 1\n[b]\ny = 2\n"));
   }
   // The second text starts before the first section, whatever the document holds.
   {
-    io::console_capture out;
+    said.clear();
     EXPECT_FALSE(doc.load_from_text("z = 3\n[b]\n"));
-    EXPECT_EQ(out.text(), item_error);
+    EXPECT_EQ(said.text(), item_error);
   }
   ASSERT_TRUE(doc.load_from_text("[a]\nw = 4\n[c]\n"));
   EXPECT_EQ(sections_of(doc), (section_table{{"a", {{"w", "4"}}}, {"b", {{"y", "2"}}}, {"c", {}}}));
@@ -210,7 +215,8 @@ TEST(Parser, SecondLoadMergesAndStartsOutsideAnySection) {
 }
 
 TEST(Parser, ValuesStayValidAfterLaterLoads) {
-  ini doc;
+  io::diagnostic_list said;
+  ini doc(said);
   ASSERT_TRUE(doc.load_from_text("[a]\nk=v\n"));
   const std::string_view value = doc.sections().begin()->second.begin()->value;
   for (int i = 0; i < 100; ++i) ASSERT_TRUE(doc.load_from_text("[s" + std::to_string(i) + "]\nk=" + std::string(40, 'x') + "\n"));
@@ -218,7 +224,8 @@ TEST(Parser, ValuesStayValidAfterLaterLoads) {
 }
 
 TEST(Parser, EmptyValuesAreNeverNullViews) {
-  ini doc;
+  io::diagnostic_list said;
+  ini doc(said);
   ASSERT_TRUE(doc.load_from_text("[s]\na\nb=\nc = <<\nd = <<E\nE\n"));
   ASSERT_TRUE(doc.write_string("s", "e", ""));
   ASSERT_TRUE(doc.write_string("s", "", "x"));
@@ -231,10 +238,11 @@ TEST(Parser, EmptyValuesAreNeverNullViews) {
 }
 
 TEST(Parser, IncludeFileIsNotSupported) {
-  ini doc;
-  io::console_capture out;
+  io::diagnostic_list said;
+  ini doc(said);
+  said.clear();
   EXPECT_FALSE(doc.include_file("other.ltx"));
-  EXPECT_EQ(out.text(), "'include_file' NOT IMPLEMENTED!!!");
+  EXPECT_EQ(said.text(), "'include_file' NOT IMPLEMENTED!!!");
   EXPECT_TRUE(doc.sections().empty());
 }
 
@@ -258,14 +266,15 @@ class SyntaxError : public ::testing::TestWithParam<error_case> {};
 // parse() says nothing of the error itself: the caller is given its kind, line and text.
 TEST_P(SyntaxError, IsReturnedWithItsLine) {
   const error_case& c = GetParam();
-  ini doc;
-  io::console_capture out;
+  io::diagnostic_list said;
+  ini doc(said);
+  said.clear();
   const auto error = doc.parse(c.text);
   ASSERT_TRUE(error.has_value());
   EXPECT_EQ(error->what, c.what);
   EXPECT_EQ(error->line, c.line);
   EXPECT_EQ(error->text, c.line_text);
-  EXPECT_EQ(out.text(), c.echoed);
+  EXPECT_EQ(said.text(), c.echoed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -286,7 +295,8 @@ TEST(SyntaxError, LoadFromTextPrintsTheMessageOfEachKind) {
   EXPECT_EQ(ltx_error_message(ltx_error::kind::value_out_of_section), "ERROR: value out of section ");
   EXPECT_EQ(ltx_error_message(ltx_error::kind::section_name_not_finished),
             "ERROR: section name not finished (not closed)");
-  ini doc;
+  io::diagnostic_list said;
+  ini doc(said);
   EXPECT_FALSE(doc.parse("[a]\nk=1\n").has_value());
   EXPECT_EQ(doc.get_string("a", "k"), "1");
 }

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "ini/ini.h"
-#include "io/console.h"
+#include "io/diagnostics.h"
 
 namespace levelc {
 namespace {
@@ -21,7 +21,8 @@ class OneValue {
     EXPECT_TRUE(doc.load_from_text("[s]\nv = " + value + "\n"));
     EXPECT_EQ(doc.get_string("s", "v"), value) << "the value must survive the parser unchanged";
   }
-  ini doc;
+  io::diagnostic_list said;
+  ini doc{said};
 };
 
 struct vec_case {
@@ -36,12 +37,12 @@ TEST_P(VectorReaders, TakeTheFirstCommaSeparatedPieces) {
   const color4& want = GetParam().want;
   color4 colour{9, 9, 9, 9};
   vec3 vec{9, 9, 9};
-  io::console_capture out;
+  v.said.clear();
   ASSERT_TRUE(v.doc.read_color4(colour, "s", "v"));
   ASSERT_TRUE(v.doc.read_vec3(vec, "s", "v"));
   EXPECT_EQ(colour, want);
   EXPECT_EQ(vec, (vec3{want[0], want[1], want[2]}));
-  EXPECT_EQ(out.text(), "");
+  EXPECT_EQ(v.said.text(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -131,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P(Ltx, ReadU16,
                                            u16_case{"4294967295", 65535}, u16_case{"x", 0}));
 
 TEST(Readers, MissingKeyLeavesEveryDestinationUntouched) {
-  ini doc;
+  io::diagnostic_list said;
+  ini doc(said);
   ASSERT_TRUE(doc.load_from_text("[s]\nother = 1\n"));
   color4 colour{1, 2, 3, 4};
   vec3 vec{5, 6, 7};
@@ -139,7 +141,7 @@ TEST(Readers, MissingKeyLeavesEveryDestinationUntouched) {
   std::int32_t i = 9;
   std::uint32_t u = 10;
   std::uint16_t h = 11;
-  io::console_capture out;
+  said.clear();
   EXPECT_FALSE(doc.read_color4(colour, "s", "k"));
   EXPECT_FALSE(doc.read_vec3(vec, "s", "k"));
   EXPECT_FALSE(doc.read_float(f, "s", "k"));
@@ -154,16 +156,17 @@ TEST(Readers, MissingKeyLeavesEveryDestinationUntouched) {
   EXPECT_EQ(h, 11);
   // The lookup's lines are the only output, one set per reader.
   const std::string missing = "key 'k' not found in section s' \n";
-  EXPECT_EQ(out.text(), missing + missing + missing + missing + missing + "section 'nowhere' not found\n");
+  EXPECT_EQ(said.text(), missing + missing + missing + missing + missing + "section 'nowhere' not found\n");
 }
 
 TEST(Readers, FindValuesThroughParentsWithTheLookupLines) {
-  ini doc;
+  io::diagnostic_list said;
+  ini doc(said);
   {
-    io::console_capture quiet;
+    said.clear();
     ASSERT_TRUE(doc.load_from_text("[base]\nposition = 1,2,3\nradius = 4\nid = 70000\n[glow] : base\n"));
   }
-  io::console_capture out;
+  said.clear();
   vec3 position{};
   float radius = 0;
   std::uint16_t id = 0;
@@ -173,14 +176,15 @@ TEST(Readers, FindValuesThroughParentsWithTheLookupLines) {
   EXPECT_EQ(position, (vec3{1, 2, 3}));
   EXPECT_EQ(radius, 4.0f);
   EXPECT_EQ(id, 4464);
-  EXPECT_EQ(out.text(),
+  EXPECT_EQ(said.text(),
             "key 'position' not found in section glow' \nparent defined as 'base'\n"
             "key 'radius' not found in section glow' \nparent defined as 'base'\n"
             "key 'id' not found in section glow' \nparent defined as 'base'\n");
 }
 
 TEST(Readers, ReadBackWhatTheGlowFileHolds) {
-  ini doc;
+  io::diagnostic_list said;
+  ini doc(said);
   ASSERT_TRUE(doc.load_from_text(
       "[glow00000]\nposition = 1.000000,2.500000,-3.000000\nradius = 4.000000\nshader_texture_id = 12\n\n"));
   for (const auto& [name, its] : doc.sections()) {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ini/ini.h"
-#include "io/console.h"
+#include "io/diagnostics.h"
 
 namespace levelc {
 namespace {
@@ -34,9 +34,10 @@ class ScalarReading : public ::testing::TestWithParam<scalar_case> {};
 
 TEST_P(ScalarReading, SaysHowTheTextWasTakenAndStoresWhatTheReaderStores) {
   const auto& c = GetParam();
-  ini doc;
+  io::diagnostic_list said;
+  ini doc(said);
   loaded(doc, c.text);
-  io::console_capture quiet;
+  said.clear();
   ltx_reading reading;
   float f = 9;
   ASSERT_TRUE(doc.read_float(f, "s", "v", reading));
@@ -61,7 +62,7 @@ TEST_P(ScalarReading, SaysHowTheTextWasTakenAndStoresWhatTheReaderStores) {
   ASSERT_TRUE(doc.read_u16(plain_u16, "s", "v"));
   EXPECT_EQ(plain_f, f);
   EXPECT_EQ(plain_u16, u16);
-  EXPECT_EQ(quiet.text(), "");
+  EXPECT_EQ(said.text(), "");
 }
 
 constexpr auto whole = taken::whole;
@@ -103,7 +104,8 @@ class VectorReading : public ::testing::TestWithParam<vector_case> {};
 
 TEST_P(VectorReading, CountsThePiecesAndNamesTheFirstThatIsNoWholeNumber) {
   const auto& c = GetParam();
-  ini doc;
+  io::diagnostic_list said;
+  ini doc(said);
   loaded(doc, c.text);
   ltx_reading reading;
   vec3 v{9, 9, 9};
@@ -132,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
                       vector_case{"", none, 0, 0, whole, {0, 0, 0}}));
 
 TEST(ColourReading, WantsFourPieces) {
-  ini doc;
+  io::diagnostic_list said;
+  ini doc(said);
   loaded(doc, "1,2,3");
   ltx_reading reading;
   color4 c{};
@@ -145,9 +148,10 @@ TEST(ColourReading, WantsFourPieces) {
 }
 
 TEST(Reading, PointsAtTheItemAndTheSectionThatHoldsIt) {
-  ini doc;
+  io::diagnostic_list said;
+  ini doc(said);
   ASSERT_TRUE(doc.load_from_text("[base]\nradius = 4,5\n[g] : base\nother = 1\n"));
-  io::console_capture out;
+  said.clear();
   ltx_reading reading;
   float radius = 0;
   ASSERT_TRUE(doc.read_float(radius, "g", "radius", reading));
@@ -156,13 +160,14 @@ TEST(Reading, PointsAtTheItemAndTheSectionThatHoldsIt) {
   EXPECT_EQ(reading.found.item.value, "4,5");
   EXPECT_EQ(doc.line_of(reading.found.item.key), 2u);
   // The lookup's lines are those of read_string.
-  EXPECT_EQ(out.text(), "key 'radius' not found in section g' \nparent defined as 'base'\n");
+  EXPECT_EQ(said.text(), "key 'radius' not found in section g' \nparent defined as 'base'\n");
 }
 
 TEST(Reading, LeavesTheReadingAloneWhenTheKeyIsMissing) {
-  ini doc;
+  io::diagnostic_list said;
+  ini doc(said);
   loaded(doc, "abc");
-  io::console_capture quiet;
+  said.clear();
   ltx_reading reading;
   reading.how = taken::out_of_range;
   float f = 7;
@@ -175,11 +180,12 @@ TEST(Reading, LeavesTheReadingAloneWhenTheKeyIsMissing) {
 // the lines of a multi-line value included; in any order of asking.
 TEST(LineOf, CountsEveryLineOfTheText) {
   for (const std::string end : {"\n", "\r\n"}) {
-    ini doc;
+    io::diagnostic_list said;
+    ini doc(said);
     const std::string text = "; c" + end + "[a]" + end + "k = << END" + end + "x" + end + "END" + end + end +
                              "[b] : a" + end + "  r = 1" + end + "[a]" + end + "z = 2";
     ASSERT_TRUE(doc.parse(text, "f.ltx") == std::nullopt);
-    io::console_capture quiet;
+    said.clear();
     const auto items_b = doc.item_lines("b");
     ASSERT_EQ(items_b.size(), 1u);
     EXPECT_EQ(doc.line_of(items_b[0].key), 8u);

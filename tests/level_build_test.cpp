@@ -135,12 +135,12 @@ TEST_F(Build, UnreadableChunkFileFailsTheBuildAfterNamingIt) {
 
 TEST_F(Build, NewLevelThatCannotBeCreatedStopsAtOnce) {
   write_file(dir.file("FSL_VB"), "vertex data");
-  level_file level(dir.file("missing-folder/level"), dir.path().string());
-  io::console_capture capture;
+  io::diagnostic_list said;
+  level_file level(said, dir.file("missing-folder/level"), dir.path().string());
   EXPECT_FALSE(level.compile());
-  EXPECT_EQ(capture.text().rfind("error: cannot create '" + dir.file("missing-folder/level.new") + "': ", 0), 0u)
-      << capture.text();
-  EXPECT_EQ(capture.text().find("appending"), std::string::npos);
+  EXPECT_EQ(said.text().rfind("error: cannot create '" + dir.file("missing-folder/level.new") + "': ", 0), 0u)
+      << said.text();
+  EXPECT_EQ(said.text().find("appending"), std::string::npos);
 }
 
 TEST_F(Build, FolderWhereTheNewLevelMustGoIsLeftAlone) {
@@ -156,9 +156,9 @@ TEST_F(Build, FolderWhereTheNewLevelMustGoIsLeftAlone) {
 TEST_F(Build, LevelNamedByAPathGetsItsNewFileBesideIt) {
   std::filesystem::create_directory(dir.file("maps"));
   write_file(dir.file("FSL_SWIS"), "swis");
-  level_file level(dir.file("maps/level"), dir.path().string());
-  io::console_capture capture;
-  EXPECT_TRUE(level.compile());
+  io::diagnostic_list said;
+  level_file level(said, dir.file("maps/level"), dir.path().string());
+  EXPECT_TRUE(level.compile()) << said.text();
   EXPECT_EQ(dir.contents("maps/level.new"), level_text({{11, "swis"}}));
 }
 

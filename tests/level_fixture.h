@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "io/console.h"
+#include "io/diagnostics.h"
 #include "level/level_file.h"
 #include "testing/temp_folder.h"
 #include "tools/levelgen/levelgen.h"
@@ -56,10 +56,10 @@ class level_folder : public temp_folder {
   run_outcome split() const { return split_writing(codecs::float_text::six_decimals); }
 
   run_outcome split_writing(codecs::float_text floats) const {
-    io::console_capture capture;
-    level_file level(level_path(), path().string());
+    io::diagnostic_list said;
+    level_file level(said, level_path(), path().string());
     const bool ok = level.decompile(floats);
-    return {ok, capture.text()};
+    return {ok, said.text()};
   }
 
   run_outcome split(std::span<const std::byte> level) const {
@@ -68,10 +68,10 @@ class level_folder : public temp_folder {
   }
 
   run_outcome build() const {
-    io::console_capture capture;
-    level_file level(level_path(), path().string());
+    io::diagnostic_list said;
+    level_file level(said, level_path(), path().string());
     const bool ok = level.compile();
-    return {ok, capture.text()};
+    return {ok, said.text()};
   }
 
   std::string contents(const std::string& name) const { return read_file(file(name)); }

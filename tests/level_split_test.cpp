@@ -279,10 +279,10 @@ using namespace testing_support;
 // The split into a folder of its own (-C): created when missing, one level deep.
 struct split_into : level_folder {
   run_outcome split_to(const std::string& folder) const {
-    io::console_capture capture;
-    level_file level(level_path(), folder);
+    io::diagnostic_list said;
+    level_file level(said, level_path(), folder);
     const bool ok = level.decompile();
-    return {ok, capture.text()};
+    return {ok, said.text()};
   }
 };
 

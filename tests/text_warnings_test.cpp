@@ -1,6 +1,6 @@
 // The built tool building from glow and light files with slips in them: every value the build
-// does not take as written is named in a warning "FILE:LINE: warning: ...", right after the
-// line it explains, with LF and CR LF files alike; and a warning changes no byte of the level.
+// does not take as written is named in a warning "FILE:LINE: warning: ...", after the lookup's
+// lines of its section, with LF and CR LF files alike; and a warning changes no byte of the level.
 #include <string>
 #include <vector>
 
@@ -233,6 +233,26 @@ INSTANTIATE_TEST_SUITE_P(
                      ":3: warning: [light00000] type 'spto' is not point, spot or directional; built as point",
                      ""}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
+
+// A section's warnings come in the order of their lines, although the build reads its keys in the
+// record's order (a light's colours before its position).
+TEST(BuildWarnings, ComeInTheOrderOfTheirLines) {
+  std::string text = light("7", "0.5,1,1");
+  text.replace(text.find("position=0,0,0"), 14, "position=1,2");
+  const built b = build_from(lights, text);
+  const auto lines = output_lines(b.run.output);
+  std::vector<std::string> warnings;
+  for (const std::string& line : lines) {
+    if (line.find(": warning: [light00000]") != std::string::npos) warnings.push_back(line);
+  }
+  EXPECT_EQ(warnings,
+            (std::vector<std::string>{
+                std::string(lights) + ":4: warning: [light00000] position '1,2' is read as 1,2,0: 2 of 3 numbers; "
+                                      "the missing ones are 0",
+                std::string(lights) + ":6: warning: [light00000] diffuse '0.5,1,1' is read as 0.5,1,1,0: 3 of 4 "
+                                      "numbers; the missing ones are 0"}))
+      << b.run.output;
+}
 
 // A file without slips, as the split writes it, gives no warning about its text (the build
 // only says that the other text files of the folder are missing).

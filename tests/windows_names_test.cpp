@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "io/console.h"
+#include "io/diagnostics.h"
 #include "level/level_file.h"
 #include "tests/level_fixture.h"
 #include "tests/run_tool.h"
@@ -284,10 +284,10 @@ TEST_P(LongWorkingFolder, SplitAndBuildThroughTheLevelFile) {
   const std::string folder = relative ? utf8_of(work.relative()) : utf8_of(work.path());
   ASSERT_GT(system_length(from_utf8(folder)), 260u);
 
-  io::console_capture capture;
-  EXPECT_TRUE(level_file(level, folder).decompile()) << capture.text();
+  io::diagnostic_list said;
+  EXPECT_TRUE(level_file(said, level, folder).decompile()) << said.text();
   EXPECT_EQ(names_in(work.path()), split_files);
-  EXPECT_TRUE(level_file(level, folder).compile()) << capture.text();
+  EXPECT_TRUE(level_file(said, level, folder).compile()) << said.text();
   EXPECT_EQ(read_at(dir.path() / "level.new"), original);
 }
 

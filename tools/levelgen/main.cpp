@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "io/output_file.h"
+#include "io/console.h"
 #include "io/result.h"
 #include "tools/levelgen/levelgen.h"
 

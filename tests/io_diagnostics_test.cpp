@@ -1,0 +1,62 @@
+// Diagnostics as values: how each is shown, a list that keeps them in order, a counter that
+// counts the warnings passing through, and the result type's lines.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "io/diagnostics.h"
+#include "io/result.h"
+
+namespace levelc::io {
+namespace {
+
+TEST(Diagnostic, ShowsTheFileAndLineBeforeTheText) {
+  struct row {
+    diagnostic d;
+    std::string shown;
+  };
+  const row rows[] = {
+      {{severity::warning, "FSL_GLOWS.ltx", 12, "warning: [glow00001] radius '4,5' is read as 4", true},
+       "FSL_GLOWS.ltx:12: warning: [glow00001] radius '4,5' is read as 4"},
+      {{severity::warning, "work/FSL_GLOWS.ltx", 0, "missing; the new level has no glow chunk", true},
+       "work/FSL_GLOWS.ltx: missing; the new level has no glow chunk"},
+      {{severity::note, "", 7, "appending FSL_VB", true}, "appending FSL_VB"},
+  };
+  for (const row& r : rows) EXPECT_EQ(r.d.shown(), r.shown);
+}
+
+TEST(DiagnosticList, KeepsEveryKindInOrderAndCountsWarnings) {
+  diagnostic_list said;
+  said.note("appending FSL_VB");
+  said.note_partial("key ");
+  said.problem(result::cannot("write", "FSL_VB", "No space left on device").then("error3..."));
+  said.warn("warning: the level file 'level' is empty; there is nothing to split");
+  said.warn_at("FSL_GLOWS.ltx", 3, "warning: [g] has no 'radius'");
+  EXPECT_EQ(said.text(),
+            "appending FSL_VB\nkey error: cannot write 'FSL_VB': No space left on device\nerror3...\n"
+            "warning: the level file 'level' is empty; there is nothing to split\n"
+            "FSL_GLOWS.ltx:3: warning: [g] has no 'radius'\n");
+  EXPECT_EQ(said.warnings(), 2u);
+  EXPECT_EQ(said.items()[2].level, severity::problem);
+
+  // Passed on whole and in order through a counter, which counts only the warnings.
+  diagnostic_list later;
+  warning_counter counter(later);
+  const std::string text = said.text();
+  said.send_to(counter);
+  EXPECT_TRUE(said.empty());
+  EXPECT_EQ(said.warnings(), 0u);
+  EXPECT_EQ(later.text(), text);
+  EXPECT_EQ(counter.count(), 2u);
+}
+
+TEST(Result, IsOkOnlyWithoutLines) {
+  EXPECT_TRUE(result().ok());
+  const result failed = result("error2...").then("error: chunk 1 (FSL_HEADER) at byte 0: ...");
+  EXPECT_FALSE(failed.ok());
+  EXPECT_EQ(failed.lines(), (std::vector<std::string>{"error2...", "error: chunk 1 (FSL_HEADER) at byte 0: ..."}));
+}
+
+}  // namespace
+}  // namespace levelc::io
