@@ -2,10 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
-#include <cstdlib>
 #include <cstring>
-#include <thread>
 
 #include "io/interrupt.h"
 #include "io/leftover_temporaries.h"
@@ -34,17 +31,6 @@ constexpr bool crlf_text = false;
 
 unsigned long next_temp_number = 0;
 
-// The byte at which copies stop for a while, for tests that signal a run in the middle of a
-// copy; 0: never. Read once.
-std::uint64_t copy_hold_for_tests() {
-  static const std::uint64_t at = [] {
-    const char* text = std::getenv("LEVELC_TEST_HOLD_COPY_AT");
-    return text == nullptr ? 0 : std::strtoull(text, nullptr, 10);
-  }();
-  return at;
-}
-
-constexpr std::chrono::seconds copy_hold_time{30};
 
 }  // namespace
 
@@ -161,18 +147,6 @@ void output_file::write_bytes(std::span<const std::byte> bytes) {
 }
 
 copy_result output_file::copy_from(input_file& in, std::uint64_t count) {
-  const std::uint64_t hold = copy_hold_for_tests();
-  if (hold > written_ && hold - written_ < count) {
-    const std::uint64_t first = hold - written_;
-    const copy_result result = copy_part(in, first);
-    if (result != copy_result::done) return result;
-    std::this_thread::sleep_for(copy_hold_time);
-    count -= first;
-  }
-  return copy_part(in, count);
-}
-
-copy_result output_file::copy_part(input_file& in, std::uint64_t count) {
   if (fd_ < 0 || failed() || !flush()) return copy_result::output_failed;
   // The kernel moves whole pages well. Bytes bound for another offset within a page it moves
   // in two pieces per page, and the file it writes then also takes longer to reach the disk;

@@ -44,10 +44,6 @@ class output_file final : public text_out {
 
   // Copies `count` bytes from the current position of `in`, in bounded blocks or inside the
   // kernel. Anything but `done` means the file is not complete.
-  //
-  // For tests only: when the environment variable LEVELC_TEST_HOLD_COPY_AT holds a number N
-  // at the start of the run, a copy that takes the file past N bytes stops for 30 seconds once
-  // the file holds exactly N, so that a test can signal the run in the middle of a copy.
   copy_result copy_from(input_file& in, std::uint64_t count);
 
   // Writes out the buffer, waits until the file is on the disk and closes it: all of commit()
@@ -85,7 +81,6 @@ class output_file final : public text_out {
   // large pieces of its own.
   static constexpr std::size_t direct_size = buffer_size / 16;
 
-  copy_result copy_part(input_file& in, std::uint64_t count);
   void put(const char* data, std::size_t size);
   bool flush();
   void handed(std::uint64_t count);

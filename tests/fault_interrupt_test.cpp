@@ -1,6 +1,6 @@
-// The built tool ended from outside in the middle of a copy, and with standard output closed
-// or broken. A copy is held at a given byte through the tool's test hook
-// (LEVELC_TEST_HOLD_COPY_AT), so that the signal lands while a file is half written.
+// The built tool ended from outside in the middle of its work, and with standard output closed
+// or broken. The input it reads is a FIFO that the test feeds part of and then holds, so that
+// the signal lands while a file is half written.
 //
 // A signal that ends a run (SIGINT, SIGTERM, SIGHUP) leaves no temporary, the target it was
 // writing as it was and the files it had completed, says so in one line, and ends the tool by
@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/fault_fixture.h"
+#include "tests/fifo_feed.h"
 
 namespace levelc {
 namespace {
@@ -36,20 +37,17 @@ std::string pseudo_random_bytes(std::size_t size, std::uint64_t seed) {
   return bytes;
 }
 
-run_limits holding_copies() {
-  run_limits limits;
-  limits.environment = {{"LEVELC_TEST_HOLD_COPY_AT", std::to_string(hold_at)}};
-  return limits;
-}
-
 bool is_temporary(const std::string& name) { return name.find(".levelc-") != std::string::npos; }
 
-// Waits until a temporary in `dir` holds exactly `size` bytes: the copy is held there.
-std::string wait_for_held_copy(const fault_folder& dir, std::uint64_t size) {
+// Waits until a temporary of `target` in `dir` other than `earlier` holds at least `size` bytes;
+// its name.
+std::string wait_for_temporary(const fault_folder& dir, const std::string& target, std::uint64_t size,
+                               const std::string& earlier = {}) {
   for (int i = 0; i < 2000; ++i) {
     for (const auto& name : dir.entries()) {
+      if (!name.starts_with(target + ".") || !is_temporary(name) || name == earlier) continue;
       std::error_code ec;
-      if (is_temporary(name) && fs::file_size(dir.file(name), ec) == size && !ec) return name;
+      if (fs::file_size(dir.file(name), ec) >= size && !ec) return name;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
@@ -59,7 +57,13 @@ std::string wait_for_held_copy(const fault_folder& dir, std::uint64_t size) {
 const std::string visuals = "visuals of this level";
 
 // A level whose second chunk (FSL_VB) is large enough to be held in the middle.
-std::vector<std::byte> level_with_a_big_chunk(const std::string& vb) { return level_of({{3, visuals}, {9, vb}}); }
+std::string level_with_a_big_chunk(const std::string& vb) { return as_string(level_of({{3, visuals}, {9, vb}})); }
+
+// The level as a FIFO that the split reads: its bytes up to `hold_at` of FSL_VB's data are
+// fed, and the rest is held back until the test closes the feed.
+std::string held_part(const std::string& level) {
+  return level.substr(0, 2 * chunk_header::size + visuals.size() + hold_at);
+}
 
 struct signal_case {
   const char* name;
@@ -71,11 +75,13 @@ class InterruptedRun : public ::testing::TestWithParam<signal_case> {};
 TEST_P(InterruptedRun, SplitRemovesItsTemporaryAndKeepsTheTarget) {
   const auto& c = GetParam();
   fault_folder dir;
-  dir.write_level(level_with_a_big_chunk(pseudo_random_bytes(big_chunk, 3)));
+  fifo_feed level(dir.level_path());
+  ASSERT_TRUE(level.ok());
   dir.write_earlier({"FSL_VB", "FSL_VISUALS"});
 
-  background_run run(dir.path(), {"d"}, holding_copies());
-  ASSERT_FALSE(wait_for_held_copy(dir, hold_at).empty()) << "the copy was never held";
+  background_run run(dir.path(), {"d"});
+  ASSERT_TRUE(level.feed(held_part(level_with_a_big_chunk(pseudo_random_bytes(big_chunk, 3)))));
+  ASSERT_FALSE(wait_for_temporary(dir, "FSL_VB", 1).empty()) << "the copy never began";
   run.signal(c.number);
   const tool_run r = run.finish();
 
@@ -92,23 +98,25 @@ TEST_P(InterruptedRun, BuildRemovesItsTemporaryAndKeepsTheEarlierNewLevel) {
   const auto& c = GetParam();
   fault_folder dir;
   dir.write_level({});
-  write_file(dir.file("FSL_VB"), pseudo_random_bytes(big_chunk, 4));
+  // The portals are copied into the new level, which then waits for the light text.
+  write_file(dir.file("FSL_PORTALS"), pseudo_random_bytes(big_chunk, 4));
+  fifo_feed lights(dir.file("FSL_LIGHT_DYNAMIC.ltx"));
+  ASSERT_TRUE(lights.ok());
   dir.write_earlier({"level.new"});
 
-  background_run run(dir.path(), {"c"}, holding_copies());
-  ASSERT_FALSE(wait_for_held_copy(dir, hold_at).empty()) << "the copy was never held";
+  background_run run(dir.path(), {"c"});
+  ASSERT_TRUE(lights.feed("[light00000]\ncontroller_id=1\n"));
+  ASSERT_TRUE(run.wait_for_output("appending FSL_LIGHT_DYNAMIC\n"));
+  ASSERT_FALSE(wait_for_temporary(dir, "level.new", big_chunk).empty()) << "the new level was never half written";
   run.signal(c.number);
   const tool_run r = run.finish();
 
   EXPECT_EQ(r.signal, c.number);
   EXPECT_EQ(r.output, tool_banner +
-                          "compile\nappending FSL_LIGHT_DYNAMIC\n"
-                          "FSL_LIGHT_DYNAMIC.ltx: missing; the new level has no light chunk\n"
-                          "appending FSL_GLOWS\nFSL_GLOWS.ltx: missing; the new level has no glow chunk\n"
-                          "appending FSL_SHADERS\nFSL_SHADERS.txt: missing; the new level has no shader chunk\n"
-                          "appending FSL_VB\nlevelc: interrupted; 'level.new' was left as it was\n");
+                          "compile\nappending FSL_PORTALS\nappending FSL_LIGHT_DYNAMIC\n"
+                          "levelc: interrupted; 'level.new' was left as it was\n");
   dir.expect_earlier_files_kept();
-  dir.expect_entries({"FSL_VB", "level", "level.new"});
+  dir.expect_entries({"FSL_LIGHT_DYNAMIC.ltx", "FSL_PORTALS", "level", "level.new"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, InterruptedRun,
@@ -124,7 +132,7 @@ TEST(InterruptedRun, BuildBlockedReadingAChunkFile) {
   ASSERT_EQ(mkfifo(dir.file("FSL_HEADER").c_str(), 0600), 0);
   dir.write_earlier({"level.new"});
   background_run run(dir.path(), {"c"});
-  ASSERT_FALSE(wait_for_held_copy(dir, 0).empty()) << "the new level was never started";
+  ASSERT_FALSE(wait_for_temporary(dir, "level.new", 0).empty()) << "the new level was never started";
   run.signal(SIGINT);
   const tool_run r = run.finish();
   EXPECT_EQ(r.signal, SIGINT);
@@ -151,7 +159,7 @@ TEST(InterruptedRun, BeforeWritingNamesNoFile) {
 TEST(KilledRun, ItsTemporaryIsRemovedByTheNextRun) {
   fault_folder dir;
   const std::string vb = pseudo_random_bytes(big_chunk, 5);
-  dir.write_level(level_with_a_big_chunk(vb));
+  const std::string level = level_with_a_big_chunk(vb);
   dir.write_earlier({"FSL_VB"});
   // Process 1 always runs.
   const std::string living = "FSL_VB.levelc-1-0.tmp";
@@ -159,13 +167,18 @@ TEST(KilledRun, ItsTemporaryIsRemovedByTheNextRun) {
 
   std::string left;
   {
-    background_run run(dir.path(), {"d"}, holding_copies());
-    left = wait_for_held_copy(dir, hold_at);
-    ASSERT_FALSE(left.empty()) << "the copy was never held";
+    fifo_feed held(dir.level_path());
+    ASSERT_TRUE(held.ok());
+    background_run run(dir.path(), {"d"});
+    ASSERT_TRUE(held.feed(held_part(level)));
+    left = wait_for_temporary(dir, "FSL_VB", 1, living);
+    ASSERT_FALSE(left.empty()) << "the copy never began";
     run.signal(SIGKILL);
     EXPECT_EQ(run.finish().signal, SIGKILL);
   }
   dir.expect_entries({"FSL_VB", "FSL_VISUALS", "level", left, living});
+  fs::remove(dir.level_path());
+  write_file(dir.level_path(), level);
 
   const tool_run next = run_levelc(dir.path(), {"d"});
   EXPECT_EQ(next.status, 0);

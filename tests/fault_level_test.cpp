@@ -22,6 +22,7 @@
 #include "io/endian.h"
 #include "level/chunk.h"
 #include "tests/fault_fixture.h"
+#include "tests/fifo_feed.h"
 
 namespace levelc {
 
@@ -216,38 +217,21 @@ TEST_P(HugeChunkUnderAMemoryLimit, DeclaredPastTheEndIsCaughtBeforeAllocating) {
 // (a second open would wait for a writer that has gone).
 class HugeChunkThroughAPipe : public ::testing::TestWithParam<huge_case> {};
 
-// Opens the FIFO `path` for writing once a reader has it open (waiting up to 30 s), writes
-// `bytes` and closes it. A reader that stops early ends the writing without a signal.
-void feed_fifo(const std::string& path, const std::string& bytes) {
-  int fd = -1;
-  for (int attempt = 0; attempt < 3000 && fd < 0; ++attempt) {
-    fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  if (fd < 0) return;
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-}
-
 TEST_P(HugeChunkThroughAPipe, IsReadInBoundedStepsUntilThePipeEnds) {
   const auto& c = GetParam();
   fault_folder dir;
-  ASSERT_EQ(::mkfifo(dir.level_path().c_str(), 0600), 0);
+  fifo_feed fifo(dir.level_path());
+  ASSERT_TRUE(fifo.ok());
   dir.write_earlier(split_outputs);
   const std::string level = as_string(level_of({{3, "visuals"}})) + header_bytes(c.id, 0xFFFFFFFFu) + "abc";
-  const auto old_handler = std::signal(SIGPIPE, SIG_IGN);
-  std::thread writer(feed_fifo, dir.level_path(), level);
+  std::thread writer([&] {
+    fifo.feed(level);
+    fifo.close();
+  });
   run_limits limits;
   limits.address_space_limit = one_gib;
   const auto r = run_levelc(dir.path(), {"d"}, limits);
   writer.join();
-  std::signal(SIGPIPE, old_handler);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(between_banner_and_closing(r.output),
             "decompile\nid:[3] FSL_VISUALS\nlength:7\nid:["s + std::to_string(c.id) + "] " +
