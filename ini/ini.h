@@ -70,6 +70,9 @@ struct ltx_error {
 
 // The message a syntax error prints when a load reports it itself ("ERROR: ...").
 std::string_view ltx_error_message(ltx_error::kind what);
+// What the syntax error is, in plain words, for a line that shows where it stands: "section
+// header without a name", "item before the first [section] header".
+std::string_view ltx_error_plain(ltx_error::kind what);
 
 // One item of a section: its key and value, views that live as long as the document.
 struct ltx_item {

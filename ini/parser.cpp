@@ -142,15 +142,29 @@ void ltx_parser::block(const char* item_line, std::string_view end_word, ltx::li
   }
 }
 
-std::string_view ltx_error_message(ltx_error::kind what) {
+namespace {
+
+// A syntax error's message and what it is in plain words.
+struct error_words {
+  std::string_view message;
+  std::string_view plain;
+};
+
+error_words words_of(ltx_error::kind what) {
   switch (what) {
     case ltx_error::kind::section_name_not_finished:
-      return "ERROR: section name not finished (not closed)";
+      return {"ERROR: section name not finished (not closed)", "section header without a name"};
     case ltx_error::kind::value_out_of_section:
       break;
   }
-  return "ERROR: value out of section ";
+  return {"ERROR: value out of section ", "item before the first [section] header"};
 }
+
+}  // namespace
+
+std::string_view ltx_error_message(ltx_error::kind what) { return words_of(what).message; }
+
+std::string_view ltx_error_plain(ltx_error::kind what) { return words_of(what).plain; }
 
 std::optional<ltx_error> ini::parse(std::string text) { return parse(std::move(text), std::string()); }
 

@@ -3,20 +3,6 @@
 #include "io/echo.h"
 
 namespace levelc {
-namespace {
-
-std::string_view what_is_wrong(ltx_error::kind what) {
-  switch (what) {
-    case ltx_error::kind::section_name_not_finished:
-      return "section header without a name";
-    case ltx_error::kind::value_out_of_section:
-      break;
-  }
-  return "item before the first [section] header";
-}
-
-}  // namespace
-
 text_start look_at_start(std::string_view text) {
   if (text.starts_with("\xEF\xBB\xBF")) return text_start::utf8_mark;
   if (text.starts_with("\xFF\xFE")) return text_start::utf16_le_mark;
@@ -59,7 +45,7 @@ std::string location_line(std::string_view file, std::size_t line, std::string_v
 
 std::string location_line(std::string_view file, const ltx_error& error, text_start start) {
   if (error.line == 1 && start != text_start::plain) return encoding_line(file, start);
-  return location_line(file, error.line, what_is_wrong(error.what), error.text);
+  return location_line(file, error.line, ltx_error_plain(error.what), error.text);
 }
 
 }  // namespace levelc
