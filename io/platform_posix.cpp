@@ -78,7 +78,13 @@ bool replace_file(const std::string& from, const std::string& to, std::string& r
 void remove_file(const std::string& path) { ::unlink(path.c_str()); }
 
 bool create_folder(const std::string& path, std::string& reason) {
-  if (::mkdir(path.c_str(), 0777) == 0) return true;
+  if (::mkdir(path.c_str(), 0777) == 0) {
+    // The new folder's name reaches the disk before any file in it is said to have.
+    const std::size_t end = path.find_last_not_of('/');
+    const std::size_t slash = end == std::string::npos ? std::string::npos : path.rfind('/', end);
+    if (slash == std::string::npos) return sync_folder({}, reason);
+    return sync_folder(path.substr(0, slash == 0 ? 1 : slash), reason);
+  }
   const int err = errno;
   struct stat st;
   if (err == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
