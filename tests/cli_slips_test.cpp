@@ -169,17 +169,19 @@ struct strict_case {
 class Strict : public ::testing::TestWithParam<strict_case> {};
 
 // Each warning: without --strict the run succeeds; with it the run fails after showing the
-// warning, the build writes no new level and keeps the earlier one, the split exits 1.
+// warning, the build writes no new level and keeps the earlier one, the split exits 1. -q
+// leaves the warning, the error line and the closing line.
 TEST_P(Strict, TurnsEachWarningIntoAFailure) {
   const auto& c = GetParam();
-  for (const bool strict : {false, true}) {
-    SCOPED_TRACE(strict ? "--strict" : "without --strict");
+  for (const auto& [strict, quiet] : {std::pair{false, false}, {true, false}, {true, true}}) {
+    SCOPED_TRACE(std::string(strict ? "--strict" : "without --strict") + (quiet ? " -q" : ""));
     fault_folder dir;
     dir.write_level({});
     c.set_up(dir);
     if (c.build) dir.write_earlier({"level.new"});
     std::vector<std::string> args = {c.build ? "c" : "d"};
     if (strict) args.push_back("--strict");
+    if (quiet) args.push_back("-q");
     const auto r = run_levelc(dir.path(), args);
     EXPECT_NE(r.output.find(console(c.warning + "\n")), std::string::npos) << r.output;
     if (!strict) {
@@ -192,15 +194,22 @@ TEST_P(Strict, TurnsEachWarningIntoAFailure) {
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_NE(r.output.find(console("error: 1 warning and --strict: the run fails\n")), std::string::npos)
         << r.output;
+    // A quiet run ends with its closing line.
+    std::string closing = closing_line_of(r.output);
+    if (quiet) {
+      std::string output = r.output;
+      std::erase(output, '\r');
+      closing = output.substr(output.rfind('\n', output.size() - 2) + 1);
+      closing.pop_back();
+    }
     if (c.build) {
-      EXPECT_EQ(closing_line_of(r.output),
+      EXPECT_EQ(closing,
                 "levelc: no new level was written (1 warning and --strict); the earlier 'level.new' is "
                 "kept as it was");
       dir.expect_earlier_files_kept();
     } else {
-      EXPECT_EQ(closing_line_of(r.output).rfind("levelc: split 'level' into ", 0), 0u) << r.output;
-      EXPECT_TRUE(closing_line_of(r.output).ends_with(", but --strict fails it on 1 warning"))
-          << r.output;
+      EXPECT_EQ(closing.rfind("levelc: split 'level' into ", 0), 0u) << r.output;
+      EXPECT_TRUE(closing.ends_with(", but --strict fails it on 1 warning")) << r.output;
     }
   }
 }

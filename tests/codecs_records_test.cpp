@@ -1,6 +1,7 @@
 // What holds for the glow and the light codec alike: the writer's sections and names, the
 // builder's order and carry-over, and the round trip through text.
 #include <algorithm>
+#include <cstdio>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -339,6 +340,38 @@ TYPED_TEST(Records, ExactTextDiffersFromTheDefaultOnlyWhereBitsAreLost) {
   TypeParam::write(plain, plain_six);
   TypeParam::write(plain, plain_exact, float_text::exact);
   EXPECT_EQ(plain_exact.text(), plain_six.text());
+}
+
+// Enough sections for the build to share them with a second thread, whose records a parent
+// that is also a record may come from: the warning names it all the same, once, at its header.
+TYPED_TEST(Records, AParentThatIsARecordIsNamedAmongManySections) {
+  const auto& layout = TypeParam::layout();
+  const auto name = [&](std::size_t i) {
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%05zu", i);
+    return std::string(layout.section_word) + digits;
+  };
+  constexpr std::size_t count = 3000;
+  constexpr std::size_t parent = 2500;
+  std::string text;
+  std::size_t parent_line = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i == parent) parent_line = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    const std::string section = full_section(layout, name(i), static_cast<unsigned>(i % 7));
+    if (i == 1) {
+      // The same keys under a header that names the parent.
+      text.append("[").append(name(1)).append("] : ").append(name(parent));
+      text.append(section, section.find('\n'));
+    } else {
+      text += section;
+    }
+  }
+  const auto b = this->build(text);
+  ASSERT_EQ(b.records.size(), count);
+  EXPECT_EQ(b.console, std::string(TypeParam::file) + ":" + std::to_string(parent_line) + ": warning: [" +
+                           name(parent) + "] is the parent of [" + name(1) + "] and also becomes a " +
+                           std::string(layout.section_word) + " of its own\n");
+  EXPECT_EQ(this->bytes_of(b.records[parent]), this->record_of(parent % 7));
 }
 
 }  // namespace

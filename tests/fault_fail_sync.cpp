@@ -4,10 +4,15 @@
 // LEVELC_FAIL_SYNC=file    every fsync and fdatasync of a regular file fails with EIO
 // LEVELC_FAIL_SYNC=folder  every fsync and fdatasync of a folder fails with EIO
 // Anything else, or nothing, lets every call through.
+// LEVELC_SYNC_LOG=path     the full name of every folder synced is added to the file path,
+//                          one a line
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -24,6 +29,24 @@ bool should_fail(int fd) {
   return false;
 }
 
+// Adds the name of the folder `fd` to the log, when one is asked for.
+void log_folder(int fd) {
+  const char* log = std::getenv("LEVELC_SYNC_LOG");
+  struct stat st {};
+  if (log == nullptr || ::fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode)) return;
+  char link[64];
+  char name[4096];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  const ssize_t length = ::readlink(link, name, sizeof name - 1);
+  if (length <= 0) return;
+  name[length] = '\n';
+  const int out = ::open(log, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  if (out < 0) return;
+  const ssize_t written = ::write(out, name, static_cast<std::size_t>(length) + 1);
+  static_cast<void>(written);
+  ::close(out);
+}
+
 int pass_on(const char* name, int fd) {
   const auto real = reinterpret_cast<sync_call>(::dlsym(RTLD_NEXT, name));
   if (real == nullptr) {
@@ -34,6 +57,7 @@ int pass_on(const char* name, int fd) {
 }
 
 int sync_or_fail(const char* name, int fd) {
+  log_folder(fd);
   if (!should_fail(fd)) return pass_on(name, fd);
   errno = EIO;
   return -1;

@@ -5,6 +5,9 @@
 // with status 1, keeps the earlier file of that name byte for byte and leaves no temporary.
 // The folder's sync comes after the rename: when it fails, the new file stands under its name,
 // and the run still fails, so that nobody copies a file that may not survive a crash.
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -108,6 +111,27 @@ TEST(SyncFails, NotWhenNothingIsAskedToFail) {
   EXPECT_EQ(build.status, 0) << build.output;
   EXPECT_EQ(dir.contents("level.new"), dir.contents("level"));
   dir.expect_entries({"FSL_IB", "FSL_VISUALS", "level", "level.new"});
+}
+
+// After a rename, the folder synced is the one the file stands in: with -C a/b, a/b, not the
+// current folder.
+TEST(SyncedFolders, AreTheTargetsOwn) {
+  fault_folder dir;
+  dir.write_level(level_of({{3, "visuals"}, {10, "ib"}}));
+  std::filesystem::create_directory(dir.file("a"));
+  run_limits limits = failing_sync("none");
+  limits.environment.emplace_back("LEVELC_SYNC_LOG", dir.file("synced"));
+  ASSERT_EQ(run_levelc(dir.path(), {"d", "-C", "a/b"}, limits).status, 0);
+  ASSERT_EQ(run_levelc(dir.path(), {"c", "-C", "a/b"}, limits).status, 0);
+  const std::string here = std::filesystem::canonical(dir.path()).string();
+  std::vector<std::string> synced;
+  std::istringstream lines(dir.contents("synced"));
+  for (std::string line; std::getline(lines, line);) {
+    if (std::find(synced.begin(), synced.end(), line) == synced.end()) synced.push_back(line);
+  }
+  // The split's files in a/b (and a/b itself, new in a); the new level beside the level.
+  std::sort(synced.begin(), synced.end());
+  EXPECT_EQ(synced, (std::vector<std::string>{here, here + "/a", here + "/a/b"}));
 }
 
 }  // namespace

@@ -108,6 +108,23 @@ TEST(InterruptCleanUp, RemovesEveryOpenTemporary) {
 #endif
 }
 
+// A committed output gives its place back: a run that has committed many files still cleans
+// up the one it is writing.
+TEST(InterruptCleanUp, AfterManyCommittedOutputs) {
+  temp_folder dir;
+  for (int i = 0; i < 40; ++i) {
+    output_file done;
+    ASSERT_TRUE(done.create(dir.file("done" + std::to_string(i)), output_file::kind::binary));
+    ASSERT_TRUE(done.commit());
+  }
+  output_file open;
+  ASSERT_TRUE(open.create(dir.file("open"), output_file::kind::binary));
+  EXPECT_EQ(clean_up_line(), "levelc: interrupted; '" + dir.file("open") + "' was left as it was\n");
+#ifndef _WIN32
+  EXPECT_EQ(dir.entries().size(), 40u) << "the open file's temporary is still there";
+#endif
+}
+
 #ifdef _WIN32
 TEST(ConsoleHandler, EndsTheRunOnCtrlCCtrlBreakAndClosingTheWindow) {
   EXPECT_TRUE(interrupt::console_event_handled(CTRL_C_EVENT));
@@ -190,6 +207,24 @@ TEST(LeftoverTemporaries, ThoseOfEndedProcessesAreRemovedOnTheNextCreate) {
 }
 
 #ifndef _WIN32
+// A process that the tool may not signal (another user's) is still there: its temporaries stay.
+TEST(LeftoverTemporaries, AProcessOfAnotherUserIsNotGone) {
+  if (geteuid() != 0) {
+    EXPECT_FALSE(platform::process_gone(1));
+    return;
+  }
+  const pid_t child = fork();
+  if (child == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+    _exit(platform::process_gone(1) ? 1 : 0);
+  }
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << (WEXITSTATUS(status) == 2 ? "could not change user" : "taken as gone");
+}
+
 TEST(LeftoverTemporaries, ProcessesAreGoneOnceReaped) {
   const pid_t child = fork();
   if (child == 0) _exit(0);

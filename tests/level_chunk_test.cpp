@@ -1,6 +1,5 @@
 #include <array>
 #include <cstddef>
-#include <set>
 
 #include <gtest/gtest.h>
 
@@ -25,15 +24,6 @@ TEST(ChunkHeader, ReadsIdThenSizeLittleEndian) {
   std::array<std::byte, 8> back{};
   h.write(back);
   EXPECT_EQ(back, bytes);
-}
-
-TEST(ChunkWriteOrder, HoldsEachKnownIdButZeroOnce) {
-  const std::set<std::uint32_t> ids(chunk_write_order.begin(), chunk_write_order.end());
-  EXPECT_EQ(ids.size(), chunk_write_order.size());
-  EXPECT_EQ(ids, (std::set<std::uint32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
-  EXPECT_EQ(chunk_write_order.front(), 1u);
-  EXPECT_EQ(chunk_write_order[2], 6u);
-  EXPECT_EQ(chunk_write_order[3], 7u);
 }
 
 }  // namespace

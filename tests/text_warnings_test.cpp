@@ -88,6 +88,16 @@ TEST_P(BuildWarnings, NamesTheSlipAtItsLineAndBuildsTheSameBytes) {
       }
     }
     ASSERT_LT(found, lines.size()) << "no line\n" << warning << "\nin\n" << b.run.output;
+    // Every warning shown is counted by the closing line, and nothing else is: the two text
+    // files the folder lacks are two of them.
+    std::size_t shown = 0;
+    for (const std::string& line : lines) {
+      if (line.starts_with("warning: ") || line.find(": warning: ") != std::string::npos ||
+          line.find(": missing; ") != std::string::npos)
+        ++shown;
+    }
+    EXPECT_NE(b.run.output.find(console(", " + std::to_string(shown) + " warnings\n")), std::string::npos)
+        << b.run.output;
     if (!c.after.empty()) {
       ASSERT_GT(found, 0u);
       EXPECT_EQ(lines[found - 1], c.after) << b.run.output;
@@ -182,6 +192,15 @@ INSTANTIATE_TEST_SUITE_P(
                      ":5: warning: [glow00000] unknown key 'raduis'; did you mean 'radius'?", ""},
         warning_case{"unknown_key", glows, glow("[glow00000]") + "colour = red\n", glow("[glow00000]"),
                      ":5: warning: [glow00000] unknown key 'colour'; no glow reads it", ""},
+        warning_case{"two_edits_from_a_key", glows,
+                     "[glow00000]\npositn = 1,2,3\nradius = 4\nshader_texture_id = 5\n",
+                     glow("[glow00000]", "0,0,0"),
+                     ":2: warning: [glow00000] unknown key 'positn'; did you mean 'position'?", ""},
+        warning_case{"unknown_key_echoed", glows,
+                     glow("[glow00000]") + "col\x01our" + std::string(100, 'r') + " = red\n", glow("[glow00000]"),
+                     ":5: warning: [glow00000] unknown key 'col\\x01our" + std::string(70, 'r') +
+                         "...'; no glow reads it",
+                     ""},
         warning_case{"first_section_lacks_a_key", glows, "[glow00000]\nposition = 1,2,3\nshader_texture_id = 5\n",
                      glow("[glow00000]", "1,2,3", "0"),
                      ":1: warning: [glow00000] has no 'radius'; built as 0, as no section comes before it",
@@ -205,6 +224,12 @@ INSTANTIATE_TEST_SUITE_P(
                      "[glow00000] : nobody\nposition = 1,2,3\nshader_texture_id = 5\n",
                      glow("[glow00000]", "1,2,3", "0"),
                      ":1: warning: [glow00000] names the parent 'nobody', which no section has; the section "
+                     "inherits nothing",
+                     "ERROR: parent not found 'nobody'"},
+        warning_case{"missing_parent_reached_through_a_child", glows,
+                     "[glow00001] : glow00002\n[glow00002] : nobody\nposition = 1,2,3\nshader_texture_id = 5\n",
+                     glow("[glow00001]", "1,2,3", "0") + glow("[glow00002]", "1,2,3", "0"),
+                     ":2: warning: [glow00002] names the parent 'nobody', which no section has; the section "
                      "inherits nothing",
                      "ERROR: parent not found 'nobody'"},
         warning_case{"listed_parent_no_section_has", glows, glow("[a]") + "[glow00001] : a, nobody\n",
