@@ -15,6 +15,7 @@
 #include "codecs_record_build.h"
 #include "codecs_record_kinds.h"
 #include "testing/text_sink.h"
+#include "tests/same_text.h"
 #include "io/diagnostics.h"
 
 namespace levelc::codecs {
@@ -339,7 +340,7 @@ TYPED_TEST(Records, ExactTextDiffersFromTheDefaultOnlyWhereBitsAreLost) {
   string_sink plain_exact;
   TypeParam::write(plain, plain_six);
   TypeParam::write(plain, plain_exact, float_text::exact);
-  EXPECT_EQ(plain_exact.text(), plain_six.text());
+  EXPECT_TRUE(same_text(plain_exact.text(), plain_six.text()));
 }
 
 // Enough sections for the build to share them with a second thread, whose records a parent

@@ -19,6 +19,7 @@
 
 #include "tests/fault_fixture.h"
 #include "tests/fifo_feed.h"
+#include "tests/same_text.h"
 
 namespace levelc {
 namespace {
@@ -216,7 +217,7 @@ TEST_P(UnreadOutput, SplitAndBuildWriteEveryFile) {
   const tool_run build = run_levelc(dir.path(), {"c"}, limits);
   EXPECT_EQ(build.status, 0);
   EXPECT_EQ(dir.entries(), read.entries());
-  for (const auto& name : read.entries()) EXPECT_EQ(dir.contents(name), read.contents(name)) << name;
+  for (const auto& name : read.entries()) EXPECT_TRUE(same_text(dir.contents(name), read.contents(name))) << name;
   EXPECT_EQ(dir.contents("level.new"), as_string(level));
 
   // A failed run still says so through its status.
