@@ -7,8 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "codecs/glows.h"
-#include "codecs/lights.h"
+#include "codecs/record_kinds.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/targets.h"
 #include "ini/ini.h"
@@ -205,10 +204,10 @@ void ltx_target(std::span<const std::uint8_t> data) {
 
   // The builds read every section through the same readers: one record per section.
   console.clear();
-  check(codecs::build_glows(doc, "FSL_GLOWS.ltx", console).size() == doc.sections().size() * codecs::glow_record::size,
+  check(codecs::build_glows(doc, "FSL_GLOWS.ltx", console).size() == doc.sections().size() * codecs::glow_layout.size,
         "one glow record per section");
   console.clear();
-  check(codecs::build_lights(doc, "FSL_LIGHT_DYNAMIC.ltx", console).size() == doc.sections().size() * codecs::light_record::size,
+  check(codecs::build_lights(doc, "FSL_LIGHT_DYNAMIC.ltx", console).size() == doc.sections().size() * codecs::light_layout.size,
         "one light record per section");
   console.clear();
 }

@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "codecs/glows.h"
-#include "codecs/lights.h"
+#include "codecs/record_kinds.h"
 #include "codecs/shader_list.h"
 #include "ini/ini.h"
 #include "io/input_file.h"

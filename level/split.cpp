@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "codecs/glows.h"
-#include "codecs/lights.h"
+#include "codecs/record_kinds.h"
 #include "codecs/shader_list.h"
 #include "io/endian.h"
 #include "io/output_file.h"
@@ -208,10 +207,10 @@ io::result split_chunk(const chunk_header& header, io::input_file& level, const 
     case chunk_kind::shaders:
       return split_shaders(at, level, to);
     case chunk_kind::glows:
-      return split_records(at, level, to, codecs::glow_record::size, &codecs::write_glows);
+      return split_records(at, level, to, codecs::glow_layout.size, &codecs::write_glows);
     case chunk_kind::lights:
       to.sink.note("\t parsing \"lights\"");
-      return split_records(at, level, to, codecs::light_record::size, &codecs::write_lights);
+      return split_records(at, level, to, codecs::light_layout.size, &codecs::write_lights);
   }
   return {};  // not reached: every kind returns above, and the compiler checks that all are there
 }

@@ -6,7 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "codecs/lights.h"
+#include "testing/records.h"
+#include "codecs/record_kinds.h"
 #include "levelc_version.h"
 #include "tests/level_fixture.h"
 #include "tests/run_tool.h"
@@ -32,10 +33,10 @@ std::string in_folder(const std::string& folder, const std::string& name) {
 
 // A level of a header, a copied chunk and one light of type 0 with a grey diffuse colour.
 std::vector<std::byte> small_level(float channel) {
-  codecs::light_record light;
+  light_record light;
   light.type = 0;
   light.diffuse = {channel, channel, channel, 1.0f};
-  std::vector<std::byte> lights(codecs::light_record::size);
+  std::vector<std::byte> lights(light_record::size);
   light.write(lights.data());
   std::vector<std::byte> level = level_of({{1, std::string("\x12\0\x01\0", 4)}, {4, "portals"}});
   levelgen::append_chunk(level, 6, lights);
@@ -232,9 +233,8 @@ TEST(CliLightType, WarnsAboutATypeThatNamesNothingAndBuildsPoint) {
                       ": missing; the new level has no shader chunk\n"
                       "levelc: wrote 'level.new': 1 chunk, 28 warnings\n" + closing));
     const std::string built = dir.contents("level.new");
-    ASSERT_EQ(built.size(), 8 + 2 * codecs::light_record::size);
-    const auto second =
-        codecs::light_record::read(bytes_of(built).data() + 8 + codecs::light_record::size);
+    ASSERT_EQ(built.size(), 8 + 2 * light_record::size);
+    const auto second = light_record::read(reinterpret_cast<const std::byte*>(built.data()) + 8 + light_record::size);
     EXPECT_EQ(second.type, 1u);
     EXPECT_EQ(second.controller_id, 5u);  // carried over from the section before
   }

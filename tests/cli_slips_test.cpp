@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "codecs/lights.h"
+#include "codecs/record_kinds.h"
 #include "tests/fault_fixture.h"
 
 namespace levelc {

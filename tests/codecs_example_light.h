@@ -3,12 +3,13 @@
 // at index 0.
 #include <string_view>
 
-#include "codecs/lights.h"
+#include "testing/records.h"
+#include "codecs/record_kinds.h"
 
 namespace levelc::testing_support {
 
-inline codecs::light_record example_light() {
-  codecs::light_record r;
+inline light_record example_light() {
+  light_record r;
   r.controller_id = 7;
   r.type = 2;
   r.position = {1.0f, 2.5f, -3.0f};

@@ -10,7 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "codecs/glows.h"
+#include "testing/records.h"
+#include "codecs/record_kinds.h"
 #include "codecs_record_build.h"
 #include "testing/text_sink.h"
 #include "io/diagnostics.h"
@@ -19,6 +20,7 @@
 namespace levelc::codecs {
 namespace {
 
+using testing_support::glow_record;
 using testing_support::string_sink;
 
 std::vector<std::byte> hex_bytes(std::initializer_list<unsigned> values) {

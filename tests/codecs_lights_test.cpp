@@ -10,7 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "codecs/lights.h"
+#include "testing/records.h"
+#include "codecs/record_kinds.h"
 #include "codecs_example_light.h"
 #include "codecs_record_build.h"
 #include "codecs_record_kinds.h"
@@ -20,6 +21,7 @@
 namespace levelc::codecs {
 namespace {
 
+using testing_support::light_record;
 using testing_support::example_light;
 using testing_support::example_section;
 using testing_support::string_sink;

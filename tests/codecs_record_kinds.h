@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "codecs/glows.h"
-#include "codecs/lights.h"
+#include "testing/records.h"
+#include "codecs/record_kinds.h"
 #include "codecs/records.h"
 #include "codecs_example_light.h"
 #include "io/endian.h"
@@ -19,7 +19,7 @@
 namespace levelc::testing_support {
 
 struct glow_kind {
-  using record = codecs::glow_record;
+  using record = glow_record;
   static const codecs::record_layout& layout() { return codecs::glow_layout; }
   static constexpr std::string_view file = "FSL_GLOWS.ltx";
   static void write(std::span<const std::byte> data, io::text_out& out,
@@ -55,7 +55,7 @@ struct glow_kind {
 };
 
 struct light_kind {
-  using record = codecs::light_record;
+  using record = light_record;
   static const codecs::record_layout& layout() { return codecs::light_layout; }
   static constexpr std::string_view file = "FSL_LIGHT_DYNAMIC.ltx";
   static void write(std::span<const std::byte> data, io::text_out& out,
@@ -71,7 +71,7 @@ struct light_kind {
   static record example() { return example_light(); }
   static constexpr std::string_view example_section = testing_support::example_section;
   static constexpr std::size_t floats_begin = 8;
-  static constexpr std::size_t floats_end = codecs::light_record::size;
+  static constexpr std::size_t floats_end = light_record::size;
   static constexpr std::uint32_t six_decimal_records = 100;
   static constexpr std::size_t exact_records = 200;
   static constexpr std::size_t differing_records = 500;

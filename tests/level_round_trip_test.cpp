@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "codecs/glows.h"
-#include "codecs/lights.h"
+#include "testing/records.h"
+#include "codecs/record_kinds.h"
 #include "io/endian.h"
 #include "tests/codecs_record_build.h"
 #include "tests/level_fixture.h"
@@ -76,8 +76,8 @@ TEST_P(RoundTrip, ShuffledLevelComesBackChunkForChunk) {
 // light type and controller id) come back byte for byte; only a NaN's payload may change.
 TEST_P(RoundTrip, ExactFloatsGiveBackRandomGlowsAndLights) {
   levelgen::random rng(GetParam());
-  const auto lights = random_records(rng.next(), 1 + rng.below(200), codecs::light_record::size);
-  const auto glows = random_records(rng.next(), 1 + rng.below(500), codecs::glow_record::size);
+  const auto lights = random_records(rng.next(), 1 + rng.below(200), light_record::size);
+  const auto glows = random_records(rng.next(), 1 + rng.below(500), glow_record::size);
   std::vector<std::byte> level = level_of({{1, "\x12\0\x01\0"s}, {4, "portals"}});
   levelgen::append_chunk(level, 6, lights);
   levelgen::append_chunk(level, 7, glows);
@@ -86,9 +86,9 @@ TEST_P(RoundTrip, ExactFloatsGiveBackRandomGlowsAndLights) {
   ASSERT_EQ(back.size(), 4u);
   EXPECT_EQ(back.at(1), "\x12\0\x01\0"s);
   EXPECT_EQ(back.at(4), "portals");
-  EXPECT_TRUE(same_but_nan_payloads(bytes_of(back.at(6)), lights, codecs::light_record::size, 8,
-                                    codecs::light_record::size));
-  EXPECT_TRUE(same_but_nan_payloads(bytes_of(back.at(7)), glows, codecs::glow_record::size, 0, 16));
+  EXPECT_TRUE(same_but_nan_payloads(bytes_of(back.at(6)), lights, light_record::size, 8,
+                                    light_record::size));
+  EXPECT_TRUE(same_but_nan_payloads(bytes_of(back.at(7)), glows, glow_record::size, 0, 16));
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RoundTrip, ::testing::Range<std::uint64_t>(1, 13));
@@ -182,9 +182,9 @@ TEST(ExampleLevel, LooksLikeALevel) {
   };
 
   const std::string& glows = chunks.at(7);
-  ASSERT_EQ(glows.size(), 12 * codecs::glow_record::size);
-  for (std::size_t at = 0; at < glows.size(); at += codecs::glow_record::size) {
-    const auto g = codecs::glow_record::read(reinterpret_cast<const std::byte*>(glows.data() + at));
+  ASSERT_EQ(glows.size(), 12 * glow_record::size);
+  for (std::size_t at = 0; at < glows.size(); at += glow_record::size) {
+    const auto g = glow_record::read(reinterpret_cast<const std::byte*>(glows.data() + at));
     EXPECT_TRUE(on_the_map(g.position)) << "glow at byte " << at;
     EXPECT_TRUE(within(g.radius, 0.5f, 4.0f)) << g.radius;
     ASSERT_TRUE(g.shader_texture_id >= 1 && g.shader_texture_id <= names.size());
@@ -193,10 +193,10 @@ TEST(ExampleLevel, LooksLikeALevel) {
   }
 
   const std::string& lights = chunks.at(6);
-  ASSERT_EQ(lights.size(), 8 * codecs::light_record::size);
+  ASSERT_EQ(lights.size(), 8 * light_record::size);
   std::set<std::uint32_t> types;
-  for (std::size_t at = 0; at < lights.size(); at += codecs::light_record::size) {
-    const auto l = codecs::light_record::read(reinterpret_cast<const std::byte*>(lights.data() + at));
+  for (std::size_t at = 0; at < lights.size(); at += light_record::size) {
+    const auto l = light_record::read(reinterpret_cast<const std::byte*>(lights.data() + at));
     types.insert(l.type);
     EXPECT_LT(l.controller_id, 8u);
     EXPECT_TRUE(on_the_map(l.position)) << "light at byte " << at;

@@ -1,8 +1,8 @@
 #pragma once
-// The dynamic-light chunk (FSL_LIGHT_DYNAMIC): packed 108-byte records, and its text form with
-// one section a record.
+// The two kinds of record the tool turns into text and back: the glow chunk (FSL_GLOWS), packed
+// 18-byte records, and the dynamic-light chunk (FSL_LIGHT_DYNAMIC), packed 108-byte records;
+// in their text forms one section a record.
 #include <cstddef>
-#include <cstdint>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -15,33 +15,30 @@
 
 namespace levelc::codecs {
 
-// Little-endian, packed: controller id (u32) at 0, type (u32) at 4, diffuse, specular and
-// ambient (four f32 each) at 8, 24 and 40, position and direction (three f32 each) at 56 and
-// 68, then range, falloff, attenuation0 to 2, theta and phi (f32) from 80 to 104.
-struct light_record {
-  static constexpr std::size_t size = 108;
+// The fields of a glow record, little-endian and packed, 18 bytes: position (three f32) at 0,
+// radius (f32) at 12, shader texture id (u16) at 16; in record order, which is also the
+// text's order.
+extern const record_layout glow_layout;
 
-  std::uint32_t controller_id = 0;
-  std::uint32_t type = 1;
-  color4 diffuse{};
-  color4 specular{};
-  color4 ambient{};
-  vec3 position{};
-  vec3 direction{};
-  float range = 0;
-  float falloff = 0;
-  float attenuation0 = 0;
-  float attenuation1 = 0;
-  float attenuation2 = 0;
-  float theta = 0;
-  float phi = 0;
+// Writes one section per record, in record order:
+//   [glow00000]
+//   position = 1.000000,2.500000,-3.000000
+//   radius = 4.000000
+//   shader_texture_id = 12
+//   (an empty line)
+// as write_records describes.
+void write_glows(std::span<const std::byte> data, io::text_out& out, float_text notation);
 
-  static light_record read(const std::byte* bytes);
-  void write(std::byte* bytes) const;
-};
+// The chunk data from a loaded document, as build_records describes: "position", "radius" and
+// "shader_texture_id" are read in that order; the warnings name `file_name`.
+std::vector<std::byte> build_glows(const ini& doc, std::string_view file_name, io::diagnostics& sink);
 
-// The fields of a light record, in record order; the text lists position and direction
-// before the three colours.
+
+// The fields of a light record, little-endian and packed, 108 bytes: controller id (u32) at 0,
+// type (u32) at 4, diffuse, specular and ambient (four f32 each) at 8, 24 and 40, position and
+// direction (three f32 each) at 56 and 68, then range, falloff, attenuation0 to 2, theta and
+// phi (f32) from 80 to 104; in record order. The text lists position and direction before the
+// three colours.
 extern const record_layout light_layout;
 
 // Writes one section per record, in record order, with no blanks around "=":
