@@ -16,15 +16,26 @@ namespace levelc {
 namespace {
 
 constexpr std::string_view usage_line = "usage: levelc d|c [-C dir] [--exact] [--strict] [-q] [level]";
+#ifdef _WIN32
+constexpr std::string_view help_options = "  -h, --help, -?, /? this text";
+#else
+constexpr std::string_view help_options = "  -h, --help, -?     this text";
+#endif
+// What a double-click shows: a user without a command line can only drop something.
+constexpr std::string_view double_click_line =
+    "drop a level file or its LEVEL.split folder onto levelc.exe to split or build it; "
+    "README.txt beside levelc.exe says more";
 
 void print_help() {
   io::say(usage_line);
   io::say("  d  split the level file (default \"level\") into chunk files, " +
           std::string(chunk(chunk_id::shaders).text_file) + ",");
   io::say("     " + std::string(chunk(chunk_id::glows).text_file) + " and " +
-          std::string(chunk(chunk_id::light_dynamic).text_file) + " in the current folder");
+          std::string(chunk(chunk_id::light_dynamic).text_file) + " in the current folder;");
+  io::say("     \"decompile\" and \"split\" say the same");
   io::say("  c  build the level file's name with \".new\" appended from those files in the");
-  io::say("     current folder; the level file itself must exist and is not changed");
+  io::say("     current folder; the level file itself must exist and is not changed;");
+  io::say("     \"compile\" and \"build\" say the same");
   io::say("options, before or after the level file's name:");
   io::say("  -C dir, --dir dir  the chunk and text files are in dir, not the current folder;");
   io::say("                     the split creates dir (one level) when it is missing");
@@ -35,12 +46,13 @@ void print_help() {
   io::say("  -q, --quiet        print only errors, warnings and, when the run fails, its");
   io::say("                     closing line");
   io::say("  --                 the end of the options: levelc d -- -name");
-  io::say("  -h, --help         this text");
-  io::say("  -V, --version      the version alone; in the mode's place");
+  io::say(help_options);
+  io::say("  -V, --version      the version alone, with nothing before or after it");
   io::say("a lone path to a level file (levelc ./level, or a level dropped on the program)");
   io::say("splits it with --exact into LEVEL.split beside it; a lone path to that folder builds");
-  io::say("LEVEL.new from it");
-  io::say("exit status: 0 done, 1 failed (the reason is printed), 2 unknown mode or option");
+  io::say("LEVEL.new from it; drop one item at a time");
+  io::say("exit status: 0 done, 1 failed (the reason is printed), 2 unknown mode, option or");
+  io::say("path (nothing was read or written)");
 }
 
 // Runs one operation. An allocation that cannot be satisfied (a chunk or text too large for
@@ -56,9 +68,9 @@ bool run_operation(Operation operation) {
   }
 }
 
-// Runs the mode the command line selected ("d" or "c", as reading it made sure).
+// Runs the mode the command line selected.
 bool run_mode(level_file& level, const command_line& line) {
-  if (line.mode.starts_with('d')) {
+  if (line.mode == operation::split) {
     io::say("decompile");
     const auto floats = line.exact ? codecs::float_text::exact : codecs::float_text::six_decimals;
     return run_operation([&] { return level.decompile(floats); });
@@ -74,7 +86,7 @@ void say_banner() {
 
 }  // namespace
 
-int run(int argc, const char* const* argv) {
+int run(int argc, const char* const* argv, bool own_window) {
   std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
   // A level or its .split folder dropped on the program arrives as a lone path; it stands for
   // the command line that splits or builds it.
@@ -89,15 +101,19 @@ int run(int argc, const char* const* argv) {
   io::set_quiet(line.quiet);
   say_banner();
   if (dropped.what == drop::meaning::unusable) {
+    if (dropped.usage_first) io::say_problem(usage_line);
     io::say_problem(dropped.problem);
     return exit_status::usage;
   }
   switch (line.what) {
     case command_line::request::no_tasks:
       io::say_problem("no tasks... exit.");
-      // What a double-click shows: say how the tool is run.
-      io::say_problem(usage_line);
-      io::say_problem("run 'levelc --help' to see what each part means");
+      if (own_window) {
+        io::say_problem(double_click_line);
+      } else {
+        io::say_problem(usage_line);
+        io::say_problem("run 'levelc --help' to see what each part means");
+      }
       return exit_status::failed;
     case command_line::request::help:
       print_help();
@@ -109,6 +125,11 @@ int run(int argc, const char* const* argv) {
     case command_line::request::version:
     case command_line::request::run:
       break;
+  }
+  // A -C that names a file would fail only after the split or build had begun.
+  if (!line.folder.empty() && kind_on_disk(line.folder) == path_kind::file) {
+    io::say_problem("error: '" + line.folder + "' is a file, not a folder");
+    return exit_status::usage;
   }
   if (line.level_given) io::say("using file name " + line.level);
   level_file level(line.level, line.folder, line.strict);

@@ -42,10 +42,10 @@ int wmain(int argc, wchar_t** argv) {
   for (const auto& a : args) pointers.push_back(a.c_str());
   pointers.push_back(nullptr);
 
-  const int status = levelc::run(argc, pointers.data());
-  if (levelc::wait_before_closing(console_process_count(), is_console(STD_INPUT_HANDLE),
-                                  is_console(STD_OUTPUT_HANDLE)))
-    wait_for_enter();
+  const bool own_window = levelc::wait_before_closing(
+      console_process_count(), is_console(STD_INPUT_HANDLE), is_console(STD_OUTPUT_HANDLE));
+  const int status = levelc::run(argc, pointers.data(), own_window);
+  if (own_window) wait_for_enter();
   return status;
 }
 
