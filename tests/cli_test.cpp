@@ -163,9 +163,9 @@ TEST(CliRun, FailedSplitExitsWithOneAfterTheClosingLines) {
   const auto r = run_levelc(dir.path(), {"d"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.output, console(banner + "decompile\nid:[9] FSL_VB\nlength:11\nerror3...\n" +
-                              "error: chunk 9 (FSL_VB) at byte 0: its header says 11 bytes of data, the "
+                              "error: chunk id 9 (FSL_VB) at byte 0: its header says 11 bytes of data, the "
                               "level file holds only 10 more; the file is cut short\n"
-                              "levelc: the split stopped at chunk 9 (FSL_VB) at byte 0; 0 files written "
+                              "levelc: the split stopped at chunk id 9 (FSL_VB) at byte 0; 0 files written "
                               "before it\n" +
                               closing));
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"level"});
