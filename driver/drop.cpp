@@ -147,10 +147,20 @@ drop several_paths(std::span<const std::string_view> args) {
   return unusable_line(line + "); drop one item at a time");
 }
 
-// A lone argument without a folder part: a mode word, or a name in the current folder.
+// A lone argument without a folder part: a mode word, or a name in the current folder. A level
+// or its LEVEL.split folder there gets the usage error with the command that runs it.
 drop lone_name(std::string_view arg, const std::function<path_kind(const std::string&)>& kind_of) {
-  if (mode_named(arg) || kind_of(std::string(arg)) != path_kind::file) return {};
-  return unusable_line(unknown_mode(arg) + "; levelc d " + as_typed(arg) + " splits it", true);
+  if (mode_named(arg)) return {};
+  const path_kind kind = kind_of(std::string(arg));
+  if (kind == path_kind::file)
+    return unusable_line(unknown_mode(arg) + "; levelc d " + as_typed(arg) + " splits it", true);
+  const std::string_view folder = without_trailing_separators(arg, false);
+  if (kind != path_kind::folder || !named_as_split_folder(folder)) return {};
+  const std::string level(folder.substr(0, folder.size() - split_folder_ending.size()));
+  if (kind_of(level) != path_kind::file) return {};
+  return unusable_line(unknown_mode(arg) + "; levelc c -C " + as_typed(folder) + " " + as_typed(level) +
+                           " builds from it",
+                       true);
 }
 
 }  // namespace

@@ -13,8 +13,9 @@
 //
 // Arguments that are paths but no single drop, each status 2 with nothing read or written:
 //   several paths at once (Explorer passes every item dropped together): drop one at a time;
-//   a lone name of an existing file without a folder part (`levelc level`): the usage error
-//     for an unknown mode, with the command that splits it.
+//   a lone name of an existing file without a folder part (`levelc level`), or of a
+//     LEVEL.split folder beside its level (`levelc level.split`): the usage error for an
+//     unknown mode, with the command that splits or builds it.
 //
 // Every other command line keeps its meaning: the mode words stay modes even where files of
 // those names exist, an argument that starts with "-" stays an option, and "/?" on Windows

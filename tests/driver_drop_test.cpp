@@ -51,6 +51,8 @@ const std::map<std::string, path_kind> disk = {
     {"my level", path_kind::file},
     {"split", path_kind::file},
     {"work", path_kind::folder},
+    {"level.split", path_kind::folder},
+    {"gone.split", path_kind::folder},
     {"level2", path_kind::file},
 };
 
@@ -186,6 +188,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "error: unknown mode 'level'" + modes + "; levelc d level splits it", true},
         drop_case{"a_level_with_a_blank_in_its_name", {"my level"}, true, meaning::unusable, {},
                   "error: unknown mode 'my level'" + modes + "; levelc d \"my level\" splits it", true},
+        drop_case{"a_split_folder_without_a_folder_part", {"level.split"}, false, meaning::unusable, {},
+                  "error: unknown mode 'level.split'" + modes + "; levelc c -C level.split level builds "
+                  "from it", true},
+        drop_case{"a_split_folder_without_its_level_or_a_folder_part", {"gone.split"}, false,
+                  meaning::none, {}, ""},
         // No drop: the arguments keep their meaning.
         drop_case{"mode_word_that_names_a_file", {"d"}, false, meaning::none, {}, ""},
         drop_case{"other_mode_word_that_names_a_file", {"c"}, true, meaning::none, {}, ""},
