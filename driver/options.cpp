@@ -1,5 +1,7 @@
 #include "driver/options.h"
 
+#include <utility>
+
 namespace levelc {
 namespace {
 
