@@ -225,5 +225,32 @@ TEST(DropOrMode, APathThatNamesNothingOrSeveralPathsAreRefused) {
   }
 }
 
+#ifdef _WIN32
+// cmd turns "C:\My Mods\" level into the one argument C:\My Mods" level: the tool says how the
+// quote got there, with status 2, and reads and writes nothing.
+TEST(Quoting, AQuoteSwallowedByABackslashIsExplained) {
+  level_folder dir;
+  dir.write_level(level_of({{4, "portals"}}));
+  const std::string how =
+      "' holds a quote: \"C:\\dir\\\" swallowed its closing quote and what followed it; write "
+      "\"C:\\dir\" or \"C:\\dir\\\\\"\n";
+  const std::string usage = "usage: levelc d|c [-C dir] [--exact] [--strict] [-q] [level]\n";
+  const struct {
+    std::vector<std::string> args;
+    std::string lines;
+  } cases[] = {
+      {{"c", "-C", "C:\\My Mods\" level"}, usage + "error: 'C:\\My Mods\" level" + how},
+      {{"d", "--exact", "C:\\Mods\" -q"}, usage + "error: 'C:\\Mods\" -q" + how},
+      {{"C:\\Mods\\level.split\""}, "error: 'C:\\Mods\\level.split\"" + how},
+  };
+  for (const auto& c : cases) {
+    const auto r = run_levelc(dir.path(), c.args);
+    EXPECT_EQ(r.status, 2) << c.lines;
+    EXPECT_EQ(r.output, platform_text(banner + c.lines));
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"level"});
+  }
+}
+#endif
+
 }  // namespace
 }  // namespace levelc
