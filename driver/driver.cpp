@@ -7,7 +7,7 @@
 
 #include "driver/drop.h"
 #include "driver/options.h"
-#include "io/console.h"
+#include "io/diagnostics.h"
 #include "level/chunk_table.h"
 #include "level/level_file.h"
 #include "levelc_version.h"
@@ -16,65 +16,77 @@ namespace levelc {
 namespace {
 
 constexpr std::string_view usage_line = "usage: levelc d|c [-C dir] [--exact] [--strict] [-q] [level]";
+#ifdef _WIN32
+constexpr std::string_view help_options = "  -h, --help, -?, /? this text";
+#else
+constexpr std::string_view help_options = "  -h, --help, -?     this text";
+#endif
+// What a double-click shows: a user without a command line can only drop something.
+constexpr std::string_view double_click_line =
+    "drop a level file or its LEVEL.split folder onto levelc.exe to split or build it; "
+    "README.txt beside levelc.exe says more";
 
-void print_help() {
-  io::say(usage_line);
-  io::say("  d  split the level file (default \"level\") into chunk files, " +
+void print_help(io::diagnostics& out) {
+  out.note(std::string(usage_line));
+  out.note("  d  split the level file (default \"level\") into chunk files, " +
           std::string(chunk(chunk_id::shaders).text_file) + ",");
-  io::say("     " + std::string(chunk(chunk_id::glows).text_file) + " and " +
-          std::string(chunk(chunk_id::light_dynamic).text_file) + " in the current folder");
-  io::say("  c  build the level file's name with \".new\" appended from those files in the");
-  io::say("     current folder; the level file itself must exist and is not changed");
-  io::say("options, before or after the level file's name:");
-  io::say("  -C dir, --dir dir  the chunk and text files are in dir, not the current folder;");
-  io::say("                     the split creates dir (one level) when it is missing");
-  io::say("  --exact            split: write each float so that the build gives back its");
-  io::say("                     bits (the default six decimals where they are enough)");
-  io::say("  --strict           every warning fails the run, after all are shown; the build");
-  io::say("                     then writes no new level file");
-  io::say("  -q, --quiet        print only errors, warnings and, when the run fails, its");
-  io::say("                     closing line");
-  io::say("  --                 the end of the options: levelc d -- -name");
-  io::say("  -h, --help         this text");
-  io::say("  -V, --version      the version alone; in the mode's place");
-  io::say("a lone path to a level file (levelc ./level, or a level dropped on the program)");
-  io::say("splits it with --exact into LEVEL.split beside it; a lone path to that folder builds");
-  io::say("LEVEL.new from it");
-  io::say("exit status: 0 done, 1 failed (the reason is printed), 2 unknown mode or option");
+  out.note("     " + std::string(chunk(chunk_id::glows).text_file) + " and " +
+          std::string(chunk(chunk_id::light_dynamic).text_file) + " in the current folder;");
+  out.note("     \"decompile\" and \"split\" say the same");
+  out.note("  c  build the level file's name with \".new\" appended from those files in the");
+  out.note("     current folder; the level file itself must exist and is not changed;");
+  out.note("     \"compile\" and \"build\" say the same");
+  out.note("options, before or after the level file's name:");
+  out.note("  -C dir, --dir dir  the chunk and text files are in dir, not the current folder;");
+  out.note("                     the split creates dir (one level) when it is missing");
+  out.note("  --exact            split: write each float so that the build gives back its");
+  out.note("                     bits (the default six decimals where they are enough)");
+  out.note("  --strict           every warning fails the run, after all are shown; the build");
+  out.note("                     then writes no new level file");
+  out.note("  -q, --quiet        print only errors, warnings and, when the run fails, its");
+  out.note("                     closing line");
+  out.note("  --                 the end of the options: levelc d -- -name");
+  out.note(std::string(help_options));
+  out.note("  -V, --version      the version alone, with nothing before or after it");
+  out.note("a lone path to a level file (levelc ./level, or a level dropped on the program)");
+  out.note("splits it with --exact into LEVEL.split beside it; a lone path to that folder builds");
+  out.note("LEVEL.new from it; drop one item at a time");
+  out.note("exit status: 0 done, 1 failed (the reason is printed), 2 unknown mode, option or");
+  out.note("path (nothing was read or written)");
 }
 
 // Runs one operation. An allocation that cannot be satisfied (a chunk or text too large for
 // the memory the run may use) ends the operation with a line instead of ending the process;
 // the unwinding removes every unfinished output file, so earlier files stay as they were.
 template <class Operation>
-bool run_operation(Operation operation) {
+bool run_operation(io::diagnostics& out, Operation operation) {
   try {
     return operation();
   } catch (const std::bad_alloc&) {
-    io::say_problem("error: not enough memory");
+    out.problem("error: not enough memory");
     return false;
   }
 }
 
-// Runs the mode the command line selected ("d" or "c", as reading it made sure).
-bool run_mode(level_file& level, const command_line& line) {
-  if (line.mode.starts_with('d')) {
-    io::say("decompile");
+// Runs the mode the command line selected.
+bool run_mode(level_file& level, const command_line& line, io::diagnostics& out) {
+  if (line.mode == operation::split) {
+    out.note("decompile");
     const auto floats = line.exact ? codecs::float_text::exact : codecs::float_text::six_decimals;
-    return run_operation([&] { return level.decompile(floats); });
+    return run_operation(out, [&] { return level.decompile(floats); });
   }
-  io::say("compile");
-  return run_operation([&] { return level.compile(); });
+  out.note("compile");
+  return run_operation(out, [&] { return level.compile(); });
 }
 
-void say_banner() {
-  io::say("moorfen 'level' file compiler/decompiler v" + std::string(version));
-  io::say("");
+void say_banner(io::diagnostics& out) {
+  out.note("moorfen 'level' file compiler/decompiler v" + std::string(version));
+  out.note("");
 }
 
 }  // namespace
 
-int run(int argc, const char* const* argv) {
+int run(int argc, const char* const* argv, io::diagnostics& shown, bool own_window) {
   std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
   // A level or its .split folder dropped on the program arrives as a lone path; it stands for
   // the command line that splits or builds it.
@@ -83,47 +95,57 @@ int run(int argc, const char* const* argv) {
     args.assign(dropped.args.begin(), dropped.args.end());
   const command_line line = read_command_line(args);
   if (line.what == command_line::request::version) {
-    io::say(version);  // alone, for scripts
+    shown.note(std::string(version));  // alone, for scripts
     return exit_status::ok;
   }
-  io::set_quiet(line.quiet);
-  say_banner();
+  // Quiet: only problem and warning lines reach the console.
+  io::quiet_filter quiet(shown);
+  io::diagnostics& out = line.quiet ? static_cast<io::diagnostics&>(quiet) : shown;
+  say_banner(out);
   if (dropped.what == drop::meaning::unusable) {
-    io::say_problem(dropped.problem);
+    if (dropped.usage_first) out.problem(std::string(usage_line));
+    out.problem(dropped.problem);
     return exit_status::usage;
   }
   switch (line.what) {
     case command_line::request::no_tasks:
-      io::say_problem("no tasks... exit.");
-      // What a double-click shows: say how the tool is run.
-      io::say_problem(usage_line);
-      io::say_problem("run 'levelc --help' to see what each part means");
+      out.problem("no tasks... exit.");
+      if (own_window) {
+        out.problem(std::string(double_click_line));
+      } else {
+        out.problem(std::string(usage_line));
+        out.problem("run 'levelc --help' to see what each part means");
+      }
       return exit_status::failed;
     case command_line::request::help:
-      print_help();
+      print_help(out);
       return exit_status::ok;
     case command_line::request::bad_usage:
-      io::say_problem(usage_line);
-      io::say_problem(line.problem);
+      out.problem(std::string(usage_line));
+      out.problem(line.problem);
       return exit_status::usage;
     case command_line::request::version:
     case command_line::request::run:
       break;
   }
-  if (line.level_given) io::say("using file name " + line.level);
-  io::console_sink console;
-  level_file level(console, line.level, line.folder, line.strict);
+  // A -C that names a file would fail only after the split or build had begun.
+  if (!line.folder.empty() && kind_on_disk(line.folder) == path_kind::file) {
+    out.problem("error: '" + line.folder + "' is a file, not a folder");
+    return exit_status::usage;
+  }
+  if (line.level_given) out.note("using file name " + line.level);
+  level_file level(out, line.level, line.folder, line.strict);
   if (!level.open()) return exit_status::failed;
 
-  const bool ok = run_mode(level, line);
+  const bool ok = run_mode(level, line, out);
   // The closing line stands also in a quiet run when the run failed.
   if (ok) {
-    io::say(level.closing_line());
+    out.note(level.closing_line());
   } else {
-    io::say_problem(level.closing_line());
+    out.problem(level.closing_line());
   }
-  io::say("");
-  io::say("the end! =)");
+  out.note("");
+  out.note("the end! =)");
   return ok ? exit_status::ok : exit_status::failed;
 }
 

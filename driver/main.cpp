@@ -24,8 +24,8 @@ unsigned long console_process_count() {
   return GetConsoleProcessList(ids, 2);
 }
 
-void wait_for_enter() {
-  levelc::io::say("press Enter to close this window");
+void wait_for_enter(levelc::io::diagnostics& out) {
+  out.note("press Enter to close this window");
   int c = std::getchar();
   while (c != EOF && c != '\n') c = std::getchar();
 }
@@ -42,20 +42,23 @@ int wmain(int argc, wchar_t** argv) {
   for (const auto& a : args) pointers.push_back(a.c_str());
   pointers.push_back(nullptr);
 
-  const int status = levelc::run(argc, pointers.data());
-  if (levelc::wait_before_closing(console_process_count(), is_console(STD_INPUT_HANDLE),
-                                  is_console(STD_OUTPUT_HANDLE)))
-    wait_for_enter();
+  const bool own_window = levelc::wait_before_closing(
+      console_process_count(), is_console(STD_INPUT_HANDLE), is_console(STD_OUTPUT_HANDLE));
+  levelc::io::console_sink console;
+  const int status = levelc::run(argc, pointers.data(), console, own_window);
+  if (own_window) wait_for_enter(console);
   return status;
 }
 
 #else
 
+#include "io/console.h"
 #include "io/interrupt.h"
 
 int main(int argc, char** argv) {
   levelc::io::interrupt::install();
-  return levelc::run(argc, argv);
+  levelc::io::console_sink console;
+  return levelc::run(argc, argv, console);
 }
 
 #endif

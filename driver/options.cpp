@@ -1,5 +1,7 @@
 #include "driver/options.h"
 
+#include <utility>
+
 namespace levelc {
 namespace {
 
@@ -7,7 +9,9 @@ constexpr std::string_view dir_short = "-C";
 constexpr std::string_view dir_long = "--dir";
 constexpr std::string_view dir_long_joined = "--dir=";
 
-bool is_help(std::string_view arg) { return arg == "-h" || arg == "--help"; }
+bool is_help(std::string_view arg, bool windows) {
+  return arg == "-h" || arg == "--help" || arg == "-?" || (windows && arg == "/?");
+}
 bool is_version(std::string_view arg) { return arg == "-V" || arg == "--version"; }
 
 // An option is "-" followed by something; "-" alone is a name, as most tools take it.
@@ -27,34 +31,15 @@ std::string naming(std::string_view before, std::string_view arg, std::string_vi
   return text;
 }
 
-}  // namespace
-
-command_line read_command_line(std::span<const std::string_view> args) {
-  command_line line;
-  line.level = "level";
-  if (args.empty()) {
-    line.what = command_line::request::no_tasks;
-    return line;
-  }
-  const std::string_view first = args.front();
-  if (is_help(first)) {
-    line.what = command_line::request::help;
-    return line;
-  }
-  if (is_version(first)) {
-    line.what = command_line::request::version;
-    return line;
-  }
-  if (looks_like_option(first))
-    return bad_usage(naming("error: the mode (d or c) comes first, before ", first));
-  // Only the first character counts, so "decompile" and "compile" select the modes too.
-  if (!first.starts_with('d') && !first.starts_with('c'))
-    return bad_usage(naming("error: unknown mode ", first, ": d splits, c builds"));
-  line.mode = first;
-
+// The options and LEVEL after the mode word, read into `line`.
+command_line read_after_mode(std::span<const std::string_view> args, bool windows, command_line line) {
   bool options_ended = false;
-  for (std::size_t i = 1; i < args.size(); ++i) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
+    if (!options_ended && is_help(arg, windows)) {
+      line.what = command_line::request::help;
+      return line;
+    }
     if (options_ended || !looks_like_option(arg)) {
       if (line.level_given) return bad_usage(naming("error: unexpected argument ", arg));
       line.level = arg;
@@ -76,18 +61,66 @@ command_line read_command_line(std::span<const std::string_view> args) {
       line.folder = args[++i];
     } else if (arg.starts_with(dir_long_joined)) {
       line.folder = arg.substr(dir_long_joined.size());
-      if (line.folder.empty()) return bad_usage(naming("error: ", dir_long, " needs a folder name"));
+      if (line.folder.empty())
+        return bad_usage(naming("error: ", dir_long, " needs a folder name"));
     } else if (arg.starts_with(dir_short)) {
       line.folder = arg.substr(dir_short.size());
-    } else if (is_help(arg)) {
-      line.what = command_line::request::help;
-      return line;
     } else if (is_version(arg)) {
       std::string problem = naming("error: ", arg, " stands alone, in the mode's place: levelc ");
       return bad_usage(problem.append(arg));
     } else {
       return bad_usage(naming("error: unknown option ", arg));
     }
+  }
+  return line;
+}
+
+}  // namespace
+
+std::optional<operation> mode_named(std::string_view word) {
+  for (const mode_word& m : mode_words)
+    if (m.word == word) return m.selects;
+  return std::nullopt;
+}
+
+std::string unknown_mode(std::string_view word) {
+  return naming("error: unknown mode ", word, ": d, decompile or split splits; c, compile or build builds");
+}
+
+std::optional<std::string> quote_slip(std::string_view name) {
+  if (name.find('"') == std::string_view::npos) return std::nullopt;
+  return naming("error: ", name,
+                R"( holds a quote: "C:\dir\" swallowed its closing quote and what followed it; )"
+                R"(write "C:\dir" or "C:\dir\\")");
+}
+
+command_line read_command_line(std::span<const std::string_view> args, bool windows) {
+  command_line line;
+  line.level = "level";
+  if (args.empty()) {
+    line.what = command_line::request::no_tasks;
+    return line;
+  }
+  const std::string_view first = args.front();
+  if (is_help(first, windows)) {
+    line.what = command_line::request::help;
+    return line;
+  }
+  if (is_version(first)) {
+    if (args.size() > 1) return bad_usage(naming("error: ", first, " stands alone: levelc ").append(first));
+    line.what = command_line::request::version;
+    return line;
+  }
+  if (looks_like_option(first))
+    return bad_usage(naming("error: the mode (d or c) comes first, before ", first));
+  const std::optional<operation> mode = mode_named(first);
+  if (!mode) return bad_usage(unknown_mode(first));
+  line.mode = *mode;
+
+  line = read_after_mode(args.subspan(1), windows, std::move(line));
+  if (windows && line.what == command_line::request::run) {
+    for (const std::string& name : {line.folder, line.level})
+      if (auto slip = quote_slip(name)) return bad_usage(std::move(*slip));
   }
   return line;
 }

@@ -2,21 +2,43 @@
 // The command line of levelc, read into what a run is to do. Reading it prints nothing and
 // decides nothing about files; the driver acts on the result.
 //
-//   levelc d|c [OPTIONS] [LEVEL]     options before or after LEVEL; "--" ends them
-//   levelc -h|--help                 in the mode's place, or anywhere after it
-//   levelc -V|--version              in the mode's place
+//   levelc MODE [OPTIONS] [LEVEL]       options before or after LEVEL; "--" ends them
+//   levelc -h|--help|-?                 in the mode's place, or anywhere after it
+//   levelc -V|--version                 alone
 //
-// Options: "-C DIR", "-CDIR", "--dir DIR", "--dir=DIR" (the chunk and text files' folder, not
-// empty; the last one given counts), "--exact" (the split writes floats that come back bit
-// for bit), "--strict" (warnings fail the run) and "-q", "--quiet" (only problems are shown).
-// The mode is the first argument, of which only the first character counts: "d" or "c", any
-// other is a usage error. The first argument after it that is no option is LEVEL; another one
-// is a usage error.
+// MODE is a whole word: "d", "decompile" or "split" splits, "c", "compile" or "build" builds;
+// any other word is a usage error. Options: "-C DIR", "-CDIR", "--dir DIR", "--dir=DIR" (the
+// chunk and text files' folder, not empty; the last one given counts), "--exact" (the split
+// writes floats that come back bit for bit), "--strict" (warnings fail the run) and "-q",
+// "--quiet" (only problems are shown). The first argument after the mode that is no option is
+// LEVEL; another one is a usage error.
+//
+// Windows' own spellings: "/?" asks for the help too, and a name that holds a double quote is
+// read as what cmd makes of "C:\dir\" (the backslash keeps the closing quote in the argument,
+// together with whatever followed it): a usage error that says how to write it.
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 namespace levelc {
+
+// What a run does. A new mode is one more value here and its words in mode_words.
+enum class operation { split, build };
+
+struct mode_word {
+  std::string_view word;
+  operation selects;
+};
+
+// Every word that names a mode, compared whole and case-sensitively.
+inline constexpr mode_word mode_words[] = {
+    {"d", operation::split}, {"decompile", operation::split}, {"split", operation::split},
+    {"c", operation::build}, {"compile", operation::build},   {"build", operation::build},
+};
+
+// The mode `word` names; nullopt when it names none.
+std::optional<operation> mode_named(std::string_view word);
 
 struct command_line {
   enum class request {
@@ -28,7 +50,7 @@ struct command_line {
   };
 
   request what = request::run;
-  std::string mode;        // the first argument, as given
+  operation mode = operation::split;
   std::string level;       // LEVEL, or "level" when none was given
   bool level_given = false;
   std::string folder;      // DIR, empty for the current folder
@@ -38,7 +60,21 @@ struct command_line {
   std::string problem;     // with bad_usage: one line naming the argument
 };
 
-// Reads the arguments that follow the program name.
-command_line read_command_line(std::span<const std::string_view> args);
+#ifdef _WIN32
+inline constexpr bool windows_command_line = true;
+#else
+inline constexpr bool windows_command_line = false;
+#endif
+
+// Reads the arguments that follow the program name; `windows` chooses Windows' spellings.
+command_line read_command_line(std::span<const std::string_view> args,
+                               bool windows = windows_command_line);
+
+// The problem line for a name that holds a double quote, which on Windows only cmd's quoting
+// of a trailing backslash puts there; nullopt for any other name.
+std::optional<std::string> quote_slip(std::string_view name);
+
+// The line for a first argument that names no mode.
+std::string unknown_mode(std::string_view word);
 
 }  // namespace levelc

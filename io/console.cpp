@@ -14,7 +14,6 @@
 namespace levelc::io {
 namespace {
 
-bool quiet_now = false;
 
 #ifdef _WIN32
 
@@ -68,29 +67,10 @@ void emit(std::string_view text, bool line_end) {
 
 }  // namespace
 
-void say(std::string_view text) {
-  if (!quiet_now) emit(text, true);
-}
-
-void say_partial(std::string_view text) {
-  if (!quiet_now) emit(text, false);
-}
-
-void set_quiet(bool quiet) { quiet_now = quiet; }
-
-void say_problem(std::string_view text) { emit(text, true); }
-
 void say_problem(const result& r) {
-  for (const auto& line : r.lines()) say_problem(line);
+  for (const auto& line : r.lines()) emit(line, true);
 }
 
-void console_sink::report(diagnostic d) {
-  const std::string line = d.shown();
-  if (d.level != severity::note) {
-    emit(line, true);
-  } else if (!quiet_now) {
-    emit(line, d.line_end);
-  }
-}
+void console_sink::report(diagnostic d) { emit(d.shown(), d.line_end); }
 
 }  // namespace levelc::io

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace levelc::io {
@@ -83,6 +84,18 @@ class warning_counter final : public diagnostics {
  private:
   diagnostics* next_;
   std::size_t count_ = 0;
+};
+
+// Passes on everything but notes: what a quiet run (-q) shows.
+class quiet_filter final : public diagnostics {
+ public:
+  explicit quiet_filter(diagnostics& next) : next_(&next) {}
+  void report(diagnostic d) override {
+    if (d.level != severity::note) next_->report(std::move(d));
+  }
+
+ private:
+  diagnostics* next_;
 };
 
 }  // namespace levelc::io

@@ -63,6 +63,12 @@ int open_read(const std::string& path) {
   const int fd = _wopen(system_path(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
   // Windows refuses to open a folder with "access denied"; say what the other platforms say.
   if (fd < 0 && errno == EACCES && is_folder_path(path)) errno = EISDIR;
+  // A file that another program holds without sharing it for reading: EBUSY, which
+  // errno_reason turns into the system's text with the likely cause beside it.
+  if (fd < 0 && errno == EACCES) {
+    const unsigned long code = _doserrno;
+    if (code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION) errno = EBUSY;
+  }
   return fd;
 }
 
@@ -114,8 +120,9 @@ bool replace_file(const std::string& from, const std::string& to, std::string& r
     if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
       return true;
     const DWORD code = GetLastError();
-    if (attempt == replace_attempts || !held_for_a_moment(code, to)) {
-      reason = windows_reason(code);
+    const bool held = held_for_a_moment(code, to);
+    if (attempt == replace_attempts || !held) {
+      reason = held ? held_file_reason(code) : windows_reason(code);
       return false;
     }
     Sleep(replace_pause_ms);

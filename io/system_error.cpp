@@ -1,5 +1,6 @@
 #include "io/system_error.h"
 
+#include <cerrno>
 #include <cstring>
 
 #ifdef _WIN32
@@ -10,7 +11,13 @@
 
 namespace levelc::io {
 
-std::string errno_reason(int err) { return std::strerror(err); }
+std::string errno_reason(int err) {
+#ifdef _WIN32
+  // Set only where a file held by another program could not be opened (platform_windows.cpp).
+  if (err == EBUSY) return held_file_reason(ERROR_SHARING_VIOLATION);
+#endif
+  return std::strerror(err);
+}
 
 #ifdef _WIN32
 
@@ -26,6 +33,10 @@ std::string windows_reason(unsigned long code) {
     reason.pop_back();
   if (reason.empty()) reason = "system error " + std::to_string(code);
   return reason;
+}
+
+std::string held_file_reason(unsigned long code) {
+  return windows_reason(code) + " (in use by another program?)";
 }
 
 #endif

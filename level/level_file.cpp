@@ -184,7 +184,7 @@ std::string level_file::closing_line() const {
     }
     std::string line = "levelc: the split stopped ";
     if (done.chunk) {
-      line += "at chunk " + std::to_string(done.chunk->id) + " (" + std::string(chunk_name(done.chunk->id)) +
+      line += "at chunk id " + std::to_string(done.chunk->id) + " (" + std::string(chunk_name(done.chunk->id)) +
               ") at byte " + std::to_string(*done.at);
     } else if (done.at) {
       line += "at the chunk header at byte " + std::to_string(*done.at);

@@ -34,9 +34,9 @@ struct chunk_at {
   std::uint64_t offset;
 };
 
-// "chunk 9 (FSL_VB) at byte 19"
+// "chunk id 9 (FSL_VB) at byte 19"
 std::string naming(std::uint32_t id, std::string_view name, std::uint64_t offset) {
-  return "chunk " + std::to_string(id) + " (" + std::string(name) + ") at byte " + std::to_string(offset);
+  return "chunk id " + std::to_string(id) + " (" + std::string(name) + ") at byte " + std::to_string(offset);
 }
 
 // The plain line after "error2..." or "error3...": the header's size against what the level

@@ -156,7 +156,7 @@ io::result move_other_levels_files(const chunk_folder& folder, const written_ids
     if (!file_there(path)) continue;
     std::string reason;
     if (!io::platform::replace_file(path, bak_name(path), reason)) return io::result::cannot("move", path, reason);
-    sink.warn("warning: '" + path + "' is not part of this level, which has no chunk " + std::to_string(f.id) +
+    sink.warn("warning: '" + path + "' is not part of this level, which has no chunk id " + std::to_string(f.id) +
              " (" + std::string(chunk_name(f.id)) + "); moved to '" + bak_name(path) + "'");
   }
   return {};

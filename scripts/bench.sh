@@ -2,7 +2,7 @@
 # The performance suite: builds levelc in release with the benchmarks (LEVELC_BENCH=ON) and
 # runs bench_runner, which makes its levels with levelgen in a scratch folder inside the build
 # folder, times levelc against cp and against straightforward reference programs, and prints
-# the figures (README, "Performance"). Installs missing Debian packages first.
+# the figures (docs/performance.md). Installs missing Debian packages first.
 #
 # Takes a few minutes and, for the level with one 4 GiB chunk, about 13 GiB of free disk space
 # (the runner leaves that case out when there is less). Not part of CI.

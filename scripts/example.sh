@@ -1,22 +1,28 @@
 #!/usr/bin/env bash
 # The whole cycle on the bundled example level, as a newcomer would go through it: build
-# levelc, split the level, change one value in a text file, build the new level, and see which
-# bytes of the level changed. It builds in a folder of its own (build/example), so the test
-# build in build/release keeps its tests, and works in a fresh temporary folder.
+# levelc (and levelgen, the generator of test levels), split the level, change one value in a
+# text file, build the new level, and see which bytes of the level changed. It builds in a
+# folder of its own (build/example), so the test build in build/release keeps its tests, and
+# works in a fresh temporary folder. At the end it says where the tool is and how to put it on
+# PATH.
 #
 # examples/level is made by the project's generator:
 #   levelgen examples/level --plausible --seed 2026 --shaders 30 --glows 12 --lights 8 \
 #       --copied-bytes 1024
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$(pwd)
+started=$SECONDS
+echo "== levelc example: about 3 minutes the first time on 2 cores (installing the compiler and"
+echo "   building), a few seconds after that"
 . scripts/deps.sh
 need_packages cmake ninja-build g++ diffutils
 
 build=build/example
 cmake --preset release -B "$build" -DLEVELC_TESTS=OFF >/dev/null
-cmake --build "$build" --target levelc
+cmake --build "$build" --target levelc levelgen
 
-levelc=$(pwd)/$build/driver/levelc
+levelc=$root/$build/driver/levelc
 out=$(mktemp -d "${TMPDIR:-/tmp}/levelc-example.XXXXXX")
 cp examples/level "$out/level"
 cd "$out"
@@ -58,3 +64,15 @@ echo "  (the radius is a little-endian float: 9.75 is 00 00 1c 41; everything el
 ls -l level level.new
 echo
 echo "The files are in $out; remove the folder when done."
+
+step "done in $((SECONDS - started)) s"
+cat <<EOF
+levelc is $levelc
+levelgen (makes test levels) is $root/$build/tools/levelgen/levelgen
+To run levelc by its name, install it into ~/.local/bin:
+  cmake --install "$root/$build" --prefix ~/.local
+(most systems have ~/.local/bin on PATH; if 'levelc -V' then finds nothing, add
+  export PATH="\$HOME/.local/bin:\$PATH"
+to ~/.bashrc), or run it where it is after
+  export PATH="$root/$build/driver:\$PATH"
+EOF

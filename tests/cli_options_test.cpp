@@ -73,7 +73,11 @@ INSTANTIATE_TEST_SUITE_P(
         mistake_case{"option_before_the_mode", {"--exact", "d"},
                      "error: the mode (d or c) comes first, before '--exact'"},
         mistake_case{"version_after_the_mode", {"d", "-V"},
-                     "error: '-V' stands alone, in the mode's place: levelc -V"}),
+                     "error: '-V' stands alone, in the mode's place: levelc -V"},
+        mistake_case{"version_before_the_mode", {"--version", "c"},
+                     "error: '--version' stands alone: levelc --version"},
+        mistake_case{"a_word_that_only_starts_like_a_mode", {"cd", "level"},
+                     "error: unknown mode 'cd': d, decompile or split splits; c, compile or build builds"}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST(CliVersion, PrintsTheProjectVersionAlone) {
@@ -125,18 +129,25 @@ TEST(CliFolder, BuildNeedsTheFolderToExist) {
   level_folder dir;
   dir.write_level({});
   write_file(dir.file("FSL_PORTALS"), "portals");
+  const auto r = run_levelc(dir.path(), {"c", "-C", "nowhere"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.output, console(banner + "compile\nerror: cannot open 'nowhere': No such file or directory\n"
+                                       "levelc: no new level was written\n" + closing));
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"FSL_PORTALS", "level"}));
+}
+
+// A folder option that names a file is refused before anything is read, in both modes.
+TEST(CliFolder, AFileIsNoFolder) {
+  level_folder dir;
+  dir.write_level(small_level(0.5f));
   write_file(dir.file("elsewhere"), "a file, not a folder");
-  const struct {
-    const char* folder;
-    const char* reason;
-  } cases[] = {{"nowhere", "No such file or directory"}, {"elsewhere", "Not a directory"}};
-  for (const auto& c : cases) {
-    const auto r = run_levelc(dir.path(), {"c", "-C", c.folder});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.output, console(banner + "compile\nerror: cannot open '" + c.folder + "': " +
-                                c.reason + "\nlevelc: no new level was written\n" + closing));
+  for (const char* mode : {"d", "c"}) {
+    const auto r = run_levelc(dir.path(), {mode, "-C", "elsewhere"});
+    EXPECT_EQ(r.status, 2) << mode;
+    EXPECT_EQ(r.output, console(banner + "error: 'elsewhere' is a file, not a folder\n")) << mode;
   }
-  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"FSL_PORTALS", "elsewhere", "level"}));
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"elsewhere", "level"}));
+  EXPECT_EQ(dir.contents("elsewhere"), "a file, not a folder");
 }
 
 TEST(CliFolder, LevelNamedLikeAnOptionAfterTheEndMark) {

@@ -55,41 +55,41 @@ INSTANTIATE_TEST_SUITE_P(
         // A text file given as the level: its first bytes read as a huge id.
         split_slip{"text_file_as_the_level", "[glow00000]\nradius = 1\n", 1,
                    "id:[1869375323] FSL_UNKNOWN\nlength:808464503\nunkown block... nu ego nafig...8\n"
-                   "error: chunk 1869375323 (FSL_UNKNOWN) at byte 0: no chunk has this id (they are 0 "
+                   "error: chunk id 1869375323 (FSL_UNKNOWN) at byte 0: no chunk has this id (they are 0 "
                    "to 11); this is no level file\n",
-                   "levelc: the split stopped at chunk 1869375323 (FSL_UNKNOWN) at byte 0; 0 files "
+                   "levelc: the split stopped at chunk id 1869375323 (FSL_UNKNOWN) at byte 0; 0 files "
                    "written before it",
                    {}},
         split_slip{"unknown_id_after_a_chunk", visuals + as_string(level_of({{12, "abc"}})), 1,
                    "id:[3] FSL_VISUALS\nlength:7\nid:[12] FSL_UNKNOWN\nlength:3\n"
                    "unkown block... nu ego nafig...8\n"
-                   "error: chunk 12 (FSL_UNKNOWN) at byte 15: no chunk has this id (they are 0 to 11); "
+                   "error: chunk id 12 (FSL_UNKNOWN) at byte 15: no chunk has this id (they are 0 to 11); "
                    "the level file is damaged here, or it is no level file\n",
-                   "levelc: the split stopped at chunk 12 (FSL_UNKNOWN) at byte 15; 1 file written before it",
+                   "levelc: the split stopped at chunk id 12 (FSL_UNKNOWN) at byte 15; 1 file written before it",
                    {"FSL_VISUALS"}},
         split_slip{"copied_chunk_cut", visuals + cut(level_of({{9, "vertex data"}}), 4), 1,
                    "id:[3] FSL_VISUALS\nlength:7\nid:[9] FSL_VB\nlength:11\nerror3...\n"
-                   "error: chunk 9 (FSL_VB) at byte 15: its header says 11 bytes of data, the level "
+                   "error: chunk id 9 (FSL_VB) at byte 15: its header says 11 bytes of data, the level "
                    "file holds only 7 more; the file is cut short\n",
-                   "levelc: the split stopped at chunk 9 (FSL_VB) at byte 15; 1 file written before it",
+                   "levelc: the split stopped at chunk id 9 (FSL_VB) at byte 15; 1 file written before it",
                    {"FSL_VISUALS"}},
         split_slip{"header_chunk_declared_short", as_string(level_of({{1, "\x12\0"s}})), 1,
                    "id:[1] FSL_HEADER\nlength:2\nerror2...\n"
-                   "error: chunk 1 (FSL_HEADER) at byte 0: its header says 2 bytes of data, fewer than "
+                   "error: chunk id 1 (FSL_HEADER) at byte 0: its header says 2 bytes of data, fewer than "
                    "the 4 of the version and quality; this is no level file, or it is damaged here\n",
-                   "levelc: the split stopped at chunk 1 (FSL_HEADER) at byte 0; 0 files written before it",
+                   "levelc: the split stopped at chunk id 1 (FSL_HEADER) at byte 0; 0 files written before it",
                    {}},
         split_slip{"header_chunk_cut", visuals + cut(level_of({{1, "\x12\0\x01\0"s}}), 3), 1,
                    "id:[3] FSL_VISUALS\nlength:7\nid:[1] FSL_HEADER\nlength:4\nerror2...\n"
-                   "error: chunk 1 (FSL_HEADER) at byte 15: its header says 4 bytes of data, the level "
+                   "error: chunk id 1 (FSL_HEADER) at byte 15: its header says 4 bytes of data, the level "
                    "file holds only 1 more; the file is cut short\n",
-                   "levelc: the split stopped at chunk 1 (FSL_HEADER) at byte 15; 1 file written before it",
+                   "levelc: the split stopped at chunk id 1 (FSL_HEADER) at byte 15; 1 file written before it",
                    {"FSL_VISUALS"}},
         split_slip{"glow_chunk_cut", cut(level_of({{7, std::string(36, '\0')}}), 20), 1,
                    "id:[7] FSL_GLOWS\nlength:36\nerror3...\n"
-                   "error: chunk 7 (FSL_GLOWS) at byte 0: its header says 36 bytes of data, the level "
+                   "error: chunk id 7 (FSL_GLOWS) at byte 0: its header says 36 bytes of data, the level "
                    "file holds only 16 more; the file is cut short\n",
-                   "levelc: the split stopped at chunk 7 (FSL_GLOWS) at byte 0; 0 files written before it",
+                   "levelc: the split stopped at chunk id 7 (FSL_GLOWS) at byte 0; 0 files written before it",
                    {}},
         // What a split used to leave out silently: a warning, and the split still succeeds.
         split_slip{"empty_level", "", 0,
@@ -279,9 +279,9 @@ TEST(Quiet, PrintsOnlyProblems) {
   const auto failed = run_levelc(dir.path(), {"d", "-q"});
   EXPECT_EQ(failed.status, 1);
   EXPECT_EQ(failed.output,
-            console("error3...\nerror: chunk 9 (FSL_VB) at byte 0: its header says 11 bytes of data, the "
+            console("error3...\nerror: chunk id 9 (FSL_VB) at byte 0: its header says 11 bytes of data, the "
                     "level file holds only 10 more; the file is cut short\n"
-                    "levelc: the split stopped at chunk 9 (FSL_VB) at byte 0; 0 files written before it\n"));
+                    "levelc: the split stopped at chunk id 9 (FSL_VB) at byte 0; 0 files written before it\n"));
 
   const auto missing = run_levelc(dir.path(), {"d", "-q", "absent"});
   EXPECT_EQ(missing.status, 1);

@@ -130,7 +130,7 @@ TEST(SplitOverEarlierFiles, AnotherLevelsFilesAreMovedAsideAndTheBuildIsThisLeve
       {"FSL_SWIS", "11 (FSL_SWIS)"}};
   std::string expected_tail;
   for (const auto& [file, chunk] : moved) {
-    expected_tail += "warning: '" + file + "' is not part of this level, which has no chunk " + chunk +
+    expected_tail += "warning: '" + file + "' is not part of this level, which has no chunk id " + chunk +
                      "; moved to '" + file + ".bak'\n";
   }
   EXPECT_TRUE(r.output.ends_with(platform_text(

@@ -41,6 +41,10 @@ TEST_P(Cli, PrintsAndExitsAsExpected) {
 
 const std::string usage = "usage: levelc d|c [-C dir] [--exact] [--strict] [-q] [level]\n";
 
+std::string unknown(const std::string& word) {
+  return "error: unknown mode '" + word + "': d, decompile or split splits; c, compile or build builds";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Arguments, Cli,
     ::testing::Values(
@@ -61,12 +65,31 @@ INSTANTIATE_TEST_SUITE_P(
         // Usage errors come before anything is looked for, the level included.
         cli_case{"an_argument_after_the_level", {"decompile", "level", "extra"}, true, 2,
                  banner + usage + "error: unexpected argument 'extra'\n"},
-        cli_case{"upper_case_mode", {"D"}, true, 2, banner + usage + "error: unknown mode 'D': d splits, c builds\n"},
-        cli_case{"empty_mode", {""}, true, 2, banner + usage + "error: unknown mode '': d splits, c builds\n"},
-        cli_case{"unknown_mode_with_a_level", {"x"}, true, 2,
-                 banner + usage + "error: unknown mode 'x': d splits, c builds\n"},
-        cli_case{"unknown_mode_without_a_level", {"x"}, false, 2,
-                 banner + usage + "error: unknown mode 'x': d splits, c builds\n"},
+        cli_case{"upper_case_mode", {"D"}, true, 2, banner + usage + unknown("D") + "\n"},
+        cli_case{"empty_mode", {""}, true, 2, banner + usage + unknown("") + "\n"},
+        cli_case{"unknown_mode_with_a_level", {"x"}, true, 2, banner + usage + unknown("x") + "\n"},
+        cli_case{"unknown_mode_without_a_level", {"x"}, false, 2, banner + usage + unknown("x") + "\n"},
+        // A mode is a whole word: words that only start like one build and split nothing.
+        cli_case{"a_word_starting_like_build", {"check", "-C", "work", "level"}, true, 2,
+                 banner + usage + unknown("check") + "\n"},
+        cli_case{"a_word_starting_like_split", {"diff", "level"}, true, 2,
+                 banner + usage + unknown("diff") + "\n"},
+        cli_case{"split_word", {"split"}, true, 0,
+                 banner + "decompile\nwarning: the level file 'level' is empty; there is nothing to split\n"
+                          "levelc: split 'level' into 0 files in the current folder, 1 warning\n" + closing},
+        // Paths in the mode's place: a level here, a path that names nothing, several paths.
+        cli_case{"a_level_in_the_modes_place", {"level"}, true, 2,
+                 banner + usage + unknown("level") + "; levelc d level splits it\n"},
+        cli_case{"a_path_that_names_nothing", {"./levle"}, true, 2,
+                 banner + "error: no file or folder './levle'\n"},
+        cli_case{"two_paths", {"./level", "./level"}, true, 2,
+                 banner + "error: 2 items at once ('./level', './level'); drop one item at a time\n"},
+        cli_case{"a_folder_that_is_a_file", {"c", "-C", "level"}, true, 2,
+                 banner + "error: 'level' is a file, not a folder\n"},
+        cli_case{"a_joined_folder_that_is_a_file", {"d", "level", "--dir=level"}, true, 2,
+                 banner + "error: 'level' is a file, not a folder\n"},
+        cli_case{"version_with_more_after_it", {"-V", "garbage"}, true, 2,
+                 banner + usage + "error: '-V' stands alone: levelc -V\n"},
         cli_case{"empty_folder_option", {"d", "-C", ""}, true, 2,
                  banner + usage + "error: '-C' needs a folder name\n"},
         cli_case{"empty_joined_folder_option", {"c", "--dir="}, true, 2,
@@ -75,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CliHelp, ShowsUsageWithoutLookingForTheLevel) {
   for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"-h"}, {"--help"}, {"d", "-h"}, {"c", "level", "--help"}}) {
+       {std::vector<std::string>{"-h"}, {"--help"}, {"-?"}, {"d", "-h"}, {"c", "level", "--help"},
+        {"split", "--help"}, {"build", "-?"}}) {
     const std::string flag = args.back();
     level_folder dir;
     const auto r = run_levelc(dir.path(), args);
@@ -139,9 +163,9 @@ TEST(CliRun, FailedSplitExitsWithOneAfterTheClosingLines) {
   const auto r = run_levelc(dir.path(), {"d"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.output, console(banner + "decompile\nid:[9] FSL_VB\nlength:11\nerror3...\n" +
-                              "error: chunk 9 (FSL_VB) at byte 0: its header says 11 bytes of data, the "
+                              "error: chunk id 9 (FSL_VB) at byte 0: its header says 11 bytes of data, the "
                               "level file holds only 10 more; the file is cut short\n"
-                              "levelc: the split stopped at chunk 9 (FSL_VB) at byte 0; 0 files written "
+                              "levelc: the split stopped at chunk id 9 (FSL_VB) at byte 0; 0 files written "
                               "before it\n" +
                               closing));
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"level"});

@@ -131,7 +131,7 @@ TEST(TruncatedLevel, EveryPrefixSplitsWhatIsWholeAndStopsCleanly) {
                                   (cut_chunk->id == 2   ? "\t parsing \"shaders\"\n"
                                    : cut_chunk->id == 6 ? "\t parsing \"lights\"\n"
                                                         : "") +
-                                  error + "error: chunk " + std::to_string(cut_chunk->id) + " (" +
+                                  error + "error: chunk id " + std::to_string(cut_chunk->id) + " (" +
                                   std::string(chunk_name(cut_chunk->id)) + ") at byte " +
                                   std::to_string(cut_chunk->start) + ": its header says " +
                                   std::to_string(cut_chunk->size) + " bytes of data, the level file holds only " +
@@ -179,7 +179,7 @@ std::string header_bytes(std::uint32_t id, std::uint32_t size) {
 // The plain line after the error line of a chunk at byte 15 that declares 4294967295 bytes
 // with three behind its header.
 std::string plain_line(std::uint32_t id) {
-  return "error: chunk " + std::to_string(id) + " (" + std::string(chunk_name(id)) +
+  return "error: chunk id " + std::to_string(id) + " (" + std::string(chunk_name(id)) +
          ") at byte 15: its header says 4294967295 bytes of data, the level file holds only 3 more; "
          "the file is cut short\n";
 }

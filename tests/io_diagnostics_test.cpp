@@ -53,9 +53,9 @@ TEST(DiagnosticList, KeepsEveryKindInOrderAndCountsWarnings) {
 
 TEST(Result, IsOkOnlyWithoutLines) {
   EXPECT_TRUE(result().ok());
-  const result failed = result("error2...").then("error: chunk 1 (FSL_HEADER) at byte 0: ...");
+  const result failed = result("error2...").then("error: chunk id 1 (FSL_HEADER) at byte 0: ...");
   EXPECT_FALSE(failed.ok());
-  EXPECT_EQ(failed.lines(), (std::vector<std::string>{"error2...", "error: chunk 1 (FSL_HEADER) at byte 0: ..."}));
+  EXPECT_EQ(failed.lines(), (std::vector<std::string>{"error2...", "error: chunk id 1 (FSL_HEADER) at byte 0: ..."}));
 }
 
 }  // namespace

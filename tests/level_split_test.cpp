@@ -120,34 +120,34 @@ INSTANTIATE_TEST_SUITE_P(
         stop_case{"unknown_id", level_of({{3, "v"}, {12, "abc"}, {4, "never"}}),
                   lines({"id:[3] FSL_VISUALS", "length:1", "id:[12] FSL_UNKNOWN", "length:3",
                          "unkown block... nu ego nafig...8",
-                         "error: chunk 12 (FSL_UNKNOWN) at byte 9: no chunk has this id (they are 0 to "
+                         "error: chunk id 12 (FSL_UNKNOWN) at byte 9: no chunk has this id (they are 0 to "
                          "11); the level file is damaged here, or it is no level file"}),
                   {"FSL_VISUALS"}},
         stop_case{"copied_chunk_past_the_end", truncated(level_of({{3, "v"}, {9, "vertex"}}), 1),
                   lines({"id:[3] FSL_VISUALS", "length:1", "id:[9] FSL_VB", "length:6", "error3...",
-                         "error: chunk 9 (FSL_VB) at byte 9: its header says 6 bytes of data, the level "
+                         "error: chunk id 9 (FSL_VB) at byte 9: its header says 6 bytes of data, the level "
                          "file holds only 5 more; the file is cut short"}),
                   {"FSL_VISUALS"}},
         stop_case{"huge_declared_size", with_raw({}, "\x0a\0\0\0\xff\xff\xff\xff" "abc"s),
                   lines({"id:[10] FSL_IB", "length:4294967295", "error3...",
-                         "error: chunk 10 (FSL_IB) at byte 0: its header says 4294967295 bytes of data, "
+                         "error: chunk id 10 (FSL_IB) at byte 0: its header says 4294967295 bytes of data, "
                          "the level file holds only 3 more; the file is cut short"}),
                   {}},
         stop_case{"header_chunk_declared_short", level_of({{1, "\x12\0"s}, {3, "v"}}),
                   lines({"id:[1] FSL_HEADER", "length:2", "error2...",
-                         "error: chunk 1 (FSL_HEADER) at byte 0: its header says 2 bytes of data, fewer "
+                         "error: chunk id 1 (FSL_HEADER) at byte 0: its header says 2 bytes of data, fewer "
                          "than the 4 of the version and quality; this is no level file, or it is "
                          "damaged here"}),
                   {}},
         stop_case{"header_chunk_cut_short", truncated(level_of({{1, "\x12\0\x01\0"s}}), 1),
                   lines({"id:[1] FSL_HEADER", "length:4", "error2...",
-                         "error: chunk 1 (FSL_HEADER) at byte 0: its header says 4 bytes of data, the "
+                         "error: chunk id 1 (FSL_HEADER) at byte 0: its header says 4 bytes of data, the "
                          "level file holds only 3 more; the file is cut short"}),
                   {}},
         stop_case{"longer_header_chunk_cut_short", truncated(level_of({{1, "\x12\0\x01\0xyz"s}}), 1),
                   lines({"id:[1] FSL_HEADER", "length:7", "\t Dorv version:18",
                          "\t Dorv quality:1", "error3...",
-                         "error: chunk 1 (FSL_HEADER) at byte 0: its header says 7 bytes of data, the "
+                         "error: chunk id 1 (FSL_HEADER) at byte 0: its header says 7 bytes of data, the "
                          "level file holds only 6 more; the file is cut short"}),
                   {}},
         stop_case{"glow_size_not_a_multiple", level_of({{7, std::string(20, 'g')}}),
@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {}},
         stop_case{"glow_chunk_past_the_end", truncated(level_of({{7, std::string(18, 'g')}}), 2),
                   lines({"id:[7] FSL_GLOWS", "length:18", "error3...",
-                         "error: chunk 7 (FSL_GLOWS) at byte 0: its header says 18 bytes of data, the "
+                         "error: chunk id 7 (FSL_GLOWS) at byte 0: its header says 18 bytes of data, the "
                          "level file holds only 16 more; the file is cut short"}),
                   {}},
         stop_case{"light_size_not_a_multiple", level_of({{6, std::string(109, 'l')}}),
@@ -166,13 +166,13 @@ INSTANTIATE_TEST_SUITE_P(
         stop_case{"light_chunk_past_the_end", with_raw({}, "\x06\0\0\0\x6c\0\0\0" "short"s),
                   lines({"id:[6] FSL_LIGHT_DYNAMIC", "length:108", "\t parsing \"lights\"",
                          "error3...",
-                         "error: chunk 6 (FSL_LIGHT_DYNAMIC) at byte 0: its header says 108 bytes of "
+                         "error: chunk id 6 (FSL_LIGHT_DYNAMIC) at byte 0: its header says 108 bytes of "
                          "data, the level file holds only 5 more; the file is cut short"}),
                   {}},
         stop_case{"shader_chunk_past_the_end", with_raw({}, "\x02\0\0\0\xff\xff\xff\x7f" "\x02\0\0\0\0"s),
                   lines({"id:[2] FSL_SHADERS", "length:2147483647", "\t parsing \"shaders\"",
                          "error3...",
-                         "error: chunk 2 (FSL_SHADERS) at byte 0: its header says 2147483647 bytes of "
+                         "error: chunk id 2 (FSL_SHADERS) at byte 0: its header says 2147483647 bytes of "
                          "data, the level file holds only 5 more; the file is cut short"}),
                   {}}),
     [](const auto& case_info) { return std::string(case_info.param.name); });

@@ -118,11 +118,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct unusable {
   const char* what;
-  std::string folder;   // created in the test folder, empty
-  std::string problem;  // after "error: ", with FOLDER for the folder's full path
+  std::string folder;   // created in the test folder
+  std::string file;     // created in the folder and dropped instead of it, when not empty
+  std::string problem;  // after "error: ", with FOLDER for the folder's full path, LEVELPATH
+                        // for it without ".split" and FILE for the file's
+  bool what_a_drop_does = true;  // the line ends saying what a drop can do
 };
 
 void PrintTo(const unusable& c, std::ostream* out) { *out << c.what; }
+
+void replace_all(std::string& text, const std::string& mark, const std::string& by) {
+  for (auto at = text.find(mark); at != std::string::npos; at = text.find(mark, at + by.size()))
+    text.replace(at, mark.size(), by);
+}
 
 class UnusableDrop : public ::testing::TestWithParam<unusable> {};
 
@@ -131,29 +139,39 @@ TEST_P(UnusableDrop, SaysWhatADropCanDoAndTouchesNothing) {
   temp_folder dir;
   const fs::path folder = dir.path() / from_utf8(c.folder);
   fs::create_directory(folder);
+  const fs::path file = folder / from_utf8(c.file);
+  if (!c.file.empty()) write_at(file, "[glow00000]\n");
   const fs::path elsewhere = dir.path() / "explorer";
   fs::create_directory(elsewhere);
   std::string problem = c.problem;
   const std::string full = utf8_of(folder);
-  problem.replace(problem.find("FOLDER"), 6, full);
-  if (const auto level_at = problem.find("LEVELPATH"); level_at != std::string::npos)
-    problem.replace(level_at, 9, full.substr(0, full.size() - 6));
+  replace_all(problem, "FILE", utf8_of(file));
+  replace_all(problem, "FOLDER", full);
+  replace_all(problem, "LEVELPATH", full.substr(0, full.size() - 6));
 
-  const auto r = run_levelc(elsewhere, {full});
+  const auto r = run_levelc(elsewhere, {c.file.empty() ? full : utf8_of(file)});
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.output, platform_text(banner + "error: " + problem + what_a_drop_does));
+  EXPECT_EQ(r.output, platform_text(banner + "error: " + problem +
+                                    (c.what_a_drop_does ? what_a_drop_does : std::string("\n"))));
   EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"explorer", c.folder}));
-  EXPECT_EQ(names_in(folder), std::vector<std::string>{});
+  EXPECT_EQ(names_in(folder), c.file.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.file});
   EXPECT_EQ(names_in(elsewhere), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Folders, UnusableDrop,
     ::testing::Values(
-        unusable{"split_folder_without_its_level", text(u8"уровень.split"),
+        unusable{"split_folder_without_its_level", text(u8"уровень.split"), "",
                  "the folder 'FOLDER' has no level file 'LEVELPATH' beside it"},
-        unusable{"folder_of_another_name", text(u8"Моды 地图"),
-                 "the folder 'FOLDER' is not named LEVEL.split"}),
+        unusable{"folder_of_another_name", text(u8"Моды 地图"), "",
+                 "the folder 'FOLDER' is not named LEVEL.split"},
+        // The text file just edited, dropped instead of its folder: nothing is split or created.
+        unusable{"text_file_inside_a_split_folder", text(u8"уровень.split"), "FSL_GLOWS.ltx",
+                 "'FILE' is a file of the split folder 'FOLDER'; drop the folder 'FOLDER' to build "
+                 "'LEVELPATH.new'",
+                 false},
+        unusable{"text_file_elsewhere", text(u8"Моды"), "FSL_GLOWS.ltx",
+                 "'FILE' is a text file, not a level file"}),
     [](const auto& case_info) { return std::string(case_info.param.what); });
 
 // "d" and "c" are modes even where files of those names lie; a name with a folder part is the
@@ -184,14 +202,55 @@ TEST(DropOrMode, ModeWordsThatNameFilesKeepTheirMeaning) {
                                                      "level", "level.new"}));
 }
 
-// A path that names nothing is no drop: it is read as a mode, as before.
-TEST(DropOrMode, APathThatNamesNothingIsReadAsAMode) {
+// A path that names nothing, and several items dropped together: one line each, status 2,
+// nothing read or written.
+TEST(DropOrMode, APathThatNamesNothingOrSeveralPathsAreRefused) {
   level_folder dir;
-  const auto r = run_levelc(dir.path(), {utf8_of(dir.path() / "missing")});
-  EXPECT_EQ(r.output.find("LEVEL.split"), std::string::npos) << r.output;
-  EXPECT_NE(r.status, 0);
-  EXPECT_EQ(dir.entries(), std::vector<std::string>{});
+  dir.write_level(level_of({{4, "portals"}}));
+  const std::string missing = utf8_of(dir.path() / "levle");
+  const std::string level = utf8_of(dir.path() / "level");
+  const struct {
+    std::vector<std::string> args;
+    std::string line;
+  } cases[] = {
+      {{missing}, "error: no file or folder '" + missing + "'"},
+      {{level, level + ".split"},
+       "error: 2 items at once ('" + level + "', '" + level + ".split'); drop one item at a time"},
+  };
+  for (const auto& c : cases) {
+    const auto r = run_levelc(dir.path(), c.args);
+    EXPECT_EQ(r.status, 2) << c.line;
+    EXPECT_EQ(r.output, platform_text(banner + c.line + "\n"));
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"level"});
+  }
 }
+
+#ifdef _WIN32
+// cmd turns "C:\My Mods\" level into the one argument C:\My Mods" level: the tool says how the
+// quote got there, with status 2, and reads and writes nothing.
+TEST(Quoting, AQuoteSwallowedByABackslashIsExplained) {
+  level_folder dir;
+  dir.write_level(level_of({{4, "portals"}}));
+  const std::string how =
+      "' holds a quote: \"C:\\dir\\\" swallowed its closing quote and what followed it; write "
+      "\"C:\\dir\" or \"C:\\dir\\\\\"\n";
+  const std::string usage = "usage: levelc d|c [-C dir] [--exact] [--strict] [-q] [level]\n";
+  const struct {
+    std::vector<std::string> args;
+    std::string lines;
+  } cases[] = {
+      {{"c", "-C", "C:\\My Mods\" level"}, usage + "error: 'C:\\My Mods\" level" + how},
+      {{"d", "--exact", "C:\\Mods\" -q"}, usage + "error: 'C:\\Mods\" -q" + how},
+      {{"C:\\Mods\\level.split\""}, "error: 'C:\\Mods\\level.split\"" + how},
+  };
+  for (const auto& c : cases) {
+    const auto r = run_levelc(dir.path(), c.args);
+    EXPECT_EQ(r.status, 2) << c.lines;
+    EXPECT_EQ(r.output, platform_text(banner + c.lines));
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"level"});
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace levelc

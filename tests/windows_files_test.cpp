@@ -123,6 +123,7 @@ TEST(HeldFile, SplitStopsAtAChunkFileHeldForGoodAndKeepsIt) {
   EXPECT_NE(r.output.find(platform_text("id:[9] FSL_VB\nlength:15\nerror: cannot replace 'FSL_VB': ")),
             std::string::npos)
       << r.output;
+  EXPECT_NE(r.output.find(platform_text(" (in use by another program?)\n")), std::string::npos) << r.output;
   EXPECT_EQ(r.output.find("FSL_IB"), std::string::npos) << r.output;
   EXPECT_EQ(dir.contents("FSL_VB"), "from an earlier split");
   EXPECT_EQ(dir.entries(), (std::vector<std::string>{"FSL_VB", "FSL_VISUALS", "level"}));
@@ -139,9 +140,26 @@ TEST(HeldFile, BuildKeepsANewLevelHeldForGood) {
   const auto r = run_levelc(dir.path(), {"c"});
   hold.release();
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.output.find("error: cannot replace 'level.new': "), std::string::npos) << r.output;
+  const auto line_at = r.output.find("error: cannot replace 'level.new': ");
+  ASSERT_NE(line_at, std::string::npos) << r.output;
+  EXPECT_NE(r.output.find(" (in use by another program?)\r\n", line_at), std::string::npos) << r.output;
   EXPECT_EQ(dir.contents("level.new"), "an earlier build");
   EXPECT_EQ(dir.entries(), (std::vector<std::string>{"FSL_VB", "level", "level.new"}));
+}
+
+// A level that another program holds without sharing it: the system's text, and the likely
+// cause beside it, before anything is written.
+TEST(HeldFile, SplitOfALevelHeldByAnotherProgramSaysSo) {
+  level_folder dir;
+  dir.write_level(level_of({{3, "visuals"}}));
+  held_file hold(dir.level_path());
+  ASSERT_TRUE(hold.holding());
+  const auto r = run_levelc(dir.path(), {"d"});
+  hold.release();
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.output.rfind(platform_text(banner + "error: cannot open 'level': "), 0), 0u) << r.output;
+  EXPECT_TRUE(r.output.ends_with(" (in use by another program?)\r\n")) << r.output;
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"level"});
 }
 
 #endif
