@@ -1,8 +1,7 @@
 #pragma once
 // What an operation has to say, as values. The LTX library, the codecs and the level
 // operations never print: they hand each line to a sink their caller passes in, and the driver
-// alone turns what its sink receives into output. A second thread gives its lines to a list of
-// its own, which the thread that waits for it passes on in order.
+// alone turns what its sink receives into output.
 #include <cstddef>
 #include <cstdint>
 #include <string>

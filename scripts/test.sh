@@ -17,6 +17,7 @@ echo "== asan build (AddressSanitizer, UndefinedBehaviorSanitizer) and the whole
 cmake --preset asan -DLEVELC_TESTS=ON >/dev/null
 cmake --build --preset asan
 ctest --preset asan -j2
+bash scripts/tsan.sh
 echo "== fuzz targets, a bounded time each"
 bash scripts/fuzz.sh
 bash scripts/windows-tests.sh
