@@ -13,6 +13,7 @@
 
 #include "codecs/light_type.h"
 #include "codecs/record_text.h"
+#include "codecs/record_warnings.h"
 #include "codecs/second_thread.h"
 #include "io/echo.h"
 #include "io/endian.h"
@@ -148,137 +149,9 @@ bool build_plain_section(const record_layout& layout, std::span<const ltx_item> 
     ltx_reading reading;
     take_field(field.kind, lines[line].value, bytes, reading);
     if (reading.how != ltx_reading::taken::whole) return false;
+    if (float_out_of_range(field, bytes) && !float_range_note(field, lines[line].value, bytes).empty()) return false;
   }
   return true;
-}
-
-// The texts one after the other (string concatenation with a literal first trips a false
-// warning of some compilers).
-template <typename... Texts>
-std::string joined(const Texts&... texts) {
-  std::string all;
-  (all.append(std::string_view(texts)), ...);
-  return all;
-}
-
-// The key of `keys` nearest to `key` by edit distance (a transposition counting as one edit),
-// when it is near enough to be a slip: one edit in a short key, two in one of eight or more
-// bytes. Empty when none is.
-std::string_view nearest_key(std::string_view key, std::span<const record_field> fields) {
-  std::string_view best;
-  std::size_t best_distance = 3;
-  for (const record_field& field : fields) {
-    const std::string_view known = field.key;
-    const std::size_t allowed = known.size() >= 8 ? 2 : 1;
-    // Rows of the distance table: two back, one back and the current one.
-    std::vector<std::size_t> older(known.size() + 1), previous(known.size() + 1), current(known.size() + 1);
-    for (std::size_t j = 0; j <= known.size(); ++j) previous[j] = j;
-    for (std::size_t i = 1; i <= key.size(); ++i) {
-      current[0] = i;
-      for (std::size_t j = 1; j <= known.size(); ++j) {
-        const std::size_t change = key[i - 1] == known[j - 1] ? 0 : 1;
-        current[j] = std::min({previous[j] + 1, current[j - 1] + 1, previous[j - 1] + change});
-        if (i > 1 && j > 1 && key[i - 1] == known[j - 2] && key[i - 2] == known[j - 1])
-          current[j] = std::min(current[j], older[j - 2] + 1);
-      }
-      older.swap(previous);
-      previous.swap(current);
-    }
-    const std::size_t distance = previous[known.size()];
-    if (distance <= allowed && distance < best_distance) {
-      best = known;
-      best_distance = distance;
-    }
-  }
-  return best;
-}
-
-std::string shown_float(float value) {
-  std::array<char, 64> text{};
-  const auto result = std::to_chars(text.data(), text.data() + text.size(), value);
-  return {text.data(), result.ptr};
-}
-
-template <std::size_t N>
-std::string shown_floats(const std::byte* bytes) {
-  std::string text;
-  for (std::size_t i = 0; i < N; ++i) {
-    if (i != 0) text += ',';
-    text += shown_float(io::read_f32_le(bytes + 4 * i));
-  }
-  return text;
-}
-
-std::string type_name(std::uint32_t type) {
-  if (type < light_type_names.size()) return std::string(light_type_names[type]);
-  std::array<char, max_u32_hex_chars> digits{};
-  return joined("UNKNOWN_0x", std::string_view(digits.data(), static_cast<std::size_t>(put_hex(digits.data(), type) - digits.data())));
-}
-
-// A field's value as the record holds it, for a warning: floats in their shortest exact form.
-std::string shown_field(field_kind kind, const std::byte* bytes) {
-  switch (kind) {
-    case field_kind::f32: return shown_float(io::read_f32_le(bytes));
-    case field_kind::vec3: return shown_floats<3>(bytes);
-    case field_kind::color4: return shown_floats<4>(bytes);
-    case field_kind::u16: return std::to_string(io::read_u16_le(bytes));
-    case field_kind::u32: return std::to_string(io::read_u32_le(bytes));
-    case field_kind::light_type: break;
-  }
-  return type_name(io::read_u32_le(bytes));
-}
-
-std::size_t components_of(field_kind kind) {
-  switch (kind) {
-    case field_kind::vec3: return 3;
-    case field_kind::color4: return 4;
-    default: return 1;
-  }
-}
-
-std::string ordinal(std::size_t n) {
-  const std::size_t tens = n % 100;
-  const char* suffix = "th";
-  if (tens < 11 || tens > 13) {
-    if (n % 10 == 1) suffix = "st";
-    if (n % 10 == 2) suffix = "nd";
-    if (n % 10 == 3) suffix = "rd";
-  }
-  return joined(std::to_string(n), suffix);
-}
-
-// What a warning adds after "is read as <value>" for a value not taken as written; empty when
-// the value needs no more words (a number followed by other text).
-std::string why_not_taken(const record_field& field, const ltx_reading& reading) {
-  using taken = ltx_reading::taken;
-  const std::string_view text = reading.found.item.value;
-  if (text.find_first_not_of(" \t\n\v\f\r") == std::string_view::npos) return ": the value is empty";
-  const std::size_t components = components_of(field.kind);
-  if (components == 1) {
-    switch (reading.how) {
-      case taken::not_at_all: return ": it holds no number";
-      case taken::out_of_range: {
-        if (ltx::read_int64(text).value < 0) return ": a negative number for a field without a sign";
-        return field.kind == field_kind::u16 ? ": beyond the field's range, 0 to 65535"
-                                             : ": beyond the field's range, 0 to 4294967295";
-      }
-      default: return {};
-    }
-  }
-  std::string why;
-  if (reading.pieces < components) {
-    why = joined(": ", std::to_string(reading.pieces), " of ", std::to_string(components),
-                 " numbers; the missing ones are 0");
-  } else if (reading.pieces > components) {
-    why = joined(": ", std::to_string(reading.pieces), " numbers for ", std::to_string(components),
-                 "; the ones after the ", ordinal(components), " are dropped");
-  }
-  if (reading.piece_taken != taken::whole) {
-    why += why.empty() ? ": " : "; ";
-    why += joined("the ", ordinal(reading.piece + 1), " number ",
-                  reading.piece_taken == taken::not_at_all ? "is no number" : "is a number only in part");
-  }
-  return why;
 }
 
 // Builds records section after section into one working record, so that a field whose key
@@ -351,9 +224,19 @@ class record_builder {
 
   static std::string bracketed(std::string_view section) { return joined("[", io::echo(section), "]"); }
 
+  // Whether a ";" follows `value` on its line: the rest of the line was a comment, which may
+  // have cut the value short. Only a value that stands in a loaded text is looked behind (a
+  // loaded text ends with a 0 byte, which stops the look).
+  bool comment_after(std::string_view value) const {
+    if (doc_.line_of(value) == 0) return false;
+    const char* at = value.data() + value.size();
+    while (*at == ' ' || *at == '\t') ++at;
+    return *at == ';';
+  }
+
   // "[S] KEY 'TEXT'", with " from [P]" for a value found in a parent.
   std::string value_said(std::string_view section, const record_field& field, const ltx_found& found) const {
-    std::string text = joined(bracketed(section), " ", field.key, " '", io::echo(found.item.value), "'");
+    std::string text = joined(bracketed(section), " ", field.key, " '", io::echo_ascii(found.item.value), "'");
     if (found.section != section) text += joined(" from ", bracketed(found.section));
     return text;
   }
@@ -385,9 +268,18 @@ class record_builder {
     ltx_reading reading;
     reading.found = *found;
     take_field(field.kind, found->item.value, bytes, reading);
-    if (reading.how != ltx_reading::taken::whole) {
-      warn_at(found->item.key, joined(value_said(section, field, *found), " is read as ",
-                                      shown_field(field.kind, bytes), why_not_taken(field, reading)));
+    const bool whole = reading.how == ltx_reading::taken::whole;
+    std::string notes = whole ? std::string() : why_not_taken(field, reading);
+    if (float_out_of_range(field, bytes)) {
+      const std::string range = float_range_note(field, found->item.value, bytes);
+      if (!range.empty()) notes += notes.empty() ? range : joined(";", std::string_view(range).substr(1));
+    }
+    if (!whole && comment_after(found->item.value)) {
+      notes += joined(notes.empty() ? ": " : "; ", "the rest of the line after ';' is a comment");
+    }
+    if (!whole || !notes.empty()) {
+      warn_at(found->item.key,
+              joined(value_said(section, field, *found), " is read as ", shown_field(field.kind, bytes), notes));
     }
   }
 
@@ -399,8 +291,10 @@ class record_builder {
     io::write_u32_le(bytes, type.value_or(point_light));
     // A missing key repeats the previous section's text, which has had its say already.
     if (!type && found) {
-      warn_at(found->item.key,
-              joined(value_said(section, field, *found), " is not point, spot or directional; built as point"));
+      std::string text = joined(value_said(section, field, *found), " is not point, spot or directional; built as point");
+      if (const std::string_view meant = meant_type(found->item.value); !meant.empty())
+        text += joined("; did you mean '", meant, "'?");
+      warn_at(found->item.key, text);
     }
   }
 

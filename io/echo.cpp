@@ -23,25 +23,24 @@ std::size_t character_length(std::string_view text) {
   return length;
 }
 
-// How a control byte is shown; empty for any other byte.
-std::string escape(unsigned char c) {
+// How a control byte (or, when `ascii`, any byte outside printable ASCII) is shown; empty for
+// any other byte.
+std::string escape(unsigned char c, bool ascii) {
   switch (c) {
     case '\n': return "\\n";
     case '\t': return "\\t";
     case '\r': return "\\r";
     default: break;
   }
-  if (c >= 0x20 && c != 0x7F) return {};
+  if (c >= 0x20 && c != 0x7F && (!ascii || c < 0x80)) return {};
   constexpr char hex[] = "0123456789ABCDEF";
   return {'\\', 'x', hex[c >> 4], hex[c & 0xF]};
 }
 
-}  // namespace
-
-std::string echo(std::string_view text, std::size_t limit) {
+std::string shown_text(std::string_view text, std::size_t limit, bool ascii) {
   std::string shown;
   for (std::size_t at = 0; at < text.size();) {
-    const std::string escaped = escape(static_cast<unsigned char>(text[at]));
+    const std::string escaped = escape(static_cast<unsigned char>(text[at]), ascii);
     const std::size_t length = escaped.empty() ? character_length(text.substr(at)) : 1;
     const std::size_t width = escaped.empty() ? length : escaped.size();
     if (shown.size() + width > limit) {
@@ -57,5 +56,11 @@ std::string echo(std::string_view text, std::size_t limit) {
   }
   return shown;
 }
+
+}  // namespace
+
+std::string echo(std::string_view text, std::size_t limit) { return shown_text(text, limit, false); }
+
+std::string echo_ascii(std::string_view text, std::size_t limit) { return shown_text(text, limit, true); }
 
 }  // namespace levelc::io

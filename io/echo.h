@@ -18,4 +18,9 @@ inline constexpr std::size_t echo_limit = 80;
 // sequence counts as a character of its own.
 std::string echo(std::string_view text, std::size_t limit = echo_limit);
 
+// echo for a value of a text file, where a byte outside printable ASCII is a slip to be seen (a
+// no-break space pasted into a number looks like a blank): every byte from 0x80 up is shown as
+// "\xHH" too.
+std::string echo_ascii(std::string_view text, std::size_t limit = echo_limit);
+
 }  // namespace levelc::io

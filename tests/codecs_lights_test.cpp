@@ -174,13 +174,15 @@ std::string full_section(const std::string& name, const std::string& extra = {})
          "attenuation0=0\nattenuation1=0\nattenuation2=0\ntheta=0\nphi=0\n" + extra;
 }
 
-// The type text, with the warning a text that names no type gives (empty when none).
+// The type text, with the warning a text that names no type gives (empty when none), and the
+// type it most likely means (a name in other letter cases, or a type's number).
 TEST(BuildLights, ReadsTheTypeText) {
-  const std::string warning_end = "' is not point, spot or directional; built as point\n";
+  const std::string warning_end = "' is not point, spot or directional; built as point";
   const struct {
     const char* line;
     std::uint32_t type;
     bool warns;
+    std::string meant = {};
   } cases[] = {
       {"type=point", 1, false},
       {"type=spot", 2, false},
@@ -195,7 +197,8 @@ TEST(BuildLights, ReadsTheTypeText) {
       {"type=UNKNOWN_0x0000001f", 0x1f, false},
       {"type=UNKNOWN_0xFFFFFFFF", 0xFFFFFFFFu, false},
       // Everything else is built as point, with a warning.
-      {"type=Spot", 1, true},
+      {"type=Spot", 1, true, "spot"},
+      {"type=DIRECTIONAL", 1, true, "directional"},
       {"type=", 1, true},
       {"type=spto", 1, true},
       {"type=UNKNOWN_0x", 1, true},
@@ -206,7 +209,9 @@ TEST(BuildLights, ReadsTheTypeText) {
       {"type=unknown_0x5", 1, true},
       {"type=UNKNOWN_0x-1", 1, true},
       {"type=UNKNOWN_0x 5", 1, true},
-      {"type=2", 1, true},
+      {"type=2", 1, true, "spot"},
+      {"type=3", 1, true, "directional"},
+      {"type=4", 1, true},
   };
   for (const auto& c : cases) {
     // The line comes last, so that it overrides the full section's own "type=point".
@@ -216,8 +221,9 @@ TEST(BuildLights, ReadsTheTypeText) {
     const std::string text = std::string(c.line).substr(std::string(c.line).find('=') + 1);
     const std::string trimmed = text.starts_with(' ') ? text.substr(1) : text;
     // The section's sixteenth line.
+    const std::string meant = c.meant.empty() ? "" : "; did you mean '" + c.meant + "'?";
     EXPECT_EQ(b.console, c.warns ? "FSL_LIGHT_DYNAMIC.ltx:16: warning: [light00003] type '" + trimmed +
-                                       warning_end
+                                       warning_end + meant + "\n"
                                  : "")
         << c.line;
   }

@@ -51,7 +51,11 @@ std::vector<std::byte> through_text(std::span<const std::byte> data, Write&& wri
   write(data, sink);
   ini doc;
   EXPECT_TRUE(doc.load_from_text(sink.text()));
-  return build(doc, io::no_diagnostics());
+  // A text as the split writes it builds without a word.
+  io::diagnostic_list said;
+  auto built = build(doc, said);
+  EXPECT_EQ(said.text(), "");
+  return built;
 }
 
 // `records` records of random bytes: every float bit pattern (infinities, NaNs, subnormals

@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Numbers taken in part or not at all.
         warning_case{"number_in_part", glows, glow("[glow00002]", "1,2,3", "4,5"), glow("[glow00002]", "1,2,3", "4"),
-                     ":3: warning: [glow00002] radius '4,5' is read as 4", after_appending_glows},
+                     ":3: warning: [glow00002] radius '4,5' is read as 4; did you mean 4.5?", after_appending_glows},
         warning_case{"no_number", glows, glow("[glow00000]", "1,2,3", "abc"), glow("[glow00000]", "1,2,3", "0"),
                      ":3: warning: [glow00000] radius 'abc' is read as 0: it holds no number", ""},
         warning_case{"empty_value", glows, glow("[glow00000]", "1,2,3", ""), glow("[glow00000]", "1,2,3", "0"),
@@ -138,6 +138,27 @@ INSTANTIATE_TEST_SUITE_P(
         warning_case{"integer_in_part", glows, glow("[glow00000]", "1,2,3", "4", "12abc"),
                      glow("[glow00000]", "1,2,3", "4", "12"),
                      ":4: warning: [glow00000] shader_texture_id '12abc' is read as 12", ""},
+        warning_case{"no_break_space", glows, glow("[glow00000]", "1,2,3", "4\xc2\xa0" "5"), glow("[glow00000]"),
+                     ":3: warning: [glow00000] radius '4\\xC2\\xA05' is read as 4", ""},
+        // Numbers beyond what a float holds.
+        warning_case{"beyond_the_largest_float", glows, glow("[glow00000]", "1,2,3", "1e39"),
+                     glow("[glow00000]", "1,2,3", "inf"),
+                     ":3: warning: [glow00000] radius '1e39' is read as inf: a number beyond the largest float", ""},
+        warning_case{"too_small_for_a_float", glows, glow("[glow00000]", "1,2,3", "1e-50"),
+                     glow("[glow00000]", "1,2,3", "0"),
+                     ":3: warning: [glow00000] radius '1e-50' is read as 0: a number too small for a float, which "
+                     "rounds it to 0",
+                     ""},
+        warning_case{"digits_a_subnormal_float_loses", glows, glow("[glow00000]", "1,2,3", "1.234567e-40"),
+                     glow("[glow00000]", "1,2,3", "1.23457e-40"),
+                     ":3: warning: [glow00000] radius '1.234567e-40' is read as 1.23457e-40: a number too small for "
+                     "a float to keep all its digits",
+                     ""},
+        warning_case{"vector_number_beyond_the_largest_float", glows, glow("[glow00000]", "1,1e999,3"),
+                     glow("[glow00000]", "1,inf,3"),
+                     ":2: warning: [glow00000] position '1,1e999,3' is read as 1,inf,3: the 2nd number is beyond "
+                     "the largest float",
+                     ""},
         // Integers beyond their field.
         warning_case{"beyond_sixteen_bits", glows, glow("[glow00000]", "1,2,3", "4", "70000"),
                      glow("[glow00000]", "1,2,3", "4", "4464"),
@@ -169,6 +190,11 @@ INSTANTIATE_TEST_SUITE_P(
         warning_case{"vector_without_commas", glows, glow("[glow00000]", "1 2 3"), glow("[glow00000]", "1,0,0"),
                      ":2: warning: [glow00000] position '1 2 3' is read as 1,0,0: 1 of 3 numbers; the missing "
                      "ones are 0; the 1st number is a number only in part",
+                     ""},
+        warning_case{"vector_cut_by_a_comment", glows, glow("[glow00000]", "-182,5;21,75;-58"),
+                     glow("[glow00000]", "-182,5,0"),
+                     ":2: warning: [glow00000] position '-182,5' is read as -182,5,0: 2 of 3 numbers; the missing "
+                     "ones are 0; the rest of the line after ';' is a comment",
                      ""},
         warning_case{"vector_with_a_word", glows, glow("[glow00000]", "1,x,3"), glow("[glow00000]", "1,0,3"),
                      ":2: warning: [glow00000] position '1,x,3' is read as 1,0,3: the 2nd number is no number", ""},
@@ -219,7 +245,8 @@ INSTANTIATE_TEST_SUITE_P(
         warning_case{"inherited_slip", glows,
                      glow("[base]", "1,2,3", "4,5") + "[glow00000] : base\nposition = 1,2,3\nshader_texture_id = 5\n",
                      glow("[base]") + glow("[glow00000]"),
-                     ":3: warning: [glow00000] radius '4,5' from [base] is read as 4", "parent defined as 'base'"},
+                     ":3: warning: [glow00000] radius '4,5' from [base] is read as 4; did you mean 4.5?",
+                     "parent defined as 'base'"},
         warning_case{"parent_no_section_has", glows,
                      "[glow00000] : nobody\nposition = 1,2,3\nshader_texture_id = 5\n",
                      glow("[glow00000]", "1,2,3", "0"),
@@ -256,7 +283,19 @@ INSTANTIATE_TEST_SUITE_P(
         // The light type, with its line.
         warning_case{"light_type", lights, with_type(light(), "spto"), with_type(light(), "point"),
                      ":3: warning: [light00000] type 'spto' is not point, spot or directional; built as point",
-                     ""}),
+                     ""},
+        warning_case{"light_type_in_capitals", lights, with_type(light(), "Spot"), with_type(light(), "point"),
+                     ":3: warning: [light00000] type 'Spot' is not point, spot or directional; built as point; "
+                     "did you mean 'spot'?",
+                     ""},
+        warning_case{"light_type_as_a_number", lights, with_type(light(), "3"), with_type(light(), "point"),
+                     ":3: warning: [light00000] type '3' is not point, spot or directional; built as point; "
+                     "did you mean 'directional'?",
+                     ""},
+        warning_case{"key_in_capitals", glows,
+                     "[glow00000]\nposition = 1,2,3\nRadius = 4\nshader_texture_id = 5\n",
+                     glow("[glow00000]", "1,2,3", "0"),
+                     ":3: warning: [glow00000] unknown key 'Radius'; did you mean 'radius'?", ""}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
 
 // A section's warnings come in the order of their lines, although the build reads its keys in the
