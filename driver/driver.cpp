@@ -112,6 +112,7 @@ int run(int argc, const char* const* argv) {
   }
   if (line.level_given) io::say("using file name " + line.level);
   level_file level(line.level, line.folder, line.strict);
+  if (line.as_drop) level.fail_on_warnings_as_drop();
   if (!level.open()) return exit_status::failed;
 
   const bool ok = run_mode(level, line);

@@ -5,7 +5,8 @@
 // names something that exists is such a drop, since no mode word holds a separator:
 //
 //   a file LEVEL                          split it:  levelc d --exact -C LEVEL.split LEVEL
-//   a folder LEVEL.split beside LEVEL     build:     levelc c -C LEVEL.split LEVEL
+//   a folder LEVEL.split beside LEVEL     build:     levelc c --as-drop -C LEVEL.split LEVEL
+//                                         (any warning fails it, see level_file.h)
 //   anything else that exists             one line saying what a drop can do, status 2
 //
 // Every other command line keeps its meaning: `d` and `c` stay modes even where files of those

@@ -67,6 +67,8 @@ command_line read_command_line(std::span<const std::string_view> args) {
       line.exact = true;
     } else if (arg == "--strict") {
       line.strict = true;
+    } else if (arg == "--as-drop") {
+      line.as_drop = true;
     } else if (arg == "-q" || arg == "--quiet") {
       line.quiet = true;
     } else if (arg == dir_short || arg == dir_long) {

@@ -8,7 +8,8 @@
 //
 // Options: "-C DIR", "-CDIR", "--dir DIR", "--dir=DIR" (the chunk and text files' folder, not
 // empty; the last one given counts), "--exact" (the split writes floats that come back bit
-// for bit), "--strict" (warnings fail the run) and "-q", "--quiet" (only problems are shown).
+// for bit), "--strict" (warnings fail the run), "-q", "--quiet" (only problems are shown) and
+// "--as-drop" (what a dropped folder stands for: a build that any warning fails).
 // The mode is the first argument, of which only the first character counts: "d" or "c", any
 // other is a usage error. The first argument after it that is no option is LEVEL; another one
 // is a usage error.
@@ -35,6 +36,7 @@ struct command_line {
   bool exact = false;
   bool strict = false;
   bool quiet = false;
+  bool as_drop = false;    // "--as-drop": the build of a dropped folder, which any warning fails
   std::string problem;     // with bad_usage: one line naming the argument
 };
 
