@@ -140,6 +140,8 @@ bool level_file::decompile(codecs::float_text floats) {
     return false;
   }
 
+  // Until the first chunk is in hand, a failure stops the split before it.
+  done.at.reset();
   std::string reason;
   const bool folder_was_there = folder.path.empty() || io::platform::is_folder(folder.path, reason);
   if (const auto error = make_folder(folder); !error.ok()) {
@@ -161,6 +163,7 @@ bool level_file::decompile(codecs::float_text floats) {
   split::written_ids written{};
   split::written_ids copies_kept{};
   const split::target into{folder, floats, &copies_kept};
+  done.at = 0;
   while (next.header) {
     const chunk_header& header = *next.header;
     done.chunk = header;
