@@ -249,6 +249,18 @@ INSTANTIATE_TEST_SUITE_P(TextChunks, WriteFailsMidway,
                                            midway_case{"lights", 6, many_lights, "FSL_LIGHT_DYNAMIC.ltx", 800}),
                          [](const ::testing::TestParamInfo<midway_case>& p) { return std::string(p.param.name); });
 
+// A split whose record cannot be written stops before any chunk file, and removes the folder
+// it created for nothing.
+TEST(WriteLimit, SplitThatCannotWriteItsRecordRemovesTheFolderItCreated) {
+  fault_folder dir;
+  dir.write_level(level_of({{3, "visuals"}}));
+  const auto r = run_levelc(dir.path(), {"d", "-C", "work"}, 16);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(between_banner_and_closing(r.output), "decompile\nerror: cannot write 'work/levelc-split.txt': File too large\n");
+  EXPECT_EQ(closing_line_of(r.output), "levelc: the split stopped before the first chunk; 0 files written before it");
+  dir.expect_entries({"level"});
+}
+
 // A limit of exactly the new level's size lets the build finish; one byte less does not.
 TEST(WriteLimit, AtTheExactSizeOfTheNewLevel) {
   fault_folder dir;
