@@ -290,24 +290,29 @@ TEST_F(RecordedBuild, ChangedOrForeignChunkFilesAreWarnedOfAndBuilt) {
 }
 
 // A temporary beside a chunk file is what a killed run left: named, and removed when its
-// process is gone; one of a process that still runs (process 1 always does) stays.
+// process is gone. One of a process that still runs stays (process 1 always runs on POSIX
+// systems; on Windows no number is sure to belong to a running process other than this one).
 TEST_F(RecordedBuild, TemporariesOfKilledRunsAreNamedAndRemoved) {
   const std::string gone = "FSL_VB.levelc-2147483600-0.tmp";
-  const std::string living = "FSL_VB.levelc-1-0.tmp";
   write_file(dir.file(gone), "half a chunk");
+#ifndef _WIN32
+  const std::string living = "FSL_VB.levelc-1-0.tmp";
   write_file(dir.file(living), "half a chunk");
+#endif
   const auto r = dir.build();
   EXPECT_NE(r.output.find("warning: '" + dir.file(gone) + "' was left beside '" + dir.file("FSL_VB") +
                           "' by a run that was killed (process 2147483600); removed. If that run was a split, "
                           "split the level again\n"),
             std::string::npos)
       << r.output;
+  EXPECT_FALSE(std::filesystem::exists(dir.file(gone)));
+#ifndef _WIN32
   EXPECT_NE(r.output.find("warning: '" + dir.file(living) + "' is being written by another run (process 1); '" +
                           dir.file("FSL_VB") + "' may change while this build reads it\n"),
             std::string::npos)
       << r.output;
-  EXPECT_FALSE(std::filesystem::exists(dir.file(gone)));
   EXPECT_TRUE(std::filesystem::exists(dir.file(living)));
+#endif
 }
 
 }  // namespace
