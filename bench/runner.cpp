@@ -124,10 +124,18 @@ bool same_contents(const fs::path& a, const fs::path& b) {
   }
 }
 
-// Empty when both folders hold the same files with the same bytes.
+// The record levelc's split writes beside its files; the references write none.
+constexpr const char* split_record = "levelc-split.txt";
+
+file_sizes without_record(file_sizes files) {
+  files.erase(split_record);
+  return files;
+}
+
+// Empty when both folders hold the same files with the same bytes, levelc's record aside.
 std::string compare_folders(const fs::path& a, const fs::path& b) {
-  const file_sizes la = list_folder(a);
-  const file_sizes lb = list_folder(b);
+  const file_sizes la = without_record(list_folder(a));
+  const file_sizes lb = without_record(list_folder(b));
   if (la.size() != lb.size()) return "the folders hold different files";
   for (const auto& [name, size] : la) {
     if (!lb.contains(name)) return name + " is only in " + a.string();
@@ -357,7 +365,7 @@ std::vector<bench_case> copied_cases(const settings& s, const std::string& tag,
   // Without a reference there is nothing to interleave: this first run is the measurement.
   run_side(s, split, split.tool, !with_reference);
   const file_sizes first = list_folder(split_dir);
-  for (const char* text : {"FSL_SHADERS.txt", "FSL_GLOWS.ltx", "FSL_LIGHT_DYNAMIC.ltx"})
+  for (const char* text : {"FSL_SHADERS.txt", "FSL_GLOWS.ltx", "FSL_LIGHT_DYNAMIC.ltx", split_record})
     if (const auto it = first.find(text); it != first.end()) expected[text] = it->second;
   split.tool.check = [=] { return check_folder(split_dir, expected); };
   if (!split.failed) {
@@ -445,7 +453,7 @@ std::vector<bench_case> text_cases(const settings& s, int glows, int lights) {
   }
   const file_sizes expected = list_folder(tool_dir);
   split.tool.check = [=] { return check_folder(tool_dir, expected); };
-  split.ref.check = [=] { return check_folder(ref_dir, expected); };
+  split.ref.check = [=] { return check_folder(ref_dir, without_record(expected)); };
 
   bench_case& build = cases[1];
   build.name = "build, " + what;

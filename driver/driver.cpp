@@ -135,6 +135,7 @@ int run(int argc, const char* const* argv, io::diagnostics& shown, bool own_wind
   }
   if (line.level_given) out.note("using file name " + line.level);
   level_file level(out, line.level, line.folder, line.strict);
+  if (line.as_drop) level.fail_on_warnings_as_drop();
   if (!level.open()) return exit_status::failed;
 
   const bool ok = run_mode(level, line, out);

@@ -118,7 +118,8 @@ drop build(std::string_view dropped, std::string_view folder,
                     "' beside it");
   drop d;
   d.what = drop::meaning::build;
-  d.args = {"c", "-C", std::string(folder), level};
+  // A drop promises the level back as it was: its build fails on any warning.
+  d.args = {"c", "--as-drop", "-C", std::string(folder), level};
   return d;
 }
 

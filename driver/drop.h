@@ -5,7 +5,8 @@
 // such a drop, since no mode word holds a separator:
 //
 //   a file LEVEL                          split it:  levelc d --exact -C LEVEL.split LEVEL
-//   a folder LEVEL.split beside LEVEL     build:     levelc c -C LEVEL.split LEVEL
+//   a folder LEVEL.split beside LEVEL     build:     levelc c --as-drop -C LEVEL.split LEVEL
+//                                         (any warning fails it, see level_file.h)
 //   a file inside a LEVEL.split folder,   one line: drop the folder to build; status 2
 //     or a text file (.ltx, .txt)
 //   anything else that exists             one line saying what a drop can do, status 2

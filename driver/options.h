@@ -9,8 +9,9 @@
 // MODE is a whole word: "d", "decompile" or "split" splits, "c", "compile" or "build" builds;
 // any other word is a usage error. Options: "-C DIR", "-CDIR", "--dir DIR", "--dir=DIR" (the
 // chunk and text files' folder, not empty; the last one given counts), "--exact" (the split
-// writes floats that come back bit for bit), "--strict" (warnings fail the run) and "-q",
-// "--quiet" (only problems are shown). The first argument after the mode that is no option is
+// writes floats that come back bit for bit), "--strict" (warnings fail the run), "-q",
+// "--quiet" (only problems are shown) and "--as-drop" (what a dropped folder stands for: a
+// build that any warning fails). The first argument after the mode that is no option is
 // LEVEL; another one is a usage error.
 //
 // Windows' own spellings: "/?" asks for the help too, and a name that holds a double quote is
@@ -57,6 +58,7 @@ struct command_line {
   bool exact = false;
   bool strict = false;
   bool quiet = false;
+  bool as_drop = false;    // "--as-drop": the build of a dropped folder, which any warning fails
   std::string problem;     // with bad_usage: one line naming the argument
 };
 

@@ -2,7 +2,8 @@
 // the split every output name holds an earlier file; afterwards each one either holds exactly
 // what the split owed it (an earlier text of other bytes kept as NAME.bak), or has been moved
 // to NAME.bak by a split that reached the end of the level, or is byte for byte the earlier
-// file, and nothing else is left in the folder (no temporary, no partial file). The model takes
+// file, and nothing else is left in the folder (no temporary, no partial file) but the split's
+// record, which says "finished" only when the split reached the end. The model takes
 // the chunk names, the record sizes and the shader, glow and light texts from
 // testing/reference_level.h, not from the tool.
 #include <algorithm>
@@ -27,6 +28,7 @@ using testing_support::reference_chunk_names;
 using testing_support::split_outputs;
 
 constexpr std::size_t header_size = 8;
+const std::string record_name = "levelc-split.txt";
 constexpr std::uint32_t last_known_id = 11;
 
 std::string earlier_file(const std::string& name) { return "an earlier " + name + "\n"; }
@@ -35,6 +37,7 @@ std::string earlier_file(const std::string& name) { return "an earlier " + name 
 // chunk of an id wins). Written from the container's rules, independently of level_file.
 struct split_model {
   bool ok = false;
+  bool record = false;  // the split's record is written: the first chunk header can start a level
   std::map<std::string, std::string> files;
 };
 
@@ -43,7 +46,7 @@ split_model model_split(std::string_view level) {
   std::size_t pos = 0;
   for (;;) {
     if (level.size() - pos < header_size) {
-      m.ok = true;  // the end, or a trailing fragment of a header
+      m.ok = pos != 0;  // the end, or a trailing fragment of a header; at the start: no level
       return m;
     }
     const auto* header = reinterpret_cast<const std::byte*>(level.data() + pos);
@@ -53,6 +56,7 @@ split_model model_split(std::string_view level) {
     const std::size_t left = level.size() - pos;
     if (id > last_known_id || left < size) return m;
     if (id == 1 && size < 4) return m;  // the header chunk holds at least version and quality
+    m.record = true;
     const std::string_view data = level.substr(pos, size);
     pos += size;
     switch (id) {
@@ -122,6 +126,14 @@ void split_target(std::span<const std::uint8_t> data) {
       check(read_file(dir.file(name)) == earlier_file(name), "a failed split leaves other files as they were", name);
       expected.push_back(name);
     }
+  }
+  // The record says "finished" only of a split that reached the end of the level; a file whose
+  // first chunk header starts no level gets none.
+  if (want.record) {
+    const std::string record = read_file(dir.file(record_name));
+    check(record.find(ok ? "\nstate: finished\n" : "\nstate: splitting\n") != std::string::npos,
+          "the record says whether the split finished", record);
+    expected.push_back(record_name);
   }
   std::sort(expected.begin(), expected.end());
   check(dir.entries() == expected, "nothing but the outputs is left in the folder");

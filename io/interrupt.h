@@ -21,11 +21,13 @@ namespace levelc::io::interrupt {
 void install();
 
 // Registers the temporary `temp` that is to become `target`, before the temporary is created,
-// so that no moment exists in which it is on disk but unknown to the handler. Returns a slot
-// for forget(), or -1 when every slot is taken (the temporary is then left behind by a signal,
-// for the next run to remove). On POSIX systems the strings are not copied: they must stay
-// alive and unchanged until forget().
-int remember(const std::string& temp, const std::string& target);
+// so that no moment exists in which it is on disk but unknown to the handler. `target_existed`
+// says whether a file was there under the target's name when the run began writing it, which
+// decides what the handler's line says of it. Returns a slot for forget(), or -1 when every
+// slot is taken (the temporary is then left behind by a signal, for the next run to remove).
+// On POSIX systems the strings are not copied: they must stay alive and unchanged until
+// forget().
+int remember(const std::string& temp, const std::string& target, bool target_existed);
 
 // Unregisters a slot of remember(); -1 is ignored. Called once the temporary is gone or has
 // become the target.
@@ -34,10 +36,17 @@ void forget(int slot);
 // Where clean_up() puts the line, piece by piece.
 using line_sink = void (*)(std::string_view piece);
 
+// A note the handler adds to its line while it is set, such as that a folder now holds an
+// unfinished split; nullptr clears it. On POSIX systems the string is not copied: it must stay
+// alive and unchanged until the note is cleared.
+void set_note(const std::string* note);
+
 // What the handler does before the process ends: removes each registered temporary and writes
-// "levelc: interrupted", then for each temporary it removed "; 'TARGET' was left as it was",
-// then a line end. A temporary already renamed over its target is not named, since that file
-// is complete. Async-signal-safe; the handler calls it, and tests call it directly.
+// "levelc: interrupted", then for each temporary it removed "; 'TARGET' was left as it was"
+// when a file was there under the target's name before, else "; 'TARGET' was not written",
+// then "; " and the note when one is set, then a line end. A temporary already renamed over
+// its target is not named, since that file is complete. Async-signal-safe; the handler calls
+// it, and tests call it directly.
 void clean_up(line_sink sink);
 
 // Starts a thread that runs `body` and never takes the ending signals, so that they keep

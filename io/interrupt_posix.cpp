@@ -20,11 +20,13 @@ struct slot {
   std::atomic<bool> taken{false};
   std::atomic<const char*> temp{nullptr};
   std::atomic<const char*> target{nullptr};
+  std::atomic<bool> target_existed{false};
 };
 static_assert(std::atomic<const char*>::is_always_lock_free);
 
 constexpr std::size_t slot_count = 16;
 std::array<slot, slot_count> slots;
+std::atomic<const char*> note_text{nullptr};
 
 constexpr std::array<int, 3> ending_signals = {SIGINT, SIGTERM, SIGHUP};
 
@@ -93,10 +95,11 @@ std::thread start_thread(std::function<void()> body) {
   return std::thread(std::move(body));
 }
 
-int remember(const std::string& temp, const std::string& target) {
+int remember(const std::string& temp, const std::string& target, bool target_existed) {
   for (std::size_t i = 0; i < slot_count; ++i) {
     bool free_slot = false;
     if (!slots[i].taken.compare_exchange_strong(free_slot, true)) continue;
+    slots[i].target_existed.store(target_existed);
     slots[i].target.store(target.c_str());
     slots[i].temp.store(temp.c_str());
     return static_cast<int>(i);
@@ -122,9 +125,15 @@ void clean_up(line_sink sink) {
     if (::unlink(temp) != 0 || target == nullptr) continue;
     sink("; '");
     sink(target);
-    sink("' was left as it was");
+    sink(s.target_existed.load() ? "' was left as it was" : "' was not written");
+  }
+  if (const char* note = note_text.load(); note != nullptr) {
+    sink("; ");
+    sink(note);
   }
   sink("\n");
 }
+
+void set_note(const std::string* note) { note_text.store(note != nullptr ? note->c_str() : nullptr); }
 
 }  // namespace levelc::io::interrupt

@@ -20,11 +20,13 @@ struct slot {
   bool taken = false;
   std::wstring temp;  // as the wide calls take it
   std::string target;
+  bool target_existed = false;
 };
 
 constexpr std::size_t slot_count = 16;
 std::array<slot, slot_count> slots;
 SRWLOCK lock = SRWLOCK_INIT;
+std::string note_text;  // under the lock; empty: no note
 
 constexpr unsigned interrupted_status = 130;
 
@@ -37,7 +39,11 @@ void clean_up_locked(line_sink sink) {
     if (!removed) continue;  // not created yet, or already the target, complete
     sink("; '");
     sink(s.target);
-    sink("' was left as it was");
+    sink(s.target_existed ? "' was left as it was" : "' was not written");
+  }
+  if (!note_text.empty()) {
+    sink("; ");
+    sink(note_text);
   }
   sink("\n");
 }
@@ -82,13 +88,13 @@ void install() { SetConsoleCtrlHandler(on_console_event, TRUE); }
 
 std::thread start_thread(std::function<void()> body) { return std::thread(std::move(body)); }
 
-int remember(const std::string& temp, const std::string& target) {
+int remember(const std::string& temp, const std::string& target, bool target_existed) {
   std::wstring wide = platform::system_path(temp);
   AcquireSRWLockExclusive(&lock);
   int index = -1;
   for (std::size_t i = 0; i < slot_count && index < 0; ++i) {
     if (slots[i].taken) continue;
-    slots[i] = {true, std::move(wide), target};
+    slots[i] = {true, std::move(wide), target, target_existed};
     index = static_cast<int>(i);
   }
   ReleaseSRWLockExclusive(&lock);
@@ -99,6 +105,16 @@ void forget(int index) {
   if (index < 0) return;
   AcquireSRWLockExclusive(&lock);
   slots[static_cast<std::size_t>(index)] = {};
+  ReleaseSRWLockExclusive(&lock);
+}
+
+void set_note(const std::string* note) {
+  AcquireSRWLockExclusive(&lock);
+  if (note != nullptr) {
+    note_text = *note;
+  } else {
+    note_text.clear();
+  }
   ReleaseSRWLockExclusive(&lock);
 }
 

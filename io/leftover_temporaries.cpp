@@ -66,19 +66,28 @@ unsigned long temporary_owner(const std::string& file, const std::string& target
   return process;
 }
 
-void remove_leftover_temporaries(const std::string& target) {
+std::vector<leftover_temporary> clear_leftover_temporaries(const std::string& target) {
   const std::size_t cut = target.find_last_of(separators);
   const std::string folder = cut == std::string::npos ? "." : target.substr(0, cut == 0 ? 1 : cut);
   const std::string target_name = cut == std::string::npos ? target : target.substr(cut + 1);
   const unsigned long self = platform::process_id();
+  std::vector<leftover_temporary> found;
   std::error_code ec;
   std::filesystem::directory_iterator it(as_path(folder), ec);
   for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
     const std::string file = as_name(it->path().filename());
     const unsigned long owner = temporary_owner(file, target_name);
-    if (owner == 0 || owner == self || !platform::process_gone(owner)) continue;
-    platform::remove_file(cut == std::string::npos ? file : target.substr(0, cut + 1) + file);
+    if (owner == 0 || owner == self) continue;
+    leftover_temporary left{cut == std::string::npos ? file : target.substr(0, cut + 1) + file, owner, false};
+    if (platform::process_gone(owner)) {
+      platform::remove_file(left.path);
+      left.removed = !platform::exists(left.path);
+    }
+    found.push_back(std::move(left));
   }
+  return found;
 }
+
+void remove_leftover_temporaries(const std::string& target) { clear_leftover_temporaries(target); }
 
 }  // namespace levelc::io

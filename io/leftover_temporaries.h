@@ -5,6 +5,7 @@
 // behind, and the name tells whose they were, so that the next run that writes the same
 // target can remove those whose process is gone.
 #include <string>
+#include <vector>
 
 namespace levelc::io {
 
@@ -19,5 +20,17 @@ unsigned long temporary_owner(const std::string& file, const std::string& target
 // process that still runs, or of this one, stays; so does everything that cannot be listed or
 // removed: clearing up after others never stops a run.
 void remove_leftover_temporaries(const std::string& target);
+
+// A temporary of another process found beside its target.
+struct leftover_temporary {
+  std::string path;         // with the target's folder
+  unsigned long owner = 0;  // the process that made it
+  bool removed = false;     // its process is gone, and it was removed
+};
+
+// As remove_leftover_temporaries, and says what it found: every temporary of `target` made by
+// another process, whether that process still runs (the temporary stays) or not (it is
+// removed, when it can be).
+std::vector<leftover_temporary> clear_leftover_temporaries(const std::string& target);
 
 }  // namespace levelc::io

@@ -53,13 +53,15 @@ bool output_file::create(const std::string& path, kind k) {
   renamed_ = false;
   failure_ = {};
   remove_leftover_temporaries(path);
+  // What an interrupted run says of the target depends on whether it was there before.
+  const bool target_existed = platform::exists(path);
   // The temporary stands beside the target, so the final rename stays on one file system. It
   // is known to the interrupt handler before it exists. A taken name (a temporary that a
   // crashed process with the same id left behind, however many) is skipped: each number gives
   // a new name, so only another failure ends the search.
   for (;;) {
     temp_path_ = temporary_name(path, platform::process_id(), next_temp_number++);
-    interrupt_slot_ = interrupt::remember(temp_path_, path_);
+    interrupt_slot_ = interrupt::remember(temp_path_, path_, target_existed);
     fd_ = platform::create_temporary(temp_path_);
     if (fd_ >= 0) break;
     const int err = errno;

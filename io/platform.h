@@ -54,6 +54,13 @@ bool replace_file(const std::string& from, const std::string& to, std::string& r
 
 void remove_file(const std::string& path);
 
+// Whether something is there under `path` (a file, a folder or anything else); false also when
+// that cannot be told.
+bool exists(const std::string& path);
+
+// Removes the folder `path` when it is empty; does nothing otherwise, and reports nothing.
+void remove_empty_folder(const std::string& path);
+
 // Creates the folder `path`, whose parent must exist; a folder already there is no failure.
 // On failure `reason` holds the system's text.
 bool create_folder(const std::string& path, std::string& reason);

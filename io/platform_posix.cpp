@@ -77,6 +77,13 @@ bool replace_file(const std::string& from, const std::string& to, std::string& r
 
 void remove_file(const std::string& path) { ::unlink(path.c_str()); }
 
+bool exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+void remove_empty_folder(const std::string& path) { ::rmdir(path.c_str()); }
+
 bool create_folder(const std::string& path, std::string& reason) {
   if (::mkdir(path.c_str(), 0777) == 0) {
     // The new folder's name reaches the disk before any file in it is said to have.

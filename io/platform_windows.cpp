@@ -163,6 +163,10 @@ bool is_folder(const std::string& path, std::string& reason) {
   return false;
 }
 
+bool exists(const std::string& path) { return attributes_of(path) != INVALID_FILE_ATTRIBUTES; }
+
+void remove_empty_folder(const std::string& path) { RemoveDirectoryW(system_path(path).c_str()); }
+
 unsigned long process_id() { return static_cast<unsigned long>(_getpid()); }
 
 std::ptrdiff_t kernel_copy(int, int, std::size_t) { return -1; }

@@ -114,7 +114,7 @@ io::result append_records(const chunk_row& chunk, source& found, Build&& build, 
 }  // namespace
 
 io::result append_chunk(const chunk_row& chunk, const chunk_folder& from, io::output_file& level,
-                        io::diagnostics& sink) {
+                        io::diagnostics& sink, bool warn_missing_text) {
   source found;
   look_for(chunk, from, found);
   // Looking prints nothing, so a text chunk's line still stands before anything said about its
@@ -123,7 +123,7 @@ io::result append_chunk(const chunk_row& chunk, const chunk_folder& from, io::ou
   if (found.missing) {
     // A copied chunk's file is often absent by design; a text chunk's file always comes from
     // the split, so its absence is worth a word.
-    if (!chunk.text_file.empty())
+    if (!chunk.text_file.empty() && warn_missing_text)
       sink.warn_at(found.path, 0, "missing; the new level has no " + std::string(chunk.what) + " chunk");
     return {};
   }

@@ -12,8 +12,11 @@
 
 namespace levelc::build {
 
-// Appends the chunk of the table's row `chunk` from its file in `from`.
+// Appends the chunk of the table's row `chunk` from its file in `from`. A text chunk whose
+// file is missing gets a warning when `warn_missing_text` (a folder without a record of its
+// level, in which a missing text file may be a mistake); with a record, the level had no such
+// chunk.
 io::result append_chunk(const chunk_row& chunk, const chunk_folder& from, io::output_file& level,
-                        io::diagnostics& sink);
+                        io::diagnostics& sink, bool warn_missing_text = true);
 
 }  // namespace levelc::build

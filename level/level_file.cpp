@@ -2,12 +2,14 @@
 
 #include <utility>
 
+#include "io/interrupt.h"
 #include "io/output_file.h"
 #include "io/platform.h"
 #include "io/result.h"
 #include "level/build.h"
 #include "level/split.h"
 #include "level/split_folder.h"
+#include "level/split_record.h"
 
 namespace levelc {
 
@@ -54,6 +56,14 @@ std::size_t level_file::warnings() const { return sink.count() - done.warnings_b
 bool level_file::failed_by_warnings() {
   if (!strict || warnings() == 0) return false;
   done.strict_failed = true;
+  if (as_drop) {
+    const std::string dropped = folder.path.empty() ? std::string(".") : folder.path;
+    sink.problem("error: a dropped folder builds only without warnings, and this build gave " +
+                    count_of(warnings(), "warning", "warnings") + " (above). Fix what they say in '" + dropped +
+                    "' and drop the folder again; or, to build despite them, run in a console: levelc c -C \"" +
+                    dropped + "\" \"" + path + "\"");
+    return true;
+  }
   sink.problem("error: " + count_of(warnings(), "warning", "warnings") +
                   " and --strict: the run fails");
   return true;
@@ -70,6 +80,33 @@ bool level_file::open() {
   return false;
 }
 
+namespace {
+
+// Whether the first chunk header can start a level: a known id, and data that the file holds
+// (the header chunk's at least its version and quality). From a pipe, whose length is unknown,
+// the size is taken on trust.
+bool can_start_a_level(const chunk_header& header, const io::input_file& level) {
+  const chunk_row* row = find_chunk(header.id);
+  if (row == nullptr) return false;
+  if (row->kind == chunk_kind::header && header.data_size < 4) return false;
+  const auto left = level.remaining();
+  return !left || *left >= header.data_size;
+}
+
+// The line for a file too short to hold a chunk header.
+std::string no_level_line(const std::string& path, std::size_t size) {
+  if (size == 0) return "error: the level file '" + path + "' is empty; there is nothing to split";
+  return "error: the level file '" + path + "' holds only " + count_of(size, "byte", "bytes") +
+         ", fewer than the 8 of a chunk header; it is no level file";
+}
+
+// Clears the interrupt handler's note when the split ends, however it ends.
+struct note_while_splitting {
+  ~note_while_splitting() { io::interrupt::set_note(nullptr); }
+};
+
+}  // namespace
+
 bool level_file::decompile(codecs::float_text floats) {
   start(account::operation::split);
   // The handle open() left is used as it is; a second split of the same object reads afresh.
@@ -78,52 +115,94 @@ bool level_file::decompile(codecs::float_text floats) {
     sink.problem(level.error());
     return false;
   }
-  if (const auto error = make_folder(folder); !error.ok()) {
-    sink.problem(error);
+  // The first chunk header is looked at before anything is created or moved: a file that holds
+  // no level leaves the folder as it was, or no folder at all.
+  done.at = 0;
+  split::header_read next = split::read_header(level);
+  if (!next.error.ok()) {
+    sink.problem(next.error);
     return false;
   }
-  std::size_t fragment = 0;
-  split::written_ids written{};
-  split::written_ids copies_kept{};
-  const split::target to{sink, folder, floats, &copies_kept};
-  for (;;) {
-    done.at = level.position();
-    done.chunk.reset();
-    const split::header_read next = split::read_header(level);
-    if (!next.error.ok()) {
-      sink.problem(next.error);
-      return false;
-    }
-    if (!next.header) {
-      fragment = next.fragment;
-      break;
-    }
+  if (!next.header) {
+    sink.problem(no_level_line(path, next.fragment));
+    done.no_level = true;
+    return false;
+  }
+  const split::target to{sink, folder, floats, nullptr};
+  if (!can_start_a_level(*next.header, level)) {
     const chunk_header& header = *next.header;
     done.chunk = header;
     sink.note("id:[" + std::to_string(header.id) + "] " + std::string(chunk_name(header.id)));
     sink.note("length:" + std::to_string(header.data_size));
-    if (const auto error = split::split_chunk(header, level, to); !error.ok()) {
+    // Such a header fails its chunk's checks before anything is written for it.
+    sink.problem(split::split_chunk(header, level, to));
+    return false;
+  }
+
+  // Until the first chunk is in hand, a failure stops the split before it.
+  done.at.reset();
+  std::string reason;
+  const bool folder_was_there = folder.path.empty() || io::platform::is_folder(folder.path, reason);
+  if (const auto error = make_folder(folder); !error.ok()) {
+    sink.problem(error);
+    return false;
+  }
+  split_record::record record{path, level.size(), floats == codecs::float_text::exact, false, {}};
+  if (const auto error = split_record::write(folder, record); !error.ok()) {
+    sink.problem(error);
+    if (!folder_was_there) io::platform::remove_empty_folder(folder.path);
+    return false;
+  }
+  // From here until the record says "finished", the folder holds half a level.
+  unfinished_note = folder_words(folder) + " holds an unfinished split of '" + path +
+                    "': split the level again before a build";
+  io::interrupt::set_note(&unfinished_note);
+  const note_while_splitting clear_note;
+
+  split::written_ids written{};
+  split::written_ids copies_kept{};
+  const split::target into{sink, folder, floats, &copies_kept};
+  done.at = 0;
+  while (next.header) {
+    const chunk_header& header = *next.header;
+    done.chunk = header;
+    sink.note("id:[" + std::to_string(header.id) + "] " + std::string(chunk_name(header.id)));
+    sink.note("length:" + std::to_string(header.data_size));
+    if (const auto error = split::split_chunk(header, level, into); !error.ok()) {
       sink.problem(error);
       return false;
     }
-    ++done.written;
-    if (header.id < written.size()) written[header.id] = true;
+    record.chunks.push_back({header.id, *done.at, header.data_size});
+    if (!written[header.id]) ++done.written;
+    written[header.id] = true;
+    for (const std::string& note : split_record::chunk_notes(record, record.chunks.size() - 1, folder))
+      sink.warn("warning: " + note);
+    done.at = level.position();
+    done.chunk.reset();
+    next = split::read_header(level);
+    if (!next.error.ok()) {
+      sink.problem(next.error);
+      return false;
+    }
   }
   // The whole level is split: files of chunks it lacks are another level's.
   if (const auto error = split::move_other_levels_files(folder, written, sink); !error.ok()) {
     sink.problem(error);
     return false;
   }
-  // Both cases used to pass without a word; the user should know that nothing, or not
-  // everything, became a file.
-  if (level.position() == 0) {
-    sink.warn("warning: the level file '" + path + "' is empty; there is nothing to split");
-  } else if (fragment != 0) {
-    sink.warn("warning: the level file '" + path + "' ends with " + count_of(fragment, "byte", "bytes") +
+  if (const auto note = split_record::order_note(record)) sink.warn("warning: " + *note);
+  if (next.fragment != 0) {
+    sink.warn("warning: the level file '" + path + "' ends with " + count_of(next.fragment, "byte", "bytes") +
              " after its last chunk (from byte " + std::to_string(*done.at) +
              "), too few for a chunk header; they were left out");
   }
   done.at.reset();
+  // Every file of the split is on the disk: only now may the record say so.
+  record.finished = true;
+  if (const auto error = split_record::write(folder, record); !error.ok()) {
+    sink.problem(error);
+    return false;
+  }
   if (failed_by_warnings()) return false;
   done.succeeded = true;
   return true;
@@ -135,6 +214,11 @@ bool level_file::compile() {
     sink.problem(error);
     return false;
   }
+  // The folder is checked against its record before anything is written.
+  const split_record::folder_check check = split_record::check_folder(folder);
+  for (const std::string& line : check.warnings) sink.warn(line);
+  for (const std::string& line : check.errors) sink.problem(line);
+  if (!check.errors.empty()) return false;
   io::output_file out;
   if (!out.create(path + ".new", io::output_file::kind::binary)) {
     sink.problem(out.error());
@@ -143,7 +227,7 @@ bool level_file::compile() {
   bool ok = true;
   for (const std::uint32_t id : chunk_write_order) {
     const std::uint64_t before = out.size();
-    if (const auto error = build::append_chunk(chunk(id), folder, out, sink); !error.ok()) {
+    if (const auto error = build::append_chunk(chunk(id), folder, out, sink, !check.has_record); !error.ok()) {
       sink.problem(error);
       ok = false;
     }
@@ -182,6 +266,7 @@ std::string level_file::closing_line() const {
       return "levelc: split '" + path + "' into " + files + " in " + folder_words(folder) +
              ", but --strict fails it on " + warned;
     }
+    if (done.no_level) return "levelc: '" + path + "' holds no level; nothing was written";
     std::string line = "levelc: the split stopped ";
     if (done.chunk) {
       line += "at chunk id " + std::to_string(done.chunk->id) + " (" + std::string(chunk_name(done.chunk->id)) +
@@ -202,7 +287,7 @@ std::string level_file::closing_line() const {
   }
   io::input_file earlier;
   std::string line = "levelc: no new level was written";
-  if (done.strict_failed) line += " (" + warned + " and --strict)";
+  if (done.strict_failed) line += " (" + warned + (as_drop ? " in a dropped folder)" : " and --strict)");
   if (earlier.open(path + ".new")) line += "; the earlier " + new_level + " is kept as it was";
   return line;
 }

@@ -37,18 +37,33 @@ class level_file {
   // Splits the level file chunk by chunk: copied chunks to their chunk files, the shader,
   // glow and light chunks to their text files, with floats written as `floats` says. Opens the
   // level when open() was not called, and creates the folder (one level) when it is missing.
-  // Stops at the first chunk it cannot handle and returns false then; files of the chunks
-  // before it stay written. An earlier text file of other bytes is kept as NAME.bak; once the
+  // A file that holds no level (empty, shorter than a chunk header, or whose first chunk header
+  // no level has) fails before the folder is created or any file is touched. Otherwise the
+  // folder's record (level/split_record.h) says "splitting" before the first chunk file is
+  // touched, and "finished" once every file is on the disk. Stops at the first chunk it cannot
+  // handle and returns false then; files of the chunks before it stay written, and the record
+  // keeps saying "splitting". An earlier text file of other bytes is kept as NAME.bak; once the
   // whole level is split, the files of chunks it lacks are moved to NAME.bak
   // (level/split_folder.h).
   bool decompile(codecs::float_text floats = codecs::float_text::six_decimals);
 
   // Builds `path`.new from the chunk and text files, in the fixed chunk order, after making
-  // sure that the folder they are read from exists. A missing file leaves its chunk out. False
+  // sure that the folder they are read from exists and checking it against its record
+  // (level/split_record.h): a split that did not finish, or a file of the level that the folder
+  // lacks, fails the build before anything is written. Without a record a missing file leaves
+  // its chunk out, after one warning that nothing could be checked. False
   // when anything could not be read, parsed or written; no new level file appears then, and an
   // earlier one is left as it was. Every id is visited even after a failure, so that one run
   // names every faulty file; only a failure of the new level file itself ends the build at once.
   bool compile();
+
+  // Makes this build one of a dropped folder: any warning fails it (as `strict` does), and the
+  // line that says so tells, in plain words, what to fix and how to build despite the warnings
+  // from a console. A drop promises the level back as it was, which a warning puts in doubt.
+  void fail_on_warnings_as_drop() {
+    strict = true;
+    as_drop = true;
+  }
 
   // The run's closing line, "levelc: " and what the last operation did: on success the file
   // or folder written, how many files or chunks and how many warnings; on failure that no new
@@ -66,6 +81,7 @@ class level_file {
     std::optional<std::uint64_t> at;  // split: the byte of the chunk in hand
     std::optional<chunk_header> chunk;  // split: the chunk in hand, when its header was read
     bool strict_failed = false;
+    bool no_level = false;  // split: the file holds no level, and nothing was written
     bool renamed_but_failed = false;  // build: the new level is in place, its sync failed
   };
 
@@ -78,7 +94,10 @@ class level_file {
   std::string path;
   chunk_folder folder;
   bool strict;
+  bool as_drop = false;
   io::input_file level;
+  // What an interrupted split adds to its line once the folder's record says "splitting".
+  std::string unfinished_note;
   account done;
 };
 

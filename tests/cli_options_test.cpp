@@ -234,7 +234,8 @@ TEST(CliLightType, WarnsAboutATypeThatNamesNothingAndBuildsPoint) {
                                                    : std::vector<std::string>{"c"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.output,
-              console(banner + "compile\nappending FSL_LIGHT_DYNAMIC\n" + first.lookups + first.warnings +
+              console(banner + "compile\n" + no_record_warning(in_work ? "'work'" : "the current folder") +
+                      "\nappending FSL_LIGHT_DYNAMIC\n" + first.lookups + first.warnings +
                       later.lookups + later.warnings + file +
                       ":5: warning: [light00003] type 'spto' is not point, spot or directional; built as point\n" +
                       "appending FSL_GLOWS\n" +
@@ -242,7 +243,7 @@ TEST(CliLightType, WarnsAboutATypeThatNamesNothingAndBuildsPoint) {
                       ": missing; the new level has no glow chunk\nappending FSL_SHADERS\n" +
                       in_folder_or_here("FSL_SHADERS.txt") +
                       ": missing; the new level has no shader chunk\n"
-                      "levelc: wrote 'level.new': 1 chunk, 28 warnings\n" + closing));
+                      "levelc: wrote 'level.new': 1 chunk, 29 warnings\n" + closing));
     const std::string built = dir.contents("level.new");
     ASSERT_EQ(built.size(), 8 + 2 * light_record::size);
     const auto second = light_record::read(reinterpret_cast<const std::byte*>(built.data()) + 8 + light_record::size);

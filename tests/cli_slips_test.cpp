@@ -66,13 +66,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "error: chunk id 12 (FSL_UNKNOWN) at byte 15: no chunk has this id (they are 0 to 11); "
                    "the level file is damaged here, or it is no level file\n",
                    "levelc: the split stopped at chunk id 12 (FSL_UNKNOWN) at byte 15; 1 file written before it",
-                   {"FSL_VISUALS"}},
+                   {"FSL_VISUALS", record_name}},
         split_slip{"copied_chunk_cut", visuals + cut(level_of({{9, "vertex data"}}), 4), 1,
                    "id:[3] FSL_VISUALS\nlength:7\nid:[9] FSL_VB\nlength:11\nerror3...\n"
                    "error: chunk id 9 (FSL_VB) at byte 15: its header says 11 bytes of data, the level "
                    "file holds only 7 more; the file is cut short\n",
                    "levelc: the split stopped at chunk id 9 (FSL_VB) at byte 15; 1 file written before it",
-                   {"FSL_VISUALS"}},
+                   {"FSL_VISUALS", record_name}},
         split_slip{"header_chunk_declared_short", as_string(level_of({{1, "\x12\0"s}})), 1,
                    "id:[1] FSL_HEADER\nlength:2\nerror2...\n"
                    "error: chunk id 1 (FSL_HEADER) at byte 0: its header says 2 bytes of data, fewer than "
@@ -84,33 +84,35 @@ INSTANTIATE_TEST_SUITE_P(
                    "error: chunk id 1 (FSL_HEADER) at byte 15: its header says 4 bytes of data, the level "
                    "file holds only 1 more; the file is cut short\n",
                    "levelc: the split stopped at chunk id 1 (FSL_HEADER) at byte 15; 1 file written before it",
-                   {"FSL_VISUALS"}},
+                   {"FSL_VISUALS", record_name}},
         split_slip{"glow_chunk_cut", cut(level_of({{7, std::string(36, '\0')}}), 20), 1,
                    "id:[7] FSL_GLOWS\nlength:36\nerror3...\n"
                    "error: chunk id 7 (FSL_GLOWS) at byte 0: its header says 36 bytes of data, the level "
                    "file holds only 16 more; the file is cut short\n",
                    "levelc: the split stopped at chunk id 7 (FSL_GLOWS) at byte 0; 0 files written before it",
                    {}},
+        // A file that holds no level fails, and nothing is written.
+        split_slip{"empty_level", "", 1,
+                   "error: the level file 'level' is empty; there is nothing to split\n",
+                   "levelc: 'level' holds no level; nothing was written", {}},
         // What a split used to leave out silently: a warning, and the split still succeeds.
-        split_slip{"empty_level", "", 0,
-                   "warning: the level file 'level' is empty; there is nothing to split\n",
-                   "levelc: split 'level' into 0 files in the current folder, 1 warning", {}},
         split_slip{"trailing_bytes", visuals + "\x07\0\0\0\x12"s, 0,
                    "id:[3] FSL_VISUALS\nlength:7\n"
                    "warning: the level file 'level' ends with 5 bytes after its last chunk (from byte "
                    "15), too few for a chunk header; they were left out\n",
-                   "levelc: split 'level' into 1 file in the current folder, 1 warning", {"FSL_VISUALS"}}),
+                   "levelc: split 'level' into 1 file in the current folder, 1 warning", {"FSL_VISUALS", record_name}}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
 
 #ifndef _WIN32
-// A device that gives no bytes reads as an empty level, not as a split that found nothing.
-TEST(SplitSlipsOfADevice, NullDeviceIsAnEmptyLevel) {
+// A device that gives no bytes reads as an empty file, which holds no level: the split fails
+// and writes nothing, not even into a folder of its own.
+TEST(SplitSlipsOfADevice, NullDeviceHoldsNoLevel) {
   fault_folder dir;
-  const auto r = run_levelc(dir.path(), {"d", "/dev/null"});
-  EXPECT_EQ(r.status, 0);
+  const auto r = run_levelc(dir.path(), {"d", "-C", "work", "/dev/null"});
+  EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.output, tool_banner + "using file name /dev/null\ndecompile\n"
-                                    "warning: the level file '/dev/null' is empty; there is nothing to split\n"
-                                    "levelc: split '/dev/null' into 0 files in the current folder, 1 warning\n" +
+                                    "error: the level file '/dev/null' is empty; there is nothing to split\n"
+                                    "levelc: '/dev/null' holds no level; nothing was written\n" +
                           tool_closing);
   dir.expect_entries({});
 }
@@ -149,9 +151,17 @@ TEST(NothingToBuild, FailsNamingTheFolderAndKeepsTheEarlierNewLevel) {
   }
 }
 
-// A level of a header and a portal chunk, split into the folder, with each text file of a
-// clean split present.
+// A level of a header, a portal, a light, a glow and a shader chunk, split into the folder by
+// the tool.
 void write_clean_split(const fault_folder& dir) {
+  const std::string glow = "\0\0\x80\x3F\0\0\0\x40\0\0\x40\x40\0\0\x80\x40\x05\0"s;  // (1, 2, 3), 4, 5
+  write_file(dir.level_path(), as_string(level_of({{1, "\x12\0\x01\0"s}, {4, "portals"}, {6, ""}, {7, glow},
+                                                   {2, "\x02\0\0\0\0default\0"s}})));
+  ASSERT_EQ(run_levelc(dir.path(), {"d"}).status, 0);
+}
+
+// The files of such a split written by hand, without the split's record.
+void write_files_by_hand(const fault_folder& dir) {
   write_file(dir.file("FSL_HEADER"), "\x12\0\x01\0"s);
   write_file(dir.file("FSL_PORTALS"), "portals");
   write_file(dir.file("FSL_SHADERS.txt"), "default\n");
@@ -164,6 +174,7 @@ struct strict_case {
   bool build;                            // a build; else a split
   std::function<void(fault_folder&)> set_up;
   std::string warning;                   // a line the warning run shows
+  std::size_t warnings = 1;              // how many warnings the run gives
 };
 
 class Strict : public ::testing::TestWithParam<strict_case> {};
@@ -178,6 +189,7 @@ TEST_P(Strict, TurnsEachWarningIntoAFailure) {
     fault_folder dir;
     dir.write_level({});
     c.set_up(dir);
+    const std::string warned = std::to_string(c.warnings) + (c.warnings == 1 ? " warning" : " warnings");
     if (c.build) dir.write_earlier({"level.new"});
     std::vector<std::string> args = {c.build ? "c" : "d"};
     if (strict) args.push_back("--strict");
@@ -192,7 +204,7 @@ TEST_P(Strict, TurnsEachWarningIntoAFailure) {
       continue;
     }
     EXPECT_EQ(r.status, 1) << r.output;
-    EXPECT_NE(r.output.find(console("error: 1 warning and --strict: the run fails\n")), std::string::npos)
+    EXPECT_NE(r.output.find(console("error: " + warned + " and --strict: the run fails\n")), std::string::npos)
         << r.output;
     // A quiet run ends with its closing line.
     std::string closing = closing_line_of(r.output);
@@ -204,12 +216,12 @@ TEST_P(Strict, TurnsEachWarningIntoAFailure) {
     }
     if (c.build) {
       EXPECT_EQ(closing,
-                "levelc: no new level was written (1 warning and --strict); the earlier 'level.new' is "
+                "levelc: no new level was written (" + warned + " and --strict); the earlier 'level.new' is "
                 "kept as it was");
       dir.expect_earlier_files_kept();
     } else {
       EXPECT_EQ(closing.rfind("levelc: split 'level' into ", 0), 0u) << r.output;
-      EXPECT_TRUE(closing.ends_with(", but --strict fails it on 1 warning")) << r.output;
+      EXPECT_TRUE(closing.ends_with(", but --strict fails it on " + warned)) << r.output;
     }
   }
 }
@@ -217,12 +229,13 @@ TEST_P(Strict, TurnsEachWarningIntoAFailure) {
 INSTANTIATE_TEST_SUITE_P(
     Warnings, Strict,
     ::testing::Values(
-        strict_case{"missing_text_file", true,
+        // A folder without a record: that nothing can be checked, and the missing text file.
+        strict_case{"missing_text_file_without_a_record", true,
                     [](fault_folder& dir) {
-                      write_clean_split(dir);
+                      write_files_by_hand(dir);
                       std::filesystem::remove(dir.file("FSL_GLOWS.ltx"));
                     },
-                    "FSL_GLOWS.ltx: missing; the new level has no glow chunk"},
+                    "FSL_GLOWS.ltx: missing; the new level has no glow chunk", 2},
         strict_case{"light_type", true,
                     [](fault_folder& dir) {
                       write_clean_split(dir);
@@ -234,8 +247,19 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "FSL_LIGHT_DYNAMIC.ltx:3: warning: [light00000] type 'spto' is not point, spot or directional; "
                     "built as point"},
-        strict_case{"empty_level", false, [](fault_folder&) {},
-                    "warning: the level file 'level' is empty; there is nothing to split"},
+        strict_case{"chunk_file_of_another_size", true,
+                    [](fault_folder& dir) {
+                      write_clean_split(dir);
+                      write_file(dir.file("FSL_PORTALS"), "more portals");
+                    },
+                    "warning: 'FSL_PORTALS' holds 12 bytes, the level's chunk id 4 (FSL_PORTALS) 7; the build "
+                    "takes the file as it is"},
+        strict_case{"chunk_id_again", false,
+                    [](fault_folder& dir) {
+                      write_file(dir.level_path(), as_string(level_of({{3, "visuals"}, {3, "again"}})));
+                    },
+                    "warning: chunk id 3 (FSL_VISUALS) at byte 15 comes again, after the one at byte 0: its file "
+                    "'FSL_VISUALS' holds only the later chunk, so a build leaves out the earlier"},
         strict_case{"trailing_bytes", false,
                     [](fault_folder& dir) {
                       write_file(dir.level_path(), as_string(level_of({{3, "visuals"}})) + "\x01\x02"s);
@@ -254,26 +278,23 @@ INSTANTIATE_TEST_SUITE_P(
 // error lines and its closing line.
 TEST(Quiet, PrintsOnlyProblems) {
   fault_folder dir;
-  dir.write_level(level_of({{1, "\x12\0\x01\0"s}, {4, "portals"}}));
+  const auto level = level_of({{1, "\x12\0\x01\0"s}, {4, "portals"}, {6, ""}, {7, ""}, {2, "\x02\0\0\0\0default\0"s}});
+  dir.write_level(level);
   for (const char* flag : {"-q", "--quiet"}) {
     const auto split = run_levelc(dir.path(), {"d", flag});
     EXPECT_EQ(split.status, 0);
     EXPECT_EQ(split.output, "") << flag;
   }
-  write_file(dir.file("FSL_SHADERS.txt"), "default\n");
-  write_file(dir.file("FSL_GLOWS.ltx"), "");
-  write_file(dir.file("FSL_LIGHT_DYNAMIC.ltx"), "");
   const auto build = run_levelc(dir.path(), {"c", "-q"});
   EXPECT_EQ(build.status, 0);
   EXPECT_EQ(build.output, "");
-  EXPECT_EQ(dir.contents("level.new"),
-            as_string(level_of({{1, "\x12\0\x01\0"s}, {4, "portals"}, {6, ""}, {7, ""},
-                                {2, "\x02\0\0\0\0default\0"s}})));
+  EXPECT_EQ(dir.contents("level.new"), as_string(level));
 
-  std::filesystem::remove(dir.file("FSL_GLOWS.ltx"));
+  write_file(dir.file("FSL_IB"), "index");
   const auto warned = run_levelc(dir.path(), {"c", "level", "--quiet"});
   EXPECT_EQ(warned.status, 0);
-  EXPECT_EQ(warned.output, console("FSL_GLOWS.ltx: missing; the new level has no glow chunk\n"));
+  EXPECT_EQ(warned.output, console("warning: 'FSL_IB' is no chunk of the level: its record 'levelc-split.txt' "
+                                   "lists no chunk id 10 (FSL_IB); the build takes the file as it is\n"));
 
   write_file(dir.level_path(), cut(level_of({{9, "vertex data"}}), 1));
   const auto failed = run_levelc(dir.path(), {"d", "-q"});

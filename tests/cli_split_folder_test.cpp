@@ -133,14 +133,18 @@ TEST(SplitOverEarlierFiles, AnotherLevelsFilesAreMovedAsideAndTheBuildIsThisLeve
     expected_tail += "warning: '" + file + "' is not part of this level, which has no chunk id " + chunk +
                      "; moved to '" + file + ".bak'\n";
   }
+  // B's chunks also stand in another order than a build writes them.
   EXPECT_TRUE(r.output.ends_with(platform_text(
       "\t found: 2\nwarning: the earlier 'FSL_SHADERS.txt' differs from the one this split writes; it is kept "
       "as 'FSL_SHADERS.txt.bak'\n" + expected_tail +
-      "levelc: split 'b' into 4 files in the current folder, 8 warnings\n\nthe end! =)\n")))
+      "warning: the level's chunks stand in another order than a build writes them (chunk id 2 (FSL_SHADERS) "
+      "at byte 58 comes after chunk id 9 (FSL_VB), which a build writes later): a new level has the build's "
+      "order, so it differs from this one although every chunk is kept\n"
+      "levelc: split 'b' into 4 files in the current folder, 9 warnings\n\nthe end! =)\n")))
       << r.output;
 
   std::vector<std::string> expected = {"FSL_HEADER", "FSL_SHADERS.txt", "FSL_SHADERS.txt.bak", "FSL_VB",
-                                       "FSL_VISUALS", "a", "b"};
+                                       "FSL_VISUALS", "a", "b", record_name};
   for (const auto& [file, chunk] : moved) expected.push_back(file + ".bak");
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(dir.entries(), expected);
@@ -169,6 +173,11 @@ TEST(SplitOverEarlierFiles, SplitThatStopsOnAnErrorMovesNothing) {
   EXPECT_EQ(dir.entries(), files);
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (files[i] == "a") continue;
+    if (files[i] == record_name) {
+      // The record no longer says that the folder holds a finished split.
+      EXPECT_EQ(record_state(dir.contents(files[i])), "splitting");
+      continue;
+    }
     const std::string expected = files[i] == "FSL_VISUALS" ? "visuals of the broken level" : before[i];
     EXPECT_EQ(dir.contents(files[i]), expected) << files[i];
   }

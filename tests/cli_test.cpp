@@ -55,13 +55,14 @@ INSTANTIATE_TEST_SUITE_P(
                  banner + "using file name other\nfile 'other' not found...\n"},
         cli_case{"empty_level_name", {"d", ""}, false, 1,
                  banner + "using file name \nfile '' not found...\n"},
-        cli_case{"split_of_an_empty_level", {"d"}, true, 0,
-                 banner + "decompile\nwarning: the level file 'level' is empty; there is nothing to split\n"
-                          "levelc: split 'level' into 0 files in the current folder, 1 warning\n" + closing},
-        cli_case{"long_mode_word", {"decompile", "level"}, true, 0,
+        // An empty file holds no level: the split fails and writes nothing.
+        cli_case{"split_of_an_empty_level", {"d"}, true, 1,
+                 banner + "decompile\nerror: the level file 'level' is empty; there is nothing to split\n"
+                          "levelc: 'level' holds no level; nothing was written\n" + closing},
+        cli_case{"long_mode_word", {"decompile", "level"}, true, 1,
                  banner + "using file name level\ndecompile\n"
-                          "warning: the level file 'level' is empty; there is nothing to split\n"
-                          "levelc: split 'level' into 0 files in the current folder, 1 warning\n" + closing},
+                          "error: the level file 'level' is empty; there is nothing to split\n"
+                          "levelc: 'level' holds no level; nothing was written\n" + closing},
         // Usage errors come before anything is looked for, the level included.
         cli_case{"an_argument_after_the_level", {"decompile", "level", "extra"}, true, 2,
                  banner + usage + "error: unexpected argument 'extra'\n"},
@@ -74,9 +75,9 @@ INSTANTIATE_TEST_SUITE_P(
                  banner + usage + unknown("check") + "\n"},
         cli_case{"a_word_starting_like_split", {"diff", "level"}, true, 2,
                  banner + usage + unknown("diff") + "\n"},
-        cli_case{"split_word", {"split"}, true, 0,
-                 banner + "decompile\nwarning: the level file 'level' is empty; there is nothing to split\n"
-                          "levelc: split 'level' into 0 files in the current folder, 1 warning\n" + closing},
+        cli_case{"split_word", {"split"}, true, 1,
+                 banner + "decompile\nerror: the level file 'level' is empty; there is nothing to split\n"
+                          "levelc: 'level' holds no level; nothing was written\n" + closing},
         // Paths in the mode's place: a level here, a path that names nothing, several paths.
         cli_case{"a_level_in_the_modes_place", {"level"}, true, 2,
                  banner + usage + unknown("level") + "; levelc d level splits it\n"},
@@ -191,7 +192,8 @@ TEST(CliRun, FullDiskDuringASplitLeavesNoPartialFile) {
       << r.output;
   EXPECT_EQ(r.output.find("FSL_IB"), std::string::npos);
   EXPECT_EQ(dir.contents("FSL_VB"), "an earlier chunk file");
-  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"FSL_VB", "FSL_VISUALS", "level"}));
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"FSL_VB", "FSL_VISUALS", "level", record_name}));
+  EXPECT_EQ(record_state(dir.contents(record_name)), "splitting");
 }
 
 TEST(CliRun, FullDiskDuringABuildLeavesTheEarlierNewLevel) {

@@ -109,11 +109,11 @@ INSTANTIATE_TEST_SUITE_P(
                   ""},
         // A LEVEL.split folder with its level beside it: build LEVEL.new.
         drop_case{"windows_split_folder", {"C:\\Mods\\level.split"}, true, meaning::build,
-                  {"c", "-C", "C:\\Mods\\level.split", "C:\\Mods\\level"}, ""},
+                  {"c", "--as-drop", "-C", "C:\\Mods\\level.split", "C:\\Mods\\level"}, ""},
         drop_case{"linux_split_folder", {"/srv/maps/level.split"}, false, meaning::build,
-                  {"c", "-C", "/srv/maps/level.split", "/srv/maps/level"}, ""},
+                  {"c", "--as-drop", "-C", "/srv/maps/level.split", "/srv/maps/level"}, ""},
         drop_case{"split_folder_as_completion_writes_it", {"/srv/maps/level.split//"}, false,
-                  meaning::build, {"c", "-C", "/srv/maps/level.split", "/srv/maps/level"}, ""},
+                  meaning::build, {"c", "--as-drop", "-C", "/srv/maps/level.split", "/srv/maps/level"}, ""},
         // Folders that cannot be built: one line saying what a drop can do.
         drop_case{"folder_without_its_level", {"C:\\Mods\\other.split"}, true, meaning::unusable,
                   {},

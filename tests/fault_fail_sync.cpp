@@ -4,6 +4,8 @@
 // LEVELC_FAIL_SYNC=file    every fsync and fdatasync of a regular file fails with EIO
 // LEVELC_FAIL_SYNC=folder  every fsync and fdatasync of a folder fails with EIO
 // Anything else, or nothing, lets every call through.
+// LEVELC_FAIL_SYNC_AFTER=N lets the first N of the calls that would fail through, so that a
+// test can fail the sync of a later file.
 // LEVELC_SYNC_LOG=path     the full name of every folder synced is added to the file path,
 //                          one a line
 #include <dlfcn.h>
@@ -20,12 +22,25 @@ namespace {
 
 using sync_call = int (*)(int);
 
-bool should_fail(int fd) {
+bool of_the_kind(int fd) {
   const char* kind = std::getenv("LEVELC_FAIL_SYNC");
   struct stat st {};
   if (kind == nullptr || ::fstat(fd, &st) != 0) return false;
   if (std::strcmp(kind, "file") == 0) return S_ISREG(st.st_mode);
   if (std::strcmp(kind, "folder") == 0) return S_ISDIR(st.st_mode);
+  return false;
+}
+
+long let_through = -1;  // read once: the calls of the kind still let through
+
+bool should_fail(int fd) {
+  if (!of_the_kind(fd)) return false;
+  if (let_through < 0) {
+    const char* after = std::getenv("LEVELC_FAIL_SYNC_AFTER");
+    let_through = after == nullptr ? 0 : std::strtol(after, nullptr, 10);
+  }
+  if (let_through == 0) return true;
+  --let_through;
   return false;
 }
 

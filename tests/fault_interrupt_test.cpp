@@ -6,6 +6,7 @@
 // writing as it was and the files it had completed, says so in one line, and ends the tool by
 // the same signal. A run killed outright leaves its temporary, which the next run that writes
 // the same target removes. A closed or broken standard output never stops the work.
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -56,6 +57,8 @@ std::string wait_for_temporary(const fault_folder& dir, const std::string& targe
 }
 
 const std::string visuals = "visuals of this level";
+const std::string unfinished_note =
+    "the current folder holds an unfinished split of 'level': split the level again before a build\n";
 
 // A level whose second chunk (FSL_VB) is large enough to be held in the middle.
 std::string level_with_a_big_chunk(const std::string& vb) { return as_string(level_of({{3, visuals}, {9, vb}})); }
@@ -89,10 +92,11 @@ TEST_P(InterruptedRun, SplitRemovesItsTemporaryAndKeepsTheTarget) {
   EXPECT_EQ(r.signal, c.number);
   // The interrupted line is the run's last: no closing lines follow it.
   EXPECT_EQ(r.output, tool_banner + "decompile\nid:[3] FSL_VISUALS\nlength:" + std::to_string(visuals.size()) + "\nid:[9] FSL_VB\nlength:" +
-                std::to_string(big_chunk) + "\nlevelc: interrupted; 'FSL_VB' was left as it was\n");
+                std::to_string(big_chunk) + "\nlevelc: interrupted; 'FSL_VB' was left as it was; " + unfinished_note);
   EXPECT_EQ(dir.contents("FSL_VISUALS"), visuals) << "a completed file stays";
   dir.expect_earlier_files_kept({"FSL_VISUALS"});
-  dir.expect_entries({"FSL_VB", "FSL_VISUALS", "level"});
+  EXPECT_EQ(record_state(dir.contents(record_name)), "splitting");
+  dir.expect_entries({"FSL_VB", "FSL_VISUALS", "level", record_name});
 }
 
 TEST_P(InterruptedRun, BuildRemovesItsTemporaryAndKeepsTheEarlierNewLevel) {
@@ -113,8 +117,8 @@ TEST_P(InterruptedRun, BuildRemovesItsTemporaryAndKeepsTheEarlierNewLevel) {
   const tool_run r = run.finish();
 
   EXPECT_EQ(r.signal, c.number);
-  EXPECT_EQ(r.output, tool_banner +
-                          "compile\nappending FSL_PORTALS\nappending FSL_LIGHT_DYNAMIC\n"
+  EXPECT_EQ(r.output, tool_banner + "compile\n" + no_record_warning("the current folder") +
+                          "\nappending FSL_PORTALS\nappending FSL_LIGHT_DYNAMIC\n"
                           "levelc: interrupted; 'level.new' was left as it was\n");
   dir.expect_earlier_files_kept();
   dir.expect_entries({"FSL_LIGHT_DYNAMIC.ltx", "FSL_PORTALS", "level", "level.new"});
@@ -137,7 +141,8 @@ TEST(InterruptedRun, BuildBlockedReadingAChunkFile) {
   run.signal(SIGINT);
   const tool_run r = run.finish();
   EXPECT_EQ(r.signal, SIGINT);
-  EXPECT_EQ(r.output, tool_banner + "compile\nlevelc: interrupted; 'level.new' was left as it was\n");
+  EXPECT_EQ(r.output, tool_banner + "compile\n" + no_record_warning("the current folder") +
+                          "\nlevelc: interrupted; 'level.new' was left as it was\n");
   dir.expect_earlier_files_kept();
   dir.expect_entries({"FSL_HEADER", "level", "level.new"});
 }
@@ -177,7 +182,8 @@ TEST(KilledRun, ItsTemporaryIsRemovedByTheNextRun) {
     run.signal(SIGKILL);
     EXPECT_EQ(run.finish().signal, SIGKILL);
   }
-  dir.expect_entries({"FSL_VB", "FSL_VISUALS", "level", left, living});
+  dir.expect_entries({"FSL_VB", "FSL_VISUALS", "level", left, living, record_name});
+  EXPECT_EQ(record_state(dir.contents(record_name)), "splitting");
   fs::remove(dir.level_path());
   write_file(dir.level_path(), level);
 
@@ -185,8 +191,71 @@ TEST(KilledRun, ItsTemporaryIsRemovedByTheNextRun) {
   EXPECT_EQ(next.status, 0);
   EXPECT_EQ(dir.contents("FSL_VB"), vb);
   EXPECT_EQ(dir.contents(living), "the temporary of a run that goes on");
-  dir.expect_entries({"FSL_VB", "FSL_VISUALS", "level", living});
+  EXPECT_EQ(record_state(dir.contents(record_name)), "finished");
+  dir.expect_entries({"FSL_VB", "FSL_VISUALS", "level", living, record_name});
 }
+
+// A split fed through a pipe, stopped while it waits for the rest of the level: SIGINT cleans
+// up and says that the chunk file was not written and that the folder holds an unfinished
+// split; SIGKILL says nothing and leaves its temporary. Either way the record stays at
+// "splitting", and the build refuses the folder, writes no new level and keeps the earlier one;
+// after SIGKILL it also names the temporary the killed split left, and removes it.
+class InterruptedPipedSplit : public ::testing::TestWithParam<signal_case> {};
+
+TEST_P(InterruptedPipedSplit, LeavesAnUnfinishedSplitThatTheBuildRefuses) {
+  const auto& c = GetParam();
+  fault_folder dir;
+  ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0600), 0);
+  write_file(dir.level_path(), level_with_a_big_chunk(pseudo_random_bytes(big_chunk, 7)));
+  dir.write_earlier({"level.new"});
+  // What the pipe gives: the visuals chunk whole, then the start of the big chunk.
+  const std::string part = level_with_a_big_chunk(pseudo_random_bytes(big_chunk, 8)).substr(0, 4000);
+
+  background_run run(dir.path(), {"d", "pipe"});
+  const int run_pid = run.pid();
+  const int feed = ::open(dir.file("pipe").c_str(), O_WRONLY);  // waits for the split to open it
+  ASSERT_GE(feed, 0);
+  ASSERT_EQ(::write(feed, part.data(), part.size()), static_cast<ssize_t>(part.size()));
+  ASSERT_TRUE(run.wait_for_output("id:[9] FSL_VB\nlength:" + std::to_string(big_chunk) + "\n"));
+  std::string temporary;
+  for (int i = 0; i < 2000 && temporary.empty(); ++i) {
+    for (const auto& name : dir.entries())
+      if (name.starts_with("FSL_VB.levelc-")) temporary = name;
+    if (temporary.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_FALSE(temporary.empty()) << "the chunk file was never started";
+  run.signal(c.number);
+  const tool_run r = run.finish();
+  ::close(feed);
+
+  EXPECT_EQ(r.signal, c.number);
+  const std::string said = "levelc: interrupted; 'FSL_VB' was not written; the current folder holds an unfinished "
+                           "split of 'pipe': split the level again before a build\n";
+  EXPECT_EQ(r.output.ends_with(said), c.number == SIGINT) << r.output;
+  EXPECT_EQ(record_state(dir.contents(record_name)), "splitting");
+  EXPECT_EQ(dir.contents("FSL_VISUALS"), visuals);
+  std::vector<std::string> left = {"FSL_VISUALS", "level", "level.new", "pipe", record_name};
+  if (c.number == SIGKILL) left.push_back(temporary);
+  dir.expect_entries(left);
+
+  const tool_run build = run_levelc(dir.path(), {"c"});
+  EXPECT_EQ(build.status, 1);
+  std::string expected = "compile\n";
+  if (c.number == SIGKILL) {
+    expected += "warning: '" + temporary + "' was left beside 'FSL_VB' by a run that was killed (process " +
+                std::to_string(run_pid) + "); removed. If that run was a split, split the level again\n";
+  }
+  expected += "error: the split of 'pipe' into the current folder did not finish (its record 'levelc-split.txt' "
+              "says splitting); split the level again before building\n";
+  EXPECT_EQ(between_banner_and_closing(build.output), expected);
+  EXPECT_EQ(closing_line_of(build.output), "levelc: no new level was written; the earlier 'level.new' is kept as it was");
+  dir.expect_earlier_files_kept();
+  dir.expect_entries({"FSL_VISUALS", "level", "level.new", "pipe", record_name});
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, InterruptedPipedSplit,
+                         ::testing::Values(signal_case{"sigint", SIGINT}, signal_case{"sigkill", SIGKILL}),
+                         [](const ::testing::TestParamInfo<signal_case>& p) { return std::string(p.param.name); });
 
 // Standard output that no one reads, or that is not there, never stops the work: every file
 // is written as by a run whose output is read, and the status says how the work went.

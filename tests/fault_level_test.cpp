@@ -90,7 +90,8 @@ small_level make_small_level() {
 
 // Every prefix of the level, from nothing to all of it but its last byte: the chunks before the
 // cut are split, the cut chunk stops the split with its error line unless the cut falls in a
-// chunk header (the end of the level there is no error), and nothing else changes.
+// chunk header after the first (the end of the level there is no error), and nothing else
+// changes. A prefix without a whole first chunk holds no level and leaves everything as it was.
 TEST(TruncatedLevel, EveryPrefixSplitsWhatIsWholeAndStopsCleanly) {
   const small_level level = make_small_level();
   ASSERT_EQ(level.chunks.size(), 11u);
@@ -122,9 +123,20 @@ TEST(TruncatedLevel, EveryPrefixSplitsWhatIsWholeAndStopsCleanly) {
     }
     const bool in_data = cut_chunk != nullptr && cut >= cut_chunk->start + 8;
 
+    // Fewer bytes than a chunk header, or a first chunk whose data is cut: no level is found,
+    // and nothing is written, not even the record.
+    const bool no_header = cut < 8;
+    const bool nothing_written = no_header || (in_data && cut_chunk == &level.chunks.front());
+
     const auto r = run_levelc(dir.path(), {"d"});
     const std::string lines = between_banner_and_closing(r.output);
-    if (in_data) {
+    if (no_header) {
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(lines, cut == 0 ? "decompile\nerror: the level file 'level' is empty; there is nothing to split\n"
+                                : "decompile\nerror: the level file 'level' holds only " + std::to_string(cut) +
+                                      (cut == 1 ? " byte" : " bytes") +
+                                      ", fewer than the 8 of a chunk header; it is no level file\n");
+    } else if (in_data) {
       EXPECT_EQ(r.status, 1);
       const char* error = cut_chunk->id == 1 ? "error2...\n" : "error3...\n";
       EXPECT_TRUE(lines.ends_with("length:"s + std::to_string(cut_chunk->size) + "\n" +
@@ -151,14 +163,19 @@ TEST(TruncatedLevel, EveryPrefixSplitsWhatIsWholeAndStopsCleanly) {
       if (written) {
         EXPECT_EQ(dir.contents(name), whole.contents(name)) << name;
         entries.push_back(name);
-      } else if (in_data) {
+      } else if (in_data || no_header) {
         EXPECT_EQ(dir.contents(name), dir.earlier(name)) << name;
         entries.push_back(name);
       }
-      if ((written && text) || (!written && !in_data)) {
+      if ((written && text) || (!written && !in_data && !no_header)) {
         EXPECT_EQ(dir.contents(name + ".bak"), dir.earlier(name)) << name;
         entries.push_back(name + ".bak");
       }
+    }
+    // The record says "finished" only of a split that reached the end of the level.
+    if (!nothing_written) {
+      entries.push_back(record_name);
+      EXPECT_EQ(record_state(dir.contents(record_name)), in_data ? "splitting" : "finished");
     }
     dir.expect_entries(entries);
     if (::testing::Test::HasFailure()) break;
@@ -208,7 +225,8 @@ TEST_P(HugeChunkUnderAMemoryLimit, DeclaredPastTheEndIsCaughtBeforeAllocating) {
                 std::string(chunk_name(c.id)) + "\nlength:4294967295\n" + c.tail + plain_line(c.id));
   EXPECT_EQ(dir.contents("FSL_VISUALS"), "visuals");
   dir.expect_earlier_files_kept({"FSL_VISUALS"});
-  dir.expect_entries(dir.earlier_names_and({"level"}));
+  EXPECT_EQ(record_state(dir.contents(record_name)), "splitting");
+  dir.expect_entries(dir.earlier_names_and({"level", record_name}));
 }
 
 // A level given through a pipe (a FIFO) has no size to check a declared one against: the split
@@ -238,7 +256,8 @@ TEST_P(HugeChunkThroughAPipe, IsReadInBoundedStepsUntilThePipeEnds) {
                 std::string(chunk_name(c.id)) + "\nlength:4294967295\n" + c.tail + plain_line(c.id));
   EXPECT_EQ(dir.contents("FSL_VISUALS"), "visuals");
   dir.expect_earlier_files_kept({"FSL_VISUALS"});
-  dir.expect_entries(dir.earlier_names_and({"level"}));
+  EXPECT_EQ(record_state(dir.contents(record_name)), "splitting");
+  dir.expect_entries(dir.earlier_names_and({"level", record_name}));
 }
 
 // A level that really is that long (a sparse file): a text chunk is read whole, which cannot
@@ -265,7 +284,8 @@ TEST_P(TextChunkTooLargeForMemory, IsReported) {
                 std::to_string(size) + "\n" + (c.id == 2 ? "\t parsing \"shaders\"\n" : c.id == 6 ? "\t parsing \"lights\"\n" : "") +
                 "error: not enough memory\n");
   dir.expect_earlier_files_kept();
-  dir.expect_entries(dir.earlier_names_and({"level"}));
+  EXPECT_EQ(record_state(dir.contents(record_name)), "splitting");
+  dir.expect_entries(dir.earlier_names_and({"level", record_name}));
 }
 
 INSTANTIATE_TEST_SUITE_P(

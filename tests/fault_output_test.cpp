@@ -57,30 +57,21 @@ class NoWritePermission : public ::testing::Test {
   fault_folder dir;
 };
 
-TEST_F(NoWritePermission, SplitStopsAtTheFirstFileAndKeepsTheEarlierOnes) {
-  dir.write_level(level_of({{3, "visuals"}, {9, "vb"}}));
-  dir.write_earlier(split_outputs);
-  lock();
-  if (IsSkipped()) return;
-  const auto r = run({"d"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(between_banner_and_closing(r.output),
-            "decompile\nid:[3] FSL_VISUALS\nlength:7\nerror: cannot create 'FSL_VISUALS': Permission denied\n");
-  dir.expect_earlier_files_kept();
-  dir.expect_entries(dir.earlier_names_and({"level"}));
-}
-
-TEST_F(NoWritePermission, SplitOfATextChunkFirstNamesTheTextFile) {
-  dir.write_level(level_of({{7, std::string(18, '\0')}, {3, "visuals"}}));
-  dir.write_earlier(split_outputs);
-  lock();
-  if (IsSkipped()) return;
-  const auto r = run({"d"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(between_banner_and_closing(r.output),
-            "decompile\nid:[7] FSL_GLOWS\nlength:18\nerror: cannot create 'FSL_GLOWS.ltx': Permission denied\n");
-  dir.expect_earlier_files_kept();
-  dir.expect_entries(dir.earlier_names_and({"level"}));
+// The record is the first file a split writes, before any chunk file is touched: a folder
+// that takes no file stops the split there, whatever the level's first chunk is.
+TEST_F(NoWritePermission, SplitStopsAtItsRecordAndKeepsTheEarlierFiles) {
+  for (const auto& level : {level_of({{3, "visuals"}, {9, "vb"}}), level_of({{7, std::string(18, '\0')}, {3, "visuals"}})}) {
+    dir.write_level(level);
+    dir.write_earlier(split_outputs);
+    lock();
+    if (IsSkipped()) return;
+    const auto r = run({"d"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(between_banner_and_closing(r.output), "decompile\nerror: cannot create 'levelc-split.txt': Permission denied\n");
+    dir.expect_earlier_files_kept();
+    dir.expect_entries(dir.earlier_names_and({"level"}));
+    fs::permissions(dir.path(), fs::perms::owner_write, fs::perm_options::add);  // for the next level
+  }
 }
 
 TEST_F(NoWritePermission, BuildWritesNoNewLevelAndKeepsTheEarlierOne) {
@@ -91,7 +82,8 @@ TEST_F(NoWritePermission, BuildWritesNoNewLevelAndKeepsTheEarlierOne) {
   if (IsSkipped()) return;
   const auto r = run({"c"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(between_banner_and_closing(r.output), "compile\nerror: cannot create 'level.new': Permission denied\n");
+  EXPECT_EQ(between_banner_and_closing(r.output),
+            "compile\n" + no_record_warning("the current folder") + "\nerror: cannot create 'level.new': Permission denied\n");
   dir.expect_earlier_files_kept();
   dir.expect_entries({"FSL_VB", "level", "level.new"});
 }
@@ -144,7 +136,12 @@ TEST_P(FolderInTheWay, IsNamedAndLeftAsItWas) {
   std::vector<std::string> inside;
   for (const auto& e : fs::directory_iterator(dir.file(c.folder))) inside.push_back(e.path().filename().string());
   EXPECT_EQ(inside, std::vector<std::string>{"inside"});
-  dir.expect_entries(dir.earlier_names_and(split ? std::vector<std::string>{"level", c.folder}
+  // A split that stopped leaves its record at "splitting"; the build's folder, made by hand,
+  // has none.
+  if (split) {
+    EXPECT_EQ(record_state(dir.contents(record_name)), "splitting");
+  }
+  dir.expect_entries(dir.earlier_names_and(split ? std::vector<std::string>{"level", c.folder, record_name}
                                                  : std::vector<std::string>{"level", "FSL_VB", c.folder}));
 }
 
@@ -166,7 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "decompile\nid:[6] FSL_LIGHT_DYNAMIC\nlength:108\n\t parsing \"lights\"\n\t found: 1\n"
                     "error: cannot replace 'FSL_LIGHT_DYNAMIC.ltx': Is a directory\n"},
         folder_case{"new_level", "level.new", {}, {}, {},
-                    "compile\nappending FSL_LIGHT_DYNAMIC\n" + missing_texts[0] + "appending FSL_GLOWS\n" +
+                    "compile\n" + no_record_warning("the current folder") + "\nappending FSL_LIGHT_DYNAMIC\n" +
+                        missing_texts[0] + "appending FSL_GLOWS\n" +
                         missing_texts[1] + "appending FSL_SHADERS\n" + missing_texts[2] +
                         "appending FSL_VB\nerror: cannot replace 'level.new': Is a directory\n"}),
     [](const ::testing::TestParamInfo<folder_case>& p) { return std::string(p.param.name); });
@@ -220,7 +218,8 @@ TEST_P(WriteFailsMidway, SplitOfATextFileKeepsTheEarlierOne) {
   EXPECT_EQ(lines.find("FSL_IB"), std::string::npos);
   EXPECT_EQ(dir.contents("FSL_VISUALS"), "visuals");
   dir.expect_earlier_files_kept({"FSL_VISUALS"});
-  dir.expect_entries(dir.earlier_names_and({"level"}));
+  EXPECT_EQ(record_state(dir.contents(record_name)), "splitting");
+  dir.expect_entries(dir.earlier_names_and({"level", record_name}));
 }
 
 TEST_P(WriteFailsMidway, BuildOfTheTextsChunkKeepsTheEarlierNewLevel) {
@@ -241,7 +240,7 @@ TEST_P(WriteFailsMidway, BuildOfTheTextsChunkKeepsTheEarlierNewLevel) {
   const std::string lines = between_banner_and_closing(r.output);
   EXPECT_TRUE(lines.ends_with("error: cannot write 'level.new': File too large\n")) << lines;
   dir.expect_earlier_files_kept();
-  dir.expect_entries({"level", "level.new", "FSL_VISUALS", c.file});
+  dir.expect_entries({"level", "level.new", "FSL_VISUALS", c.file, record_name});
 }
 
 INSTANTIATE_TEST_SUITE_P(TextChunks, WriteFailsMidway,
@@ -249,6 +248,18 @@ INSTANTIATE_TEST_SUITE_P(TextChunks, WriteFailsMidway,
                                            midway_case{"glows", 7, many_glows, "FSL_GLOWS.ltx", 5000},
                                            midway_case{"lights", 6, many_lights, "FSL_LIGHT_DYNAMIC.ltx", 800}),
                          [](const ::testing::TestParamInfo<midway_case>& p) { return std::string(p.param.name); });
+
+// A split whose record cannot be written stops before any chunk file, and removes the folder
+// it created for nothing.
+TEST(WriteLimit, SplitThatCannotWriteItsRecordRemovesTheFolderItCreated) {
+  fault_folder dir;
+  dir.write_level(level_of({{3, "visuals"}}));
+  const auto r = run_levelc(dir.path(), {"d", "-C", "work"}, 16);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(between_banner_and_closing(r.output), "decompile\nerror: cannot write 'work/levelc-split.txt': File too large\n");
+  EXPECT_EQ(closing_line_of(r.output), "levelc: the split stopped before the first chunk; 0 files written before it");
+  dir.expect_entries({"level"});
+}
 
 // A limit of exactly the new level's size lets the build finish; one byte less does not.
 TEST(WriteLimit, AtTheExactSizeOfTheNewLevel) {
@@ -297,17 +308,20 @@ TEST(StaleTemporaries, OfAnEarlierProcessWithTheSameIdAreSkipped) {
   const auto build = run_levelc(dir.path(), {"c"}, limits);
   EXPECT_EQ(build.status, 0) << build.output;
   EXPECT_EQ(dir.contents("level.new"), level);
-  // The files named with a run's own id are never taken for leftovers of that run, so both
-  // runs' are still there, untouched, beside the three files written; only the split's names
-  // for level.new are gone, removed by the build as leftovers of a process that has ended.
+  // The files named with a run's own id are never taken for leftovers of that run: the build's
+  // are still there, untouched, beside the four files written (the record among them). The
+  // split's are gone: its names for FSL_VISUALS removed and named by the build, which checks
+  // the folder for temporaries of killed runs, its names for level.new removed by the build
+  // as leftovers of a process that has ended.
   std::size_t stale = 0;
   for (const auto& name : dir.entries()) {
     if (!name.ends_with(".tmp")) continue;
     ++stale;
     EXPECT_EQ(dir.contents(name), "stale") << name;
   }
-  EXPECT_EQ(stale, 3u * stale_count);
-  EXPECT_EQ(dir.entries().size(), 3u * stale_count + 3u);
+  EXPECT_EQ(stale, 2u * stale_count);
+  EXPECT_EQ(dir.entries().size(), 2u * stale_count + 4u);
+  EXPECT_NE(build.output.find("' was left beside 'FSL_VISUALS' by a run that was killed"), std::string::npos);
 }
 
 #endif  // !_WIN32

@@ -21,9 +21,11 @@ namespace {
 using namespace testing_support;
 using namespace std::string_literals;
 
-run_limits failing_sync(const std::string& kind) {
+run_limits failing_sync(const std::string& kind, int after = 0) {
   run_limits limits;
-  limits.environment = {{"LD_PRELOAD", LEVELC_FAIL_SYNC_LIB}, {"LEVELC_FAIL_SYNC", kind}};
+  limits.environment = {{"LD_PRELOAD", LEVELC_FAIL_SYNC_LIB},
+                        {"LEVELC_FAIL_SYNC", kind},
+                        {"LEVELC_FAIL_SYNC_AFTER", std::to_string(after)}};
   // The sanitizer's runtime wants to be the first library; the preloaded one comes before it.
   if (built_with_address_sanitizer) {
     const char* old = std::getenv("ASAN_OPTIONS");
@@ -40,6 +42,8 @@ struct sync_case {
   std::string lines;              // between the banner and the closing lines
   std::string file;               // the output the run stops at
   std::string contents;           // what that output holds afterwards; empty: its earlier bytes
+  int after = 0;                  // syncs of the kind that pass before one fails; a split's
+                                  // first file is its record, which then stays at "splitting"
 };
 
 class SyncFails : public ::testing::TestWithParam<sync_case> {};
@@ -52,7 +56,7 @@ TEST_P(SyncFails, StopsTheRunAndLeavesNoTemporary) {
   if (!split) write_file(dir.file("FSL_VB"), "vertex data");
   dir.write_earlier(split ? split_outputs : std::vector<std::string>{"level.new"});
 
-  const auto r = run_levelc(dir.path(), {split ? "d" : "c"}, failing_sync(c.kind));
+  const auto r = run_levelc(dir.path(), {split ? "d" : "c"}, failing_sync(c.kind, c.after));
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(between_banner_and_closing(r.output), c.lines);
   // The closing line says what stands: a new level renamed into place before the folder's sync
@@ -69,12 +73,17 @@ TEST_P(SyncFails, StopsTheRunAndLeavesNoTemporary) {
     EXPECT_EQ(dir.contents(c.file), c.contents);
     dir.expect_earlier_files_kept({c.file});
   }
-  dir.expect_entries(dir.earlier_names_and(split ? std::vector<std::string>{"level"}
-                                                 : std::vector<std::string>{"level", "FSL_VB"}));
+  std::vector<std::string> more = split ? std::vector<std::string>{"level"} : std::vector<std::string>{"level", "FSL_VB"};
+  if (split && c.after > 0) {
+    more.push_back(record_name);
+    EXPECT_EQ(record_state(dir.contents(record_name)), "splitting");
+  }
+  dir.expect_entries(dir.earlier_names_and(more));
 }
 
+// The build's folder is made by hand: it has no record.
 const std::string build_lines =
-    "compile\nappending FSL_LIGHT_DYNAMIC\n"
+    "compile\n" + no_record_warning("the current folder") + "\nappending FSL_LIGHT_DYNAMIC\n"
     "FSL_LIGHT_DYNAMIC.ltx: missing; the new level has no light chunk\nappending FSL_GLOWS\n"
     "FSL_GLOWS.ltx: missing; the new level has no glow chunk\nappending FSL_SHADERS\n"
     "FSL_SHADERS.txt: missing; the new level has no shader chunk\nappending FSL_VB\n";
@@ -82,20 +91,23 @@ const std::string build_lines =
 INSTANTIATE_TEST_SUITE_P(
     Outputs, SyncFails,
     ::testing::Values(
+        // The record is the first file a split writes: when it cannot be, nothing else is touched.
+        sync_case{"record", "file", level_of({{3, "visuals"}, {10, "ib"}}),
+                  "decompile\nerror: cannot write 'levelc-split.txt': Input/output error\n", "levelc-split.txt", ""},
         sync_case{"chunk_file", "file", level_of({{3, "visuals"}, {10, "ib"}}),
                   "decompile\nid:[3] FSL_VISUALS\nlength:7\n"
                   "error: cannot write 'FSL_VISUALS': Input/output error\n",
-                  "FSL_VISUALS", ""},
+                  "FSL_VISUALS", "", 1},
         sync_case{"glow_text", "file", level_of({{7, std::string(18, '\0')}, {3, "visuals"}}),
                   "decompile\nid:[7] FSL_GLOWS\nlength:18\n\t found: 1\n"
                   "error: cannot write 'FSL_GLOWS.ltx': Input/output error\n",
-                  "FSL_GLOWS.ltx", ""},
+                  "FSL_GLOWS.ltx", "", 1},
         sync_case{"new_level", "file", {}, build_lines + "error: cannot write 'level.new': Input/output error\n",
                   "level.new", ""},
         sync_case{"folder_after_chunk_file", "folder", level_of({{3, "visuals"}, {10, "ib"}}),
                   "decompile\nid:[3] FSL_VISUALS\nlength:7\n"
                   "error: cannot replace 'FSL_VISUALS': Input/output error\n",
-                  "FSL_VISUALS", "visuals"},
+                  "FSL_VISUALS", "visuals", 1},
         sync_case{"folder_after_new_level", "folder", {},
                   build_lines + "error: cannot replace 'level.new': Input/output error\n", "level.new",
                   "\x09\0\0\0\x0b\0\0\0vertex data"s}),
@@ -110,7 +122,7 @@ TEST(SyncFails, NotWhenNothingIsAskedToFail) {
   const auto build = run_levelc(dir.path(), {"c"}, failing_sync("none"));
   EXPECT_EQ(build.status, 0) << build.output;
   EXPECT_EQ(dir.contents("level.new"), dir.contents("level"));
-  dir.expect_entries({"FSL_IB", "FSL_VISUALS", "level", "level.new"});
+  dir.expect_entries({"FSL_IB", "FSL_VISUALS", "level", "level.new", record_name});
 }
 
 // After a rename, the folder synced is the one the file stands in: with -C a/b, a/b, not the

@@ -95,17 +95,30 @@ TEST(InterruptCleanUp, NamesNoFileThatIsCompleteOrGone) {
   EXPECT_EQ(read_file(dir.file("committed")), "complete");
 }
 
-TEST(InterruptCleanUp, RemovesEveryOpenTemporary) {
+// A target that was there before the run was left as it was; one that was not, was not
+// written: the line never claims a file that never existed.
+TEST(InterruptCleanUp, RemovesEveryOpenTemporarySayingWhatBecameOfItsTarget) {
   temp_folder dir;
+  write_file(dir.file("two"), "an earlier two");
   output_file one;
   output_file two;
   ASSERT_TRUE(one.create(dir.file("one"), output_file::kind::binary));
   ASSERT_TRUE(two.create(dir.file("two"), output_file::kind::text));
-  EXPECT_EQ(clean_up_line(), "levelc: interrupted; '" + dir.file("one") + "' was left as it was; '" +
+  EXPECT_EQ(clean_up_line(), "levelc: interrupted; '" + dir.file("one") + "' was not written; '" +
                                  dir.file("two") + "' was left as it was\n");
 #ifndef _WIN32
-  EXPECT_EQ(dir.entries(), std::vector<std::string>{});
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"two"});
 #endif
+  EXPECT_EQ(read_file(dir.file("two")), "an earlier two");
+}
+
+// A note (an unfinished split) follows the files while it is set, and is gone once cleared.
+TEST(InterruptCleanUp, AddsTheNoteWhileItIsSet) {
+  const std::string note = "the folder holds an unfinished split";
+  interrupt::set_note(&note);
+  EXPECT_EQ(clean_up_line(), "levelc: interrupted; the folder holds an unfinished split\n");
+  interrupt::set_note(nullptr);
+  EXPECT_EQ(clean_up_line(), "levelc: interrupted\n");
 }
 
 // A committed output gives its place back: a run that has committed many files still cleans
@@ -119,7 +132,7 @@ TEST(InterruptCleanUp, AfterManyCommittedOutputs) {
   }
   output_file open;
   ASSERT_TRUE(open.create(dir.file("open"), output_file::kind::binary));
-  EXPECT_EQ(clean_up_line(), "levelc: interrupted; '" + dir.file("open") + "' was left as it was\n");
+  EXPECT_EQ(clean_up_line(), "levelc: interrupted; '" + dir.file("open") + "' was not written\n");
 #ifndef _WIN32
   EXPECT_EQ(dir.entries().size(), 40u) << "the open file's temporary is still there";
 #endif

@@ -27,6 +27,9 @@ class Build : public ::testing::Test {
   std::string missing_line(const std::string& file, const std::string& what) const {
     return dir.file(file) + ": missing; the new level has no " + what + " chunk";
   }
+  // These folders are made by hand, without the record a split writes: the build says once
+  // that it cannot check them, and then builds them as it always has.
+  std::string no_record() const { return no_record_warning(quoted(dir.path().string())); }
 };
 
 // Nothing to build is a failure that names the folder: a level without chunks would replace
@@ -53,7 +56,7 @@ TEST_F(Build, ChunksStandInTheBuildOrder) {
   const auto r = dir.build();
   EXPECT_TRUE(r.ok);
   EXPECT_EQ(r.output,
-            lines({"appending FSL_HEADER", "appending FSL_PORTALS", "appending FSL_LIGHT_DYNAMIC",
+            lines({no_record(), "appending FSL_HEADER", "appending FSL_PORTALS", "appending FSL_LIGHT_DYNAMIC",
                    missing_line("FSL_LIGHT_DYNAMIC.ltx", "light"), "appending FSL_GLOWS",
                    missing_line("FSL_GLOWS.ltx", "glow"), "appending FSL_VISUALS", "appending FSL_SHADERS",
                    missing_line("FSL_SHADERS.txt", "shader"), "appending FSL_SECTORS", "appending FSL_VB", "appending FSL_UNKNOWN_0x5",
@@ -76,7 +79,7 @@ TEST_F(Build, TextFilesBecomeTheirChunks) {
   write_file(dir.file("FSL_LIGHT_DYNAMIC.ltx"), "");
   const auto r = dir.build();
   EXPECT_TRUE(r.ok) << r.output;
-  EXPECT_EQ(r.output, lines({"appending FSL_LIGHT_DYNAMIC", "appending FSL_GLOWS",
+  EXPECT_EQ(r.output, lines({no_record(), "appending FSL_LIGHT_DYNAMIC", "appending FSL_GLOWS",
                              "appending FSL_SHADERS"}));
   EXPECT_EQ(new_level(),
             "\x06\0\0\0\0\0\0\0"s                                   // lights: no section
@@ -107,7 +110,7 @@ TEST_F(Build, LtxSyntaxErrorShowsEveryErrorAndLeavesNoNewLevel) {
   const std::string lights_where = dir.file("FSL_LIGHT_DYNAMIC.ltx") +
                                    ":1: item before the first [section] header: controller_id=1";
   const std::string glows_where = dir.file("FSL_GLOWS.ltx") + ":1: section header without a name: []";
-  EXPECT_EQ(r.output, lines({"appending FSL_LIGHT_DYNAMIC", "ERROR: value out of section ",
+  EXPECT_EQ(r.output, lines({no_record(), "appending FSL_LIGHT_DYNAMIC", "ERROR: value out of section ",
                              lights_where, "appending FSL_GLOWS",
                              "ERROR: section name not finished (not closed)", glows_where,
                              "appending FSL_SHADERS", missing_line("FSL_SHADERS.txt", "shader"),
@@ -125,7 +128,7 @@ TEST_F(Build, UnreadableChunkFileFailsTheBuildAfterNamingIt) {
   EXPECT_FALSE(r.ok);
   const std::string portals = "error: cannot open '" + dir.file("FSL_PORTALS") + "': ";
   const std::string shaders = "error: cannot open '" + dir.file("FSL_SHADERS.txt") + "': ";
-  EXPECT_EQ(r.output.rfind(portals, 0), 0u) << r.output;
+  EXPECT_TRUE(r.output.starts_with(lines({no_record()}) + portals)) << r.output;
   EXPECT_NE(r.output.find(shaders), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("appending FSL_IB\n"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(dir.file("level.new")));
@@ -138,8 +141,8 @@ TEST_F(Build, NewLevelThatCannotBeCreatedStopsAtOnce) {
   io::diagnostic_list said;
   level_file level(said, dir.file("missing-folder/level"), dir.path().string());
   EXPECT_FALSE(level.compile());
-  EXPECT_EQ(said.text().rfind("error: cannot create '" + dir.file("missing-folder/level.new") + "': ", 0), 0u)
-      << said.text();
+  const std::string cannot_create = "error: cannot create '" + dir.file("missing-folder/level.new") + "': ";
+  EXPECT_TRUE(said.text().starts_with(lines({no_record()}) + cannot_create)) << said.text();
   EXPECT_EQ(said.text().find("appending"), std::string::npos);
 }
 
@@ -160,6 +163,156 @@ TEST_F(Build, LevelNamedByAPathGetsItsNewFileBesideIt) {
   level_file level(said, dir.file("maps/level"), dir.path().string());
   EXPECT_TRUE(level.compile()) << said.text();
   EXPECT_EQ(dir.contents("maps/level.new"), level_text({{11, "swis"}}));
+}
+
+}  // namespace
+}  // namespace levelc
+
+namespace levelc {
+namespace {
+
+using namespace testing_support;
+using namespace std::string_literals;
+
+// A folder made by a real split, with its record, and the build checked against it.
+class RecordedBuild : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // No light chunk: the build must not miss its text file.
+    level = level_of({{1, "\x12\0\x01\0"s}, {4, "portals"}, {7, std::string(18, '\0')}, {3, "visuals"},
+                      {2, "\x02\0\0\0\0shader\0"s}, {9, "vertex"}});
+    dir.write_level(level);
+    ASSERT_TRUE(dir.split().ok);
+    write_file(dir.file("level.new"), "an earlier build");
+  }
+
+  std::string record() const { return dir.file(record_name); }
+  void edit_record(const std::string& from, const std::string& to) const {
+    std::string text = dir.contents(record_name);
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+    write_file(record(), text);
+  }
+
+  level_folder dir;
+  std::vector<std::byte> level;
+};
+
+TEST_F(RecordedBuild, CleanFolderBuildsWithoutAWordAndGivesTheLevelBack) {
+  const auto r = dir.build();
+  EXPECT_TRUE(r.ok) << r.output;
+  EXPECT_EQ(r.output.find("warning"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("missing"), std::string::npos) << r.output;
+  EXPECT_EQ(dir.contents("level.new"), as_string(level));
+}
+
+// Each file of the level that the folder lacks stops the build before anything is written,
+// naming the file and its chunk's size; deleting the chunk's line from the record builds
+// without it, on purpose and without a word.
+TEST_F(RecordedBuild, EachMissingFileIsRefusedUntilItsLineIsDeleted) {
+  const struct {
+    std::string file;
+    std::string chunk;
+    std::string line;
+    std::vector<std::byte> built;
+  } cases[] = {
+      {"FSL_HEADER", "chunk id 1 (FSL_HEADER) of 4 bytes", "chunk 1 FSL_HEADER: 4 bytes at byte 0, file FSL_HEADER\n",
+       level_of({{4, "portals"}, {7, std::string(18, '\0')}, {3, "visuals"}, {2, "\x02\0\0\0\0shader\0"s}, {9, "vertex"}})},
+      {"FSL_VB", "chunk id 9 (FSL_VB) of 6 bytes", "chunk 9 FSL_VB: 6 bytes at byte 88, file FSL_VB\n",
+       level_of({{1, "\x12\0\x01\0"s}, {4, "portals"}, {7, std::string(18, '\0')}, {3, "visuals"}, {2, "\x02\0\0\0\0shader\0"s}})},
+      {"FSL_GLOWS.ltx", "chunk id 7 (FSL_GLOWS) of 18 bytes", "chunk 7 FSL_GLOWS: 18 bytes at byte 27, file FSL_GLOWS.ltx\n",
+       level_of({{1, "\x12\0\x01\0"s}, {4, "portals"}, {3, "visuals"}, {2, "\x02\0\0\0\0shader\0"s}, {9, "vertex"}})},
+      {"FSL_SHADERS.txt", "chunk id 2 (FSL_SHADERS) of 12 bytes",
+       "chunk 2 FSL_SHADERS: 12 bytes at byte 68, file FSL_SHADERS.txt\n",
+       level_of({{1, "\x12\0\x01\0"s}, {4, "portals"}, {7, std::string(18, '\0')}, {3, "visuals"}, {9, "vertex"}})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string kept = dir.contents(c.file);
+    std::filesystem::remove(dir.file(c.file));
+    const auto refused = dir.build();
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.output, lines({"error: '" + dir.file(c.file) + "' is missing: the level had it as " + c.chunk +
+                                     "; split the level again, or delete the chunk's line from '" + record() +
+                                     "' to build without it on purpose"}));
+    EXPECT_EQ(dir.contents("level.new"), "an earlier build");
+
+    const std::string before = dir.contents(record_name);
+    edit_record(platform_text(c.line), "");
+    const auto built = dir.build();
+    EXPECT_TRUE(built.ok) << built.output;
+    EXPECT_EQ(built.output.find("warning"), std::string::npos) << built.output;
+    EXPECT_EQ(dir.contents("level.new"), as_string(c.built));
+
+    write_file(record(), before);
+    write_file(dir.file(c.file), kept);
+    write_file(dir.file("level.new"), "an earlier build");
+  }
+}
+
+TEST_F(RecordedBuild, UnfinishedSplitIsRefused) {
+  edit_record("state: finished", "state: splitting");
+  const auto r = dir.build();
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.output, lines({"error: the split of '" + dir.level_path() + "' into " + quoted(dir.path().string()) +
+                             " did not finish (its record '" + record() +
+                             "' says splitting); split the level again before building"}));
+  EXPECT_EQ(dir.contents("level.new"), "an earlier build");
+}
+
+TEST_F(RecordedBuild, DamagedRecordIsRefusedWithItsLine) {
+  edit_record("chunk 9 FSL_VB: 6 bytes", "chunk 9 FSL_VB: six bytes");
+  const auto r = dir.build();
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.output, lines({"error: " + record() + ":13: not a chunk line as the split writes it: chunk 9 FSL_VB: six "
+                                                    "bytes at byte 88, file FSL_VB",
+                             "error: the record of the split cannot be read; split the level again, or mend the line"}));
+  EXPECT_EQ(dir.contents("level.new"), "an earlier build");
+}
+
+// A chunk file of another size, or of a chunk the level did not have, is built as it is, after
+// a warning that names it.
+TEST_F(RecordedBuild, ChangedOrForeignChunkFilesAreWarnedOfAndBuilt) {
+  write_file(dir.file("FSL_VB"), "longer vertex data");
+  write_file(dir.file("FSL_IB"), "index");
+  const auto r = dir.build();
+  EXPECT_TRUE(r.ok) << r.output;
+  EXPECT_TRUE(r.output.starts_with(
+      lines({"warning: '" + dir.file("FSL_VB") + "' holds 18 bytes, the level's chunk id 9 (FSL_VB) 6; "
+                                                 "the build takes the file as it is",
+             "warning: '" + dir.file("FSL_IB") + "' is no chunk of the level: its record '" + record() +
+                 "' lists no chunk id 10 (FSL_IB); the build takes the file as it is"})))
+      << r.output;
+  const std::string built = dir.contents("level.new");
+  EXPECT_NE(built.find("longer vertex data"), std::string::npos);
+  EXPECT_TRUE(built.ends_with("\x0a\0\0\0\x05\0\0\0index"s));
+}
+
+// A temporary beside a chunk file is what a killed run left: named, and removed when its
+// process is gone. One of a process that still runs stays (process 1 always runs on POSIX
+// systems; on Windows no number is sure to belong to a running process other than this one).
+TEST_F(RecordedBuild, TemporariesOfKilledRunsAreNamedAndRemoved) {
+  const std::string gone = "FSL_VB.levelc-2147483600-0.tmp";
+  write_file(dir.file(gone), "half a chunk");
+#ifndef _WIN32
+  const std::string living = "FSL_VB.levelc-1-0.tmp";
+  write_file(dir.file(living), "half a chunk");
+#endif
+  const auto r = dir.build();
+  EXPECT_NE(r.output.find("warning: '" + dir.file(gone) + "' was left beside '" + dir.file("FSL_VB") +
+                          "' by a run that was killed (process 2147483600); removed. If that run was a split, "
+                          "split the level again\n"),
+            std::string::npos)
+      << r.output;
+  EXPECT_FALSE(std::filesystem::exists(dir.file(gone)));
+#ifndef _WIN32
+  EXPECT_NE(r.output.find("warning: '" + dir.file(living) + "' is being written by another run (process 1); '" +
+                          dir.file("FSL_VB") + "' may change while this build reads it\n"),
+            std::string::npos)
+      << r.output;
+  EXPECT_TRUE(std::filesystem::exists(dir.file(living)));
+#endif
 }
 
 }  // namespace

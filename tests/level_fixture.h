@@ -42,6 +42,31 @@ inline std::string lines(std::initializer_list<std::string_view> each) {
   return text;
 }
 
+// 'text', in single quotes, as messages name files and folders.
+inline std::string quoted(const std::string& text) {
+  std::string out = "'";
+  out.append(text).append("'");
+  return out;
+}
+
+// The record a split leaves in its folder, and what the build says of a folder without one.
+inline const std::string record_name = "levelc-split.txt";
+
+inline std::string no_record_warning(const std::string& folder_words) {
+  return std::string("warning: ") + folder_words + " holds no record of a finished split ('levelc-split.txt'), so nothing can "
+         "be checked: a chunk file that is missing or cut short would go unnoticed. A split of the level writes one";
+}
+
+// The value of the record's "state: " line ("splitting" or "finished"); empty without one.
+inline std::string record_state(const std::string& record_text) {
+  const std::size_t at = record_text.find("\nstate: ");
+  if (at == std::string::npos) return {};
+  const std::size_t from = at + 8;
+  std::size_t end = record_text.find('\n', from);
+  if (end != std::string::npos && end > from && record_text[end - 1] == '\r') --end;
+  return record_text.substr(from, end == std::string::npos ? std::string::npos : end - from);
+}
+
 struct run_outcome {
   bool ok = false;
   std::string output;

@@ -18,11 +18,23 @@ class Split : public ::testing::Test {
   level_folder dir;
 };
 
-TEST_F(Split, EmptyLevelSucceedsWithAWarning) {
-  const auto r = dir.split({});
-  EXPECT_TRUE(r.ok);
-  EXPECT_EQ(r.output, "warning: the level file '" + dir.level_path() + "' is empty; there is nothing to split\n");
-  EXPECT_EQ(dir.entries(), std::vector<std::string>{"level"});
+// A file that cannot hold a chunk header is no level: the split fails and writes nothing,
+// not even the record.
+TEST_F(Split, FileTooShortForAChunkHeaderIsNoLevelAndLeavesNothing) {
+  const struct {
+    std::string bytes;
+    std::string line;
+  } cases[] = {
+      {"", "' is empty; there is nothing to split"},
+      {"\x03\0\0\0"s, "' holds only 4 bytes, fewer than the 8 of a chunk header; it is no level file"},
+      {"1234567", "' holds only 7 bytes, fewer than the 8 of a chunk header; it is no level file"},
+  };
+  for (const auto& c : cases) {
+    const auto r = dir.split(bytes_of(c.bytes));
+    EXPECT_FALSE(r.ok) << c.line;
+    EXPECT_EQ(r.output, "error: the level file '" + dir.level_path() + c.line + "\n");
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"level"});
+  }
 }
 
 TEST_F(Split, CopiedChunksGoToTheirFilesExactly) {
@@ -34,20 +46,53 @@ TEST_F(Split, CopiedChunksGoToTheirFilesExactly) {
   EXPECT_EQ(dir.contents("FSL_VB"), "\0\x01\xFF"s);
   EXPECT_EQ(dir.contents("FSL_UNKNOWN_0x5"), "");
   EXPECT_EQ(dir.entries(),
-            (std::vector<std::string>{"FSL_UNKNOWN_0x5", "FSL_VB", "FSL_VISUALS", "level"}));
+            (std::vector<std::string>{"FSL_UNKNOWN_0x5", "FSL_VB", "FSL_VISUALS", "level", record_name}));
 }
 
 TEST_F(Split, IdZeroIsCopiedToo) {
   const auto r = dir.split(level_of({{0, "zero"}}));
   EXPECT_TRUE(r.ok);
-  EXPECT_EQ(r.output, lines({"id:[0] FSL_UNKNOWN_0x0", "length:4"}));
+  EXPECT_EQ(r.output, lines({"id:[0] FSL_UNKNOWN_0x0", "length:4",
+                             "warning: chunk id 0 (FSL_UNKNOWN_0x0) at byte 0 has no place in a built level: "
+                             "a build leaves it out"}));
   EXPECT_EQ(dir.contents("FSL_UNKNOWN_0x0"), "zero");
 }
 
-TEST_F(Split, LaterChunkOfTheSameIdWins) {
+TEST_F(Split, LaterChunkOfTheSameIdWinsAndIsWarnedOf) {
   const auto r = dir.split(level_of({{4, "first"}, {4, "second"}}));
   EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.output, lines({"id:[4] FSL_PORTALS", "length:5", "id:[4] FSL_PORTALS", "length:6",
+                             "warning: chunk id 4 (FSL_PORTALS) at byte 13 comes again, after the one at byte 0: "
+                             "its file '" + dir.file("FSL_PORTALS") +
+                                 "' holds only the later chunk, so a build leaves out the earlier"}));
   EXPECT_EQ(dir.contents("FSL_PORTALS"), "second");
+}
+
+// The record names the level and lists every chunk in the level's order, the one that comes
+// again included, with what the folder cannot give back as notes.
+TEST_F(Split, RecordListsEveryChunkOfTheLevelAndSaysFinished) {
+  const std::string glow(18, '\0');
+  dir.write_level(level_of({{1, "\x12\0\x01\0"s}, {7, glow}, {11, "a"}, {4, "portals"}, {11, "bb"}}));
+  ASSERT_TRUE(dir.split_writing(codecs::float_text::exact).ok);
+  EXPECT_EQ(dir.contents(record_name),
+            platform_text("# levelc split record: the level this folder was split from. A build checks the folder\n"
+                          "# against it before it writes anything. To build without a chunk on purpose, delete its\n"
+                          "# line below (and its file).\n"
+                          "level: " + dir.level_path() + "\n"
+                          "level size: 72 bytes\n"
+                          "floats: exact\n"
+                          "state: finished\n"
+                          "chunk 1 FSL_HEADER: 4 bytes at byte 0, file FSL_HEADER\n"
+                          "chunk 7 FSL_GLOWS: 18 bytes at byte 12, file FSL_GLOWS.ltx\n"
+                          "chunk 11 FSL_SWIS: 1 bytes at byte 38, file FSL_SWIS\n"
+                          "chunk 4 FSL_PORTALS: 7 bytes at byte 47, file FSL_PORTALS\n"
+                          "chunk 11 FSL_SWIS: 2 bytes at byte 62, file FSL_SWIS\n"
+                          "note: chunk id 11 (FSL_SWIS) at byte 62 comes again, after the one at byte 38: its "
+                          "file 'FSL_SWIS' holds only the later chunk, so a build leaves out the earlier\n"
+                          "note: the level's chunks stand in another order than a build writes them (chunk id 4 "
+                          "(FSL_PORTALS) at byte 47 comes after chunk id 7 (FSL_GLOWS), which a build writes "
+                          "later): a new level has the build's order, so it differs from this one although "
+                          "every chunk is kept\n"));
 }
 
 TEST_F(Split, TrailingFragmentOfAHeaderIsLeftOutWithAWarning) {
@@ -80,6 +125,8 @@ TEST_F(Split, LongerHeaderChunkIsCopiedWholeAndTheSplitGoesOn) {
 }
 
 // Each row: a level, the lines after the last complete chunk, and the chunk files that exist.
+// A level whose first chunk header can start a level has its record, which stays at
+// "splitting"; one whose first header cannot (a size beyond the file) has none.
 struct stop_case {
   const char* name;
   std::vector<std::byte> level;
@@ -101,6 +148,9 @@ TEST_P(SplitStops, WithItsLineAndNothingHalfWritten) {
   expected.push_back("level");
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(dir.entries(), expected);
+  if (std::find(c.files.begin(), c.files.end(), record_name) != c.files.end()) {
+    EXPECT_EQ(record_state(dir.contents(record_name)), "splitting");
+  }
 }
 
 std::vector<std::byte> truncated(std::vector<std::byte> level, std::size_t drop) {
@@ -122,12 +172,12 @@ INSTANTIATE_TEST_SUITE_P(
                          "unkown block... nu ego nafig...8",
                          "error: chunk id 12 (FSL_UNKNOWN) at byte 9: no chunk has this id (they are 0 to "
                          "11); the level file is damaged here, or it is no level file"}),
-                  {"FSL_VISUALS"}},
+                  {"FSL_VISUALS", record_name}},
         stop_case{"copied_chunk_past_the_end", truncated(level_of({{3, "v"}, {9, "vertex"}}), 1),
                   lines({"id:[3] FSL_VISUALS", "length:1", "id:[9] FSL_VB", "length:6", "error3...",
                          "error: chunk id 9 (FSL_VB) at byte 9: its header says 6 bytes of data, the level "
                          "file holds only 5 more; the file is cut short"}),
-                  {"FSL_VISUALS"}},
+                  {"FSL_VISUALS", record_name}},
         stop_case{"huge_declared_size", with_raw({}, "\x0a\0\0\0\xff\xff\xff\xff" "abc"s),
                   lines({"id:[10] FSL_IB", "length:4294967295", "error3...",
                          "error: chunk id 10 (FSL_IB) at byte 0: its header says 4294967295 bytes of data, "
@@ -153,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
         stop_case{"glow_size_not_a_multiple", level_of({{7, std::string(20, 'g')}}),
                   lines({"id:[7] FSL_GLOWS", "length:20",
                          "error: the glow chunk's 20 bytes are not a whole number of 18-byte records"}),
-                  {}},
+                  {record_name}},
         stop_case{"glow_chunk_past_the_end", truncated(level_of({{7, std::string(18, 'g')}}), 2),
                   lines({"id:[7] FSL_GLOWS", "length:18", "error3...",
                          "error: chunk id 7 (FSL_GLOWS) at byte 0: its header says 18 bytes of data, the "
@@ -162,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
         stop_case{"light_size_not_a_multiple", level_of({{6, std::string(109, 'l')}}),
                   lines({"id:[6] FSL_LIGHT_DYNAMIC", "length:109", "\t parsing \"lights\"",
                          "error: the light chunk's 109 bytes are not a whole number of 108-byte records"}),
-                  {}},
+                  {record_name}},
         stop_case{"light_chunk_past_the_end", with_raw({}, "\x06\0\0\0\x6c\0\0\0" "short"s),
                   lines({"id:[6] FSL_LIGHT_DYNAMIC", "length:108", "\t parsing \"lights\"",
                          "error3...",
@@ -185,14 +235,18 @@ TEST_F(Split, TextChunksBecomeTextFiles) {
   EXPECT_EQ(r.output, lines({"id:[2] FSL_SHADERS", "length:10", "\t parsing \"shaders\"",
                              "\t found: 3", "id:[7] FSL_GLOWS", "length:18", "\t found: 1",
                              "id:[6] FSL_LIGHT_DYNAMIC", "length:0", "\t parsing \"lights\"",
-                             "\t found: 0"}));
+                             "\t found: 0",
+                             "warning: the level's chunks stand in another order than a build writes them "
+                             "(chunk id 7 (FSL_GLOWS) at byte 18 comes after chunk id 2 (FSL_SHADERS), which "
+                             "a build writes later): a new level has the build's order, so it differs from "
+                             "this one although every chunk is kept"}));
   EXPECT_EQ(dir.contents("FSL_SHADERS.txt"), platform_text("a\nbc\n"));
   EXPECT_EQ(dir.contents("FSL_GLOWS.ltx"),
             platform_text("[glow00000]\nposition = 1.000000,2.500000,-3.000000\n"
                           "radius = 4.000000\nshader_texture_id = 12\n\n"));
   EXPECT_EQ(dir.contents("FSL_LIGHT_DYNAMIC.ltx"), "");
   EXPECT_EQ(dir.entries(), (std::vector<std::string>{"FSL_GLOWS.ltx", "FSL_LIGHT_DYNAMIC.ltx",
-                                                     "FSL_SHADERS.txt", "level"}));
+                                                     "FSL_SHADERS.txt", "level", record_name}));
 }
 
 // A first name that starts with the bytes of a byte-order mark is written as it is, with a
@@ -233,7 +287,8 @@ TEST_F(Split, FolderWhereAChunkFileMustGoStopsTheSplitAndKeepsTheFolder) {
   EXPECT_EQ(r.output.substr(0, prefix.size()), prefix);
   EXPECT_EQ(r.output.find("FSL_IB"), std::string::npos);
   EXPECT_TRUE(std::filesystem::is_directory(dir.file("FSL_VB")));
-  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"FSL_VB", "FSL_VISUALS", "level"}));
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"FSL_VB", "FSL_VISUALS", "level", record_name}));
+  EXPECT_EQ(record_state(dir.contents(record_name)), "splitting");
 }
 
 TEST_F(Split, FolderWhereATextFileMustGoStopsTheSplit) {
@@ -242,7 +297,8 @@ TEST_F(Split, FolderWhereATextFileMustGoStopsTheSplit) {
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.output.find("error: cannot replace '" + dir.file("FSL_GLOWS.ltx") + "': "),
             std::string::npos);
-  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"FSL_GLOWS.ltx", "level"}));
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"FSL_GLOWS.ltx", "level", record_name}));
+  EXPECT_EQ(record_state(dir.contents(record_name)), "splitting");
 }
 
 TEST_F(Split, FailedSplitLeavesAnEarlierChunkFileAsItWas) {

@@ -46,7 +46,8 @@ std::string level_needing_exact_floats() {
 
 const std::vector<std::string> split_files = {
     "FSL_GLOWS.ltx", "FSL_HEADER", "FSL_IB",  "FSL_LIGHT_DYNAMIC.ltx", "FSL_PORTALS",
-    "FSL_SECTORS",   "FSL_SHADERS.txt", "FSL_SWIS", "FSL_UNKNOWN_0x5", "FSL_VB", "FSL_VISUALS"};
+    "FSL_SECTORS",   "FSL_SHADERS.txt", "FSL_SWIS", "FSL_UNKNOWN_0x5", "FSL_VB", "FSL_VISUALS",
+    "levelc-split.txt"};
 
 const std::string banner = lines({"moorfen 'level' file compiler/decompiler v0.32", ""});
 const std::string closing = lines({"", "the end! =)"});
@@ -174,6 +175,75 @@ INSTANTIATE_TEST_SUITE_P(
                  "'FILE' is a text file, not a level file"}),
     [](const auto& case_info) { return std::string(case_info.param.what); });
 
+// A dropped folder builds only without warnings: a drop promises the level back as it was. A
+// build with any warning writes no new level, keeps the earlier one, shows every warning and
+// says what to do in plain words, the console command that builds despite them included.
+struct slip {
+  const char* what;
+  void (*make)(const fs::path& folder);
+  std::string warning;  // a line the refused build shows
+};
+
+void PrintTo(const slip& c, std::ostream* out) { *out << c.what; }
+
+class DroppedFolderWithAWarning : public ::testing::TestWithParam<slip> {};
+
+TEST_P(DroppedFolderWithAWarning, WritesNoNewLevelAndSaysHowToBuildAnyway) {
+  const auto& c = GetParam();
+  temp_folder dir;
+  const fs::path maps = dir.path() / from_utf8(text(u8"Моды"));
+  fs::create_directory(maps);
+  const fs::path level = maps / "level";
+  const std::string original = level_needing_exact_floats();
+  write_at(level, original);
+  const std::string name = utf8_of(level);
+  ASSERT_EQ(run_levelc(dir.path(), {name}).status, 0);
+  write_at(maps / "level.new", "an earlier build");
+  c.make(maps / "level.split");
+
+  const auto r = run_levelc(dir.path(), {name + ".split"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.output.find(c.warning), std::string::npos) << r.output;
+  const std::string folder = name + ".split";
+  EXPECT_NE(r.output.find(platform_text(
+                "error: a dropped folder builds only without warnings, and this build gave 1 warning (above). Fix "
+                "what they say in '" + folder + "' and drop the folder again; or, to build despite them, run in a "
+                "console: levelc c -C \"" + folder + "\" \"" + name + "\"\n")),
+            std::string::npos)
+      << r.output;
+  EXPECT_TRUE(r.output.ends_with(platform_text(
+      "levelc: no new level was written (1 warning in a dropped folder); the earlier '" + name +
+      ".new' is kept as it was\n" + closing)))
+      << r.output;
+  EXPECT_EQ(read_at(maps / "level.new"), "an earlier build");
+  EXPECT_EQ(names_in(maps), (std::vector<std::string>{"level", "level.new", "level.split"}));
+
+  // The console command the line gives builds despite the warning.
+  const auto anyway = run_levelc(dir.path(), {"c", "-C", folder, name});
+  EXPECT_EQ(anyway.status, 0) << anyway.output;
+  EXPECT_NE(read_at(maps / "level.new"), "an earlier build");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Slips, DroppedFolderWithAWarning,
+    ::testing::Values(
+        slip{"text_value",
+             [](const fs::path& folder) {
+               std::string glows = read_at(folder / "FSL_GLOWS.ltx");
+               const auto at = glows.find("radius = ");
+               glows.insert(at + 9, 1, 'x');
+               write_at(folder / "FSL_GLOWS.ltx", glows);
+             },
+             "warning: [glow00000] radius '"},
+        slip{"chunk_file_of_another_size",
+             [](const fs::path& folder) { write_at(folder / "FSL_IB", "other index data"); },
+             "' holds 16 bytes, the level's chunk id 10 (FSL_IB) "},
+        slip{"folder_without_a_record",
+             [](const fs::path& folder) { fs::remove(folder / "levelc-split.txt"); },
+             "' holds no record of a finished split ('levelc-split.txt'), so nothing can be checked: a chunk "
+             "file that is missing or cut short would go unnoticed. A split of the level writes one"}),
+    [](const auto& case_info) { return std::string(case_info.param.what); });
+
 // "d" and "c" are modes even where files of those names lie; a name with a folder part is the
 // drop.
 TEST(DropOrMode, ModeWordsThatNameFilesKeepTheirMeaning) {
@@ -199,7 +269,7 @@ TEST(DropOrMode, ModeWordsThatNameFilesKeepTheirMeaning) {
   EXPECT_EQ(drop.status, 0) << drop.output;
   EXPECT_EQ(read_file(dir.file("d.split/FSL_VISUALS")), "the level named d");
   EXPECT_EQ(dir.entries(), (std::vector<std::string>{"FSL_PORTALS", "FSL_VB", "c", "d", "d.split",
-                                                     "level", "level.new"}));
+                                                     "level", "level.new", record_name}));
 }
 
 // A path that names nothing, and several items dropped together: one line each, status 2,

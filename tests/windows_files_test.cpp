@@ -126,7 +126,8 @@ TEST(HeldFile, SplitStopsAtAChunkFileHeldForGoodAndKeepsIt) {
   EXPECT_NE(r.output.find(platform_text(" (in use by another program?)\n")), std::string::npos) << r.output;
   EXPECT_EQ(r.output.find("FSL_IB"), std::string::npos) << r.output;
   EXPECT_EQ(dir.contents("FSL_VB"), "from an earlier split");
-  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"FSL_VB", "FSL_VISUALS", "level"}));
+  EXPECT_EQ(record_state(dir.contents(record_name)), "splitting");
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"FSL_VB", "FSL_VISUALS", "level", record_name}));
 }
 
 TEST(HeldFile, BuildKeepsANewLevelHeldForGood) {

@@ -46,7 +46,8 @@ std::string sample_level() {
 
 const std::vector<std::string> split_files = {
     "FSL_GLOWS.ltx", "FSL_HEADER", "FSL_IB",  "FSL_LIGHT_DYNAMIC.ltx", "FSL_PORTALS",
-    "FSL_SECTORS",   "FSL_SHADERS.txt", "FSL_SWIS", "FSL_UNKNOWN_0x5", "FSL_VB", "FSL_VISUALS"};
+    "FSL_SECTORS",   "FSL_SHADERS.txt", "FSL_SWIS", "FSL_UNKNOWN_0x5", "FSL_VB", "FSL_VISUALS",
+    "levelc-split.txt"};
 
 const std::string& banner = tool_banner;
 
