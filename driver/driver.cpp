@@ -50,7 +50,7 @@ void print_help(io::diagnostics& out) {
   out.note("  -V, --version      the version alone, with nothing before or after it");
   out.note("a lone path to a level file (levelc ./level, or a level dropped on the program)");
   out.note("splits it with --exact into LEVEL.split beside it; a lone path to that folder builds");
-  out.note("LEVEL.new from it; drop one item at a time");
+  out.note("LEVEL.new from it, only without warnings; drop one item at a time");
   out.note("exit status: 0 done, 1 failed (the reason is printed), 2 unknown mode, option or");
   out.note("path (nothing was read or written)");
 }

@@ -93,7 +93,8 @@ TEST(CliHelp, ListsTheOptions) {
   level_folder dir;
   const auto r = run_levelc(dir.path(), {"--help"});
   EXPECT_EQ(r.status, 0);
-  for (const char* option : {"-C dir, --dir dir", "--exact", "--  ", "-V, --version"})
+  for (const char* option : {"-C dir, --dir dir", "--exact", "--strict", "-q, --quiet", "--  ", "-h, --help, -?",
+                             "-V, --version"})
     EXPECT_NE(r.output.find(option), std::string::npos) << option;
 }
 

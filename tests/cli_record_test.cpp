@@ -17,15 +17,6 @@ using namespace testing_support;
 using namespace std::string_literals;
 namespace fs = std::filesystem;
 
-// "./NAME" as a shell user types it, ".\NAME" on Windows.
-std::string here(const std::string& name) {
-#ifdef _WIN32
-  return ".\\" + name;
-#else
-  return "./" + name;
-#endif
-}
-
 // The tool's output with LF line ends, whatever the platform's console has.
 std::string lf(std::string text) {
   std::erase(text, '\r');

@@ -135,7 +135,7 @@ TEST(SyncedFolders, AreTheTargetsOwn) {
   limits.environment.emplace_back("LEVELC_SYNC_LOG", dir.file("synced"));
   ASSERT_EQ(run_levelc(dir.path(), {"d", "-C", "a/b"}, limits).status, 0);
   ASSERT_EQ(run_levelc(dir.path(), {"c", "-C", "a/b"}, limits).status, 0);
-  const std::string here = std::filesystem::canonical(dir.path()).string();
+  const std::string top = std::filesystem::canonical(dir.path()).string();
   std::vector<std::string> synced;
   std::istringstream lines(dir.contents("synced"));
   for (std::string line; std::getline(lines, line);) {
@@ -143,7 +143,7 @@ TEST(SyncedFolders, AreTheTargetsOwn) {
   }
   // The split's files in a/b (and a/b itself, new in a); the new level beside the level.
   std::sort(synced.begin(), synced.end());
-  EXPECT_EQ(synced, (std::vector<std::string>{here, here + "/a", here + "/a/b"}));
+  EXPECT_EQ(synced, (std::vector<std::string>{top, top + "/a", top + "/a/b"}));
 }
 
 }  // namespace

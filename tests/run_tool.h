@@ -89,4 +89,13 @@ bool unprivileged_write_blocked(const std::filesystem::path& folder);
 // The path of the levelc executable under test.
 std::string levelc_path();
 
+// "./NAME" as a shell user types it, ".\NAME" on Windows.
+inline std::string here(const std::string& name) {
+#ifdef _WIN32
+  return ".\\" + name;
+#else
+  return "./" + name;
+#endif
+}
+
 }  // namespace levelc::testing_support

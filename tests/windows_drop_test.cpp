@@ -22,15 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace testing_support;
 
-// "./NAME" as a shell user types it, ".\NAME" on Windows.
-std::string here(const std::string& name) {
-#ifdef _WIN32
-  return ".\\" + name;
-#else
-  return "./" + name;
-#endif
-}
-
 // A level with every kind of chunk whose floats six decimals do not hold: only a split with
 // exact floats gives it back byte for byte.
 std::string level_needing_exact_floats() {
