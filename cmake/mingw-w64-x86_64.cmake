@@ -24,8 +24,8 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
 # A configure without Wine installed still builds; only running the programs needs it.
 find_program(LEVELC_WINE NAMES wine NO_CMAKE_FIND_ROOT_PATH)
-if(LEVELC_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${LEVELC_WINE})
-else()
-  set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+if(NOT LEVELC_WINE)
+  set(LEVELC_WINE wine)
 endif()
+# Through a small script that asks again for a test listing Wine failed to start.
+set(CMAKE_CROSSCOMPILING_EMULATOR sh ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh ${LEVELC_WINE})
