@@ -48,14 +48,15 @@ constexpr std::array<std::size_t, 14> light_text_order = {0, 1, 5, 6, 2, 3, 4, 7
 
 }  // namespace
 
-const record_layout glow_layout = {"glow", " = ", 18, glow_fields, glow_text_order};
+const record_layout glow_layout = {"glow", " = ", 18, glow_fields, glow_text_order, "shader_texture_id"};
 
 void write_glows(std::span<const std::byte> data, io::text_out& out, float_text notation) {
   write_records(glow_layout, data, out, notation);
 }
 
-std::vector<std::byte> build_glows(const ini& doc, std::string_view file_name, io::diagnostics& sink) {
-  return build_records(glow_layout, doc, file_name, sink);
+std::vector<std::byte> build_glows(const ini& doc, std::string_view file_name, io::diagnostics& sink,
+                                   const std::optional<shader_names>& shaders) {
+  return build_records(glow_layout, doc, file_name, sink, shaders);
 }
 
 

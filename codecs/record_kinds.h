@@ -3,6 +3,7 @@
 // 18-byte records, and the dynamic-light chunk (FSL_LIGHT_DYNAMIC), packed 108-byte records;
 // in their text forms one section a record.
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -31,7 +32,8 @@ void write_glows(std::span<const std::byte> data, io::text_out& out, float_text 
 
 // The chunk data from a loaded document, as build_records describes: "position", "radius" and
 // "shader_texture_id" are read in that order; the warnings name `file_name`.
-std::vector<std::byte> build_glows(const ini& doc, std::string_view file_name, io::diagnostics& sink);
+std::vector<std::byte> build_glows(const ini& doc, std::string_view file_name, io::diagnostics& sink,
+                                   const std::optional<shader_names>& shaders = std::nullopt);
 
 
 // The fields of a light record, little-endian and packed, 108 bytes: controller id (u32) at 0,

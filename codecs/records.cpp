@@ -6,7 +6,9 @@
 #include <cassert>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <set>
 #include <optional>
 #include <string>
 #include <utility>
@@ -159,20 +161,32 @@ bool build_plain_section(const record_layout& layout, std::span<const ltx_item> 
 // as written, where it stands.
 class record_builder {
  public:
-  record_builder(const record_layout& layout, const ini& doc, std::string_view file_name, io::diagnostics& sink)
+  record_builder(const record_layout& layout, const ini& doc, std::string_view file_name, io::diagnostics& sink,
+                 const std::optional<shader_names>& shaders)
       : layout_(layout),
         doc_(doc),
         file_name_(file_name),
         sink_(sink),
+        shaders_(shaders),
         working_(layout.size),
         line_of_field_(layout.fields.size()) {
     for (std::size_t line = 0; line < layout.text_order.size(); ++line) line_of_field_[layout.text_order[line]] = line;
+    if (shaders_) {
+      for (std::size_t f = 0; f < layout.fields.size(); ++f) {
+        if (!layout.shader_key.empty() && layout.fields[f].key == layout.shader_key) shader_field_ = f;
+      }
+    }
     find_parents();
+    find_sections_out_of_place();
   }
 
-  void build(std::string_view section, bool first, std::byte* out) {
+  void build(std::size_t index, std::byte* out) {
+    index_ = index;
+    const std::string_view section = doc_.section_name(index);
+    const bool first = index == 0;
     warn_repeated_headers(section);
     warn_parent_record(section);
+    warn_out_of_place(index);
     own_keys_found_ = 0;
     const std::span<const ltx_item> lines = lines_as_written(section);
     for (std::size_t f = 0; f < layout_.fields.size(); ++f) {
@@ -184,6 +198,8 @@ class record_builder {
       }
     }
     warn_unknown_keys(section);
+    warn_missing_keys();
+    doc_.warn_missing_parents(section);
     say_warnings();
     std::memcpy(out, working_.data(), working_.size());
   }
@@ -191,9 +207,19 @@ class record_builder {
   // A section whose `record` build_plain_section made: the warnings about its header, which
   // come before those of its keys, and what the next section carries over from it (every
   // field, as every key was there).
-  void take_plain(std::string_view section, const std::byte* record) {
+  void take_plain(std::size_t index, const std::byte* record) {
+    index_ = index;
+    const std::string_view section = doc_.section_name(index);
     warn_repeated_headers(section);
     warn_parent_record(section);
+    warn_out_of_place(index);
+    if (shader_field_) {
+      const std::span<const ltx_item> lines = doc_.item_lines(section);
+      const record_field& field = layout_.fields[*shader_field_];
+      warn_shader_beyond(section, field, ltx_found{lines[line_of_field_[*shader_field_]], section},
+                         record + field.offset);
+    }
+    doc_.warn_missing_parents(section);
     say_warnings();
     std::memcpy(working_.data(), record, working_.size());
     for (const record_field& field : layout_.fields) {
@@ -281,6 +307,18 @@ class record_builder {
       warn_at(found->item.key,
               joined(value_said(section, field, *found), " is read as ", shown_field(field.kind, bytes), notes));
     }
+    if (shader_field_ && &field == &layout_.fields[*shader_field_]) warn_shader_beyond(section, field, *found, bytes);
+  }
+
+  // A shader number beyond the folder's shader list: the level would point past its list.
+  void warn_shader_beyond(std::string_view section, const record_field& field, const ltx_found& found,
+                          const std::byte* bytes) {
+    const std::uint32_t number = io::read_u16_le(bytes);
+    if (number <= shaders_->names) return;
+    warn_at(found.item.key,
+            joined(value_said(section, field, found), " names no shader: ", shaders_->file, " holds ",
+                   std::to_string(shaders_->names), shaders_->names == 1 ? " name" : " names",
+                   ", numbered 1 to ", std::to_string(shaders_->names), " (0 is the empty name)"));
   }
 
   // The type text carries over like a field; the type is made of it in every section.
@@ -298,32 +336,41 @@ class record_builder {
     }
   }
 
+  // A key the section lacks: said once the section's unknown keys are known, as one of them may
+  // be its misspelling.
   void warn_missing(std::string_view section, const record_field& field, bool first) {
-    std::string text = joined(bracketed(section), " has no '", field.key, "'");
-    if (doc_.has_parent(section)) text += ", nor have its parents";
+    std::string consequence;
     const std::string value = shown_field(field.kind, working_.data() + field.offset);
     if (first) {
-      text += joined("; built as ", value, ", as no section comes before it");
+      consequence = joined("built as ", value, ", as no section comes before it in name order");
     } else {
-      text += joined("; the record keeps the previous section's value, ", value);
+      consequence = joined("the record keeps the value of ", bracketed(doc_.section_name(index_ - 1)),
+                           ", the section before it in name order: ", value);
     }
-    warn_at(section, text);
+    std::string lacks = joined("has no '", field.key, "'");
+    if (doc_.has_parent(section)) lacks += ", nor have its parents";
+    missing_.push_back({section, field.key, std::move(lacks), std::move(consequence), false});
   }
 
-  // Whether a record reads `key`. Sections usually list their keys in the text's order, so the
-  // field after the last one found is tried first.
-  bool known_key(std::string_view key) {
-    const auto order = layout_.text_order;
-    if (next_key_ < order.size() && layout_.fields[order[next_key_]].key == key) {
-      ++next_key_;
-      return true;
+  // The missing keys that no unknown key explained, at the section's header.
+  void warn_missing_keys() {
+    for (const missing_key& m : missing_) {
+      if (!m.explained) warn_at(m.section, joined(bracketed(m.section), " ", m.lacks, "; ", m.consequence));
     }
+    missing_.clear();
+  }
+
+  // The field a record reads for `key`, if any. Sections usually list their keys in the text's
+  // order, so the field after the last one found is tried first.
+  std::optional<std::size_t> known_key(std::string_view key) {
+    const auto order = layout_.text_order;
+    if (next_key_ < order.size() && layout_.fields[order[next_key_]].key == key) return order[next_key_++];
     for (std::size_t i = 0; i < order.size(); ++i) {
       if (layout_.fields[order[i]].key != key) continue;
       next_key_ = i + 1;
-      return true;
+      return order[i];
     }
-    return false;
+    return std::nullopt;
   }
 
   // Counts the keys a section holds itself (the lookup found them in the section's own items).
@@ -331,21 +378,111 @@ class record_builder {
     if (found.section.data() == section.data()) ++own_keys_found_;
   }
 
+  // The section's item lines that hold no key a record reads, a key given again, or what looks
+  // like the next section's header without its "[".
   void warn_unknown_keys(std::string_view section) {
     const auto items = doc_.item_lines(section);
-    // As many item lines as keys read from them: every line holds a key a record reads.
+    // As many item lines as keys read from them: every line holds a key a record reads, once.
     if (items.size() == own_keys_found_) return;
     next_key_ = 0;
+    std::vector<std::string_view> first_line(layout_.fields.size());
     for (const ltx_item& item : items) {
-      if (known_key(item.key)) continue;
+      if (const auto f = known_key(item.key)) {
+        if (first_line[*f].empty()) {
+          first_line[*f] = item.key;
+        } else {
+          warn_at(item.key, joined(bracketed(section), " '", item.key, "' again, first at line ",
+                                   std::to_string(doc_.line_of(first_line[*f])), "; the build takes this later value, '",
+                                   io::echo_ascii(item.value), "'"));
+        }
+        continue;
+      }
+      if (looks_like_header(item)) {
+        warn_at(item.key, joined(bracketed(section), " '", io::echo(item.key),
+                                 "' looks like a section header without its '['; it is read as an unknown key, and "
+                                 "the lines after it belong to ", bracketed(section)));
+        continue;
+      }
       std::string text = joined(bracketed(section), " unknown key '", io::echo(item.key), "'");
       if (const std::string_view near = nearest_key(item.key, layout_.fields); !near.empty()) {
         text += joined("; did you mean '", near, "'?");
+        // The key the section lacks because of this slip: one warning says both.
+        for (missing_key& m : missing_) {
+          if (m.key != near || m.explained) continue;
+          m.explained = true;
+          text += joined(" The section ", m.lacks, "; ", m.consequence);
+        }
       } else {
         text += joined("; no ", layout_.section_word, " reads it");
       }
       warn_at(item.key, text);
     }
+  }
+
+  // "name]" alone on a line, or "[name" lost before it: a header that lost a bracket.
+  static bool looks_like_header(const ltx_item& item) {
+    const std::size_t end = item.key.find_last_not_of(" \t");
+    return item.value.empty() && end != std::string_view::npos && item.key[end] == ']' && end > 0;
+  }
+
+  // Which sections stand elsewhere in the file than their names sort: the records follow the
+  // names. The names are views into the one loaded text, so their addresses give their order in
+  // it. The sections outside a longest run that stands in name order are the ones out of place.
+  void find_sections_out_of_place() {
+    const std::size_t count = doc_.section_count();
+    const auto at = [&](std::size_t i) { return doc_.section_name(i).data(); };
+    const std::less<const char*> before;
+    bool sorted = true;
+    for (std::size_t i = 1; i < count && sorted; ++i) sorted = before(at(i - 1), at(i));
+    if (sorted) return;
+    std::set<std::string_view, byte_order> repeated;
+    for (const ltx_repeat& r : doc_.repeated_headers()) repeated.insert(r.later);
+    // Longest increasing run by place in the text (patience sorting), over sections whose header
+    // stands once: a repeated one is said as such.
+    std::vector<std::size_t> tails;            // index of the last section of the best run of each length
+    std::vector<std::size_t> previous(count, count);
+    for (std::size_t i = 0; i < count; ++i) {
+      if (repeated.count(doc_.section_name(i)) != 0) continue;
+      const auto slot = std::lower_bound(tails.begin(), tails.end(), i,
+                                         [&](std::size_t t, std::size_t x) { return before(at(t), at(x)); });
+      if (slot != tails.begin()) previous[i] = *(slot - 1);
+      if (slot == tails.end()) {
+        tails.push_back(i);
+      } else {
+        *slot = i;
+      }
+    }
+    out_of_place_.assign(count, 1);
+    for (std::size_t i = 0; i < count; ++i) {
+      if (repeated.count(doc_.section_name(i)) != 0) out_of_place_[i] = 0;
+    }
+    for (std::size_t i = tails.empty() ? count : tails.back(); i != count; i = previous[i]) out_of_place_[i] = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!out_of_place_[i]) continue;
+      ++others_out_of_place_;
+      if (!first_out_of_place_ || before(at(i), at(*first_out_of_place_))) first_out_of_place_ = i;
+    }
+    if (first_out_of_place_) --others_out_of_place_;  // the first is said on its own
+  }
+
+  // The first section, in the file, that sorts elsewhere than it stands: which record it becomes.
+  void warn_out_of_place(std::size_t index) {
+    if (first_out_of_place_ != index) return;
+    const std::size_t count = doc_.section_count();
+    const std::string_view section = doc_.section_name(index);
+    std::string text = joined(bracketed(section), " becomes ", layout_.section_word, " record ", std::to_string(index),
+                              ", as records follow the sorted section names, not the file's order");
+    if (const std::size_t after = count - 1 - index; after > 0) {
+      text += joined("; the ", std::to_string(after), after == 1 ? " record" : " records",
+                     " after it move one place");
+    }
+    text += "; name it so that it sorts where it stands";
+    if (others_out_of_place_ > 0) {
+      text += joined(" (", std::to_string(others_out_of_place_),
+                     others_out_of_place_ == 1 ? " more section sorts" : " more sections sort",
+                     " elsewhere than it stands)");
+    }
+    warn_at(section, text);
   }
 
   void warn_repeated_headers(std::string_view section) {
@@ -386,6 +523,7 @@ class record_builder {
   const ini& doc_;
   std::string_view file_name_;
   io::diagnostics& sink_;
+  const std::optional<shader_names>& shaders_;
   // The warnings of the section in hand, each with the line it is ordered by.
   std::vector<std::pair<std::size_t, io::diagnostic>> pending_;
   std::vector<std::byte> working_;
@@ -395,6 +533,20 @@ class record_builder {
   std::size_t next_key_ = 0;  // in the text's order: the field the next item likely has
   std::vector<std::size_t> line_of_field_;  // each field's place in the text's order
   std::size_t own_keys_found_ = 0;  // of the section in hand
+  std::size_t index_ = 0;           // of the section in hand
+  std::optional<std::size_t> shader_field_;  // the field that numbers a shader, when the list is known
+  // A key the section in hand lacks, and what the record does without it.
+  struct missing_key {
+    std::string_view section;
+    std::string_view key;
+    std::string lacks;        // "has no 'KEY'", and its parents
+    std::string consequence;  // what the record holds instead
+    bool explained = false;   // said with the unknown key that is its misspelling
+  };
+  std::vector<missing_key> missing_;
+  std::vector<char> out_of_place_;  // by section: its name sorts elsewhere than it stands
+  std::optional<std::size_t> first_out_of_place_;  // in the file's order
+  std::size_t others_out_of_place_ = 0;
 };
 
 // The sections of a chunk's records, formatted a stretch of records at a time. Formatting
@@ -487,11 +639,11 @@ void write_records(const record_layout& layout, std::span<const std::byte> data,
 }
 
 std::vector<std::byte> build_records(const record_layout& layout, const ini& doc, std::string_view file_name,
-                                     io::diagnostics& sink) {
+                                     io::diagnostics& sink, const std::optional<shader_names>& shaders) {
   const std::size_t count = doc.section_count();
   std::vector<std::byte> data(count * layout.size);
   const auto record = [&](std::size_t i) { return data.data() + i * layout.size; };
-  record_builder builder(layout, doc, file_name, sink);
+  record_builder builder(layout, doc, file_name, sink, shaders);
   // With a second processor, a second thread makes the records of the later half of the
   // sections that need no word (those of a file as the split wrote it) while this one builds
   // the earlier half; this one then goes through the later half in order, for the warnings
@@ -511,13 +663,13 @@ std::vector<std::byte> build_records(const record_layout& layout, const ini& doc
       }
     });
   }
-  for (std::size_t i = 0; i < later; ++i) builder.build(doc.section_name(i), i == 0, record(i));
+  for (std::size_t i = 0; i < later; ++i) builder.build(i, record(i));
   if (other && other->running()) other->wait();
   for (std::size_t i = later; i < count; ++i) {
     if (made[i - later]) {
-      builder.take_plain(doc.section_name(i), record(i));
+      builder.take_plain(i, record(i));
     } else {
-      builder.build(doc.section_name(i), i == 0, record(i));
+      builder.build(i, record(i));
     }
   }
   return data;

@@ -3,7 +3,10 @@
 // offset), one loop that writes records as LTX sections and one that builds records from a
 // loaded document, both walking that table.
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -38,6 +41,15 @@ struct record_layout {
   std::span<const record_field> fields;
   // The fields' indices in the order in which the text lists them.
   std::span<const std::size_t> text_order;
+  // The key of the field that numbers a shader of the shader list, if a field does.
+  std::string_view shader_key = {};
+};
+
+// The shader list a record's shader number counts in: its text file's name and the number of
+// names a build of it stores (numbers 1 to `names`; 0 is the empty name before them).
+struct shader_names {
+  std::string file;
+  std::uint32_t names = 0;
 };
 
 // Writes one section per record of `data`, in record order: "[", the word and the index, "]",
@@ -69,7 +81,9 @@ void write_records(const record_layout& layout, std::span<const std::byte> data,
 // With a second processor and many sections, the records of the later half's sections that
 // need no word are made on a second thread meanwhile; the bytes and the warnings stay those of
 // one pass in order. The document must not be loaded into or written to while this runs.
+// The records of the document's sections, in the order of their names. With `shaders`, a
+// shader number beyond that list is warned about (its bytes stay as written).
 std::vector<std::byte> build_records(const record_layout& layout, const ini& doc, std::string_view file_name,
-                                     io::diagnostics& sink);
+                                     io::diagnostics& sink, const std::optional<shader_names>& shaders = std::nullopt);
 
 }  // namespace levelc::codecs

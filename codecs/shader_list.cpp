@@ -1,7 +1,9 @@
 #include "codecs/shader_list.h"
 
+#include <algorithm>
 #include <string>
 
+#include "io/echo.h"
 #include "io/endian.h"
 
 namespace levelc::codecs {
@@ -57,14 +59,23 @@ void write_shader_list(std::span<const std::byte> data, io::text_out& out) {
   if (!lines.empty()) out.write(lines);
 }
 
-std::vector<std::byte> build_shader_list(std::string_view text) {
-  std::vector<std::byte> data(first_name_offset);
-  std::uint32_t names = 0;
+// Walks the lines of a shader list's text as the build reads them: each line without its line
+// end (a CR right before the LF belongs to it); text after the last LF is a line when not empty.
+template <typename Line>
+void for_each_line(std::string_view text, Line&& line_found) {
   while (!text.empty()) {
     const std::size_t lf = text.find('\n');
     std::string_view line = text.substr(0, lf);
     text = lf == std::string_view::npos ? std::string_view{} : text.substr(lf + 1);
     if (lf != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+    line_found(line);
+  }
+}
+
+std::vector<std::byte> build_shader_list(std::string_view text) {
+  std::vector<std::byte> data(first_name_offset);
+  std::uint32_t names = 0;
+  for_each_line(text, [&](std::string_view line) {
     // A 0 byte cannot stand inside a stored name: it ends one there and the rest is the next.
     for (;;) {
       const std::size_t zero = line.find('\0');
@@ -73,9 +84,52 @@ std::vector<std::byte> build_shader_list(std::string_view text) {
       if (zero == std::string_view::npos) break;
       line.remove_prefix(zero + 1);
     }
-  }
+  });
   io::write_u32_le(data.data(), names + 1u);
   return data;
+}
+
+std::uint32_t shader_names_in(std::string_view text) {
+  std::uint32_t names = 0;
+  for_each_line(text, [&](std::string_view line) {
+    names += 1 + static_cast<std::uint32_t>(std::count(line.begin(), line.end(), '\0'));
+  });
+  return names;
+}
+
+std::vector<shader_slip> shader_list_slips(std::string_view text) {
+  std::vector<shader_slip> slips;
+  if (text.empty()) {
+    slips.push_back({1, "the file is empty: a level built from it has no shader names"});
+    return slips;
+  }
+  std::size_t line_number = 0;
+  std::size_t empty_run = 0;  // the empty lines right before this one
+  for_each_line(text, [&](std::string_view line) {
+    ++line_number;
+    if (line.empty()) {
+      ++empty_run;
+      return;
+    }
+    empty_run = 0;
+    const bool starts = line.front() == ' ' || line.front() == '\t';
+    const bool ends = line.back() == ' ' || line.back() == '\t';
+    if (!starts && !ends) return;
+    std::string what = "shader name " + std::to_string(line_number) + " '" + io::echo(line) + "' ";
+    what += starts && ends ? "starts and ends" : starts ? "starts" : "ends";
+    what += " with a blank, which stays in the name";
+    slips.push_back({line_number, std::move(what)});
+  });
+  if (empty_run > 0) {
+    const std::size_t first = line_number - empty_run + 1;
+    std::string what = empty_run == 1 ? "an empty last line: it adds an empty shader name, number " +
+                                            std::to_string(first)
+                                      : "the last " + std::to_string(empty_run) +
+                                            " lines are empty: each adds an empty shader name, from number " +
+                                            std::to_string(first);
+    slips.push_back({first, std::move(what)});
+  }
+  return slips;
 }
 
 }  // namespace levelc::codecs

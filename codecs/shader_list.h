@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -33,5 +34,20 @@ void write_shader_list(std::span<const std::byte> data, io::text_out& out);
 // when it is not empty. A 0 byte inside a line ends a name there, as the chunk cannot hold it
 // any other way. The count is 1 + the number of names stored.
 std::vector<std::byte> build_shader_list(std::string_view text);
+
+// A line of FSL_SHADERS.txt that most likely holds a slip, though the build keeps its bytes:
+// the line (from 1) and what is wrong, in words for after "FILE:LINE: warning: ".
+struct shader_slip {
+  std::size_t line = 0;
+  std::string what;
+};
+
+// The slips of a shader list's text, in the order of their lines: an empty file (no names at
+// all), empty lines at its end (each an empty name, said once at the first of them), and a
+// name that starts or ends with a blank (space or tab), which stays in the name.
+std::vector<shader_slip> shader_list_slips(std::string_view text);
+
+// The number of names build_shader_list stores for `text` (the chunk's count is one more).
+std::uint32_t shader_names_in(std::string_view text);
 
 }  // namespace levelc::codecs

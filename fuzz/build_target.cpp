@@ -2,8 +2,8 @@
 // The input is cut at each "\n#####\n" into FSL_SHADERS.txt, FSL_GLOWS.ltx,
 // FSL_LIGHT_DYNAMIC.ltx and the chunk file FSL_VB, in that order; a file the input does not
 // reach is missing. The new level must hold exactly the chunks made of those files in the build
-// order, or, when a text does not load or starts with a byte-order mark (UTF-8 EF BB BF, UTF-16
-// FF FE or FE FF), be the earlier new level unchanged. The model builds every chunk itself: the
+// order, or, when a text does not load, starts with a byte-order mark (UTF-8 EF BB BF, UTF-16
+// FF FE or FE FF) or looks like UTF-16 without one, be the earlier new level unchanged. The model builds every chunk itself: the
 // build order and the shader chunk from testing/reference_level.h, the glow and light records
 // at their literal offsets from the values the LTX library's readers give, and the chunk
 // headers; no builder of the tool takes part.
@@ -149,14 +149,19 @@ std::optional<std::string> records(std::string_view text, std::string (*build)(c
   return build(doc);
 }
 
-bool starts_with_a_mark(std::string_view text) {
-  return text.starts_with("\xEF\xBB\xBF") || text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF");
+// A text the build refuses for its encoding: one that starts with a byte-order mark, or whose
+// first 1024 bytes are a quarter or more 0 bytes (UTF-16 without a mark).
+bool refused_encoding(std::string_view text) {
+  if (text.starts_with("\xEF\xBB\xBF") || text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) return true;
+  const std::string_view start = text.substr(0, 1024);
+  const auto zeros = static_cast<std::size_t>(std::count(start.begin(), start.end(), '\0'));
+  return zeros > 0 && 4 * zeros >= start.size();
 }
 
 // The new level the files must give, or nothing when the build must fail.
 std::optional<std::string> model_build(const std::array<std::optional<std::string_view>, 4>& parts) {
   for (std::size_t i = 0; i < 3; ++i)
-    if (parts[i] && starts_with_a_mark(*parts[i])) return std::nullopt;
+    if (parts[i] && refused_encoding(*parts[i])) return std::nullopt;
   std::string level;
   for (const std::uint32_t id : testing_support::reference_build_order) {
     switch (id) {
@@ -217,7 +222,7 @@ void build_target(std::span<const std::uint8_t> data) {
   check(read_file(dir.file("level.new")) == (want ? *want : std::string(earlier_level)),
         want ? "the new level holds exactly the chunks of the files" : "a failed build leaves the earlier new level");
   if (!want) {
-    check(console.find("ERROR: ") != std::string::npos || console.find(":1: the file ") != std::string::npos,
+    check(console.find("ERROR: ") != std::string::npos || console.find(":1: error: the file ") != std::string::npos,
           "a failed build says why");
   }
   std::sort(expected_entries.begin(), expected_entries.end());

@@ -291,6 +291,9 @@ class ini {
   // `value` is assigned only when the key is found. A parent that is already on the search
   // path is reported as a parent loop and counts as a branch without the key.
   bool read_string(std::string& value, std::string_view section, std::string_view key) const;
+  // The warning a lookup gives for a parent that no section has, for every such name in the
+  // section's parent list whether or not a lookup reached it; once for each place, as there.
+  void warn_missing_parents(std::string_view section) const;
   // read_string's lookup, with the same narration, that says where it found the key.
   std::optional<ltx_found> find_item(std::string_view section, std::string_view key) const;
   // The value, or the empty string when the lookup failed.

@@ -2,6 +2,7 @@
 
 #include "ini/ini.h"
 #include "ini/parent_search.h"
+#include "ini/pieces.h"
 #include "io/echo.h"
 
 namespace levelc {
@@ -55,6 +56,21 @@ void ini::warn_missing_parent(std::size_t section, std::string_view name, bool i
   line.append(in_list ? "the parents listed before it are not searched either"
                       : "the section inherits nothing");
   sink_->warn_at(text->file_name, line_of(place), std::move(line));
+}
+
+void ini::warn_missing_parents(std::string_view section) const {
+  const auto s = find_section(section);
+  if (!s || !sections_[*s].has_parents) return;
+  const std::string_view list = sections_[*s].parents;
+  if (list.find(',') == std::string_view::npos) {
+    if (!find_section(list)) warn_missing_parent(*s, list, false);
+    return;
+  }
+  ltx::piece_cutter cutter(",", list, true);
+  std::string_view name;
+  while (cutter.next(name)) {
+    if (!find_section(name)) warn_missing_parent(*s, name, true);
+  }
 }
 
 bool ini::read_string(std::string& value, std::string_view section, std::string_view key) const {

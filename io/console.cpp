@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "io/echo.h"
+
 #ifdef _WIN32
 #include <windows.h>
 
@@ -71,6 +73,6 @@ void say_problem(const result& r) {
   for (const auto& line : r.lines()) emit(line, true);
 }
 
-void console_sink::report(diagnostic d) { emit(d.shown(), d.line_end); }
+void console_sink::report(diagnostic d) { emit(escape_controls(d.shown()), d.line_end); }
 
 }  // namespace levelc::io

@@ -63,4 +63,18 @@ std::string echo(std::string_view text, std::size_t limit) { return shown_text(t
 
 std::string echo_ascii(std::string_view text, std::size_t limit) { return shown_text(text, limit, true); }
 
+std::string escape_controls(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\t' || (byte >= 0x20 && byte != 0x7F)) {
+      shown += c;
+    } else {
+      shown += escape(byte, false);
+    }
+  }
+  return shown;
+}
+
 }  // namespace levelc::io

@@ -23,4 +23,10 @@ std::string echo(std::string_view text, std::size_t limit = echo_limit);
 // "\xHH" too.
 std::string echo_ascii(std::string_view text, std::size_t limit = echo_limit);
 
+// `text` with every control byte but the tab (a line feed, a carriage return, a 0 byte, any
+// other byte below 0x20, and 0x7F) escaped as echo does, nothing cut: what any line the tool
+// shows is made of, so that a byte from a user's file never reaches a terminal raw. The same
+// text when it holds no such byte.
+std::string escape_controls(std::string_view text);
+
 }  // namespace levelc::io

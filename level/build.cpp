@@ -2,6 +2,7 @@
 
 #include <array>
 #include <limits>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -81,7 +82,7 @@ io::result read_text(source& found, std::string& text) {
   return found.file.error();
 }
 
-io::result append_shaders(const chunk_row& chunk, source& found, io::output_file& level) {
+io::result append_shaders(const chunk_row& chunk, source& found, io::output_file& level, io::diagnostics& sink) {
   std::string text;
   if (auto error = read_text(found, text); !error.ok()) return error;
   // A byte-order mark would become part of the first name, and UTF-16 text a list of broken
@@ -89,7 +90,20 @@ io::result append_shaders(const chunk_row& chunk, source& found, io::output_file
   if (const text_start start = look_at_start(text); start != text_start::plain) {
     return io::result(encoding_line(found.path, start));
   }
+  for (codecs::shader_slip& slip : codecs::shader_list_slips(text))
+    sink.warn_at(found.path, slip.line, "warning: " + std::move(slip.what));
   return append_data(chunk, codecs::build_shader_list(text), level);
+}
+
+// The number of names of the shader list in `from` as a build of it stores them, when its text
+// file can be read and is one the build takes; none otherwise (the shader chunk's own step
+// says why).
+std::optional<codecs::shader_names> shader_names_of(const chunk_folder& from) {
+  io::input_file file;
+  const std::string path = from.file(chunk(chunk_id::shaders).text_file);
+  std::string text;
+  if (!file.open(path) || !file.read_rest(text) || look_at_start(text) != text_start::plain) return std::nullopt;
+  return codecs::shader_names{std::string(chunk(chunk_id::shaders).text_file), codecs::shader_names_in(text)};
 }
 
 // Loads the LTX text and appends the chunk that `build` makes of it. A file that does not load
@@ -100,6 +114,8 @@ io::result append_records(const chunk_row& chunk, source& found, Build&& build, 
   std::string text;
   if (auto error = read_text(found, text); !error.ok()) return error;
   const text_start start = look_at_start(text);
+  // UTF-16 without a mark is refused before a line of it is read: its lines would be garbage.
+  if (unmarked_utf16(start)) return io::result(encoding_line(found.path, start));
   ini doc(sink);
   const auto syntax = doc.parse(std::move(text), found.path);
   if (syntax || start != text_start::plain) {
@@ -124,7 +140,7 @@ io::result append_chunk(const chunk_row& chunk, const chunk_folder& from, io::ou
     // A copied chunk's file is often absent by design; a text chunk's file always comes from
     // the split, so its absence is worth a word.
     if (!chunk.text_file.empty() && warn_missing_text)
-      sink.warn_at(found.path, 0, "missing; the new level has no " + std::string(chunk.what) + " chunk");
+      sink.warn_at(found.path, 0, "warning: missing; the new level has no " + std::string(chunk.what) + " chunk");
     return {};
   }
   if (!found.error.ok()) return found.error;
@@ -133,9 +149,15 @@ io::result append_chunk(const chunk_row& chunk, const chunk_folder& from, io::ou
     case chunk_kind::header:
       return append_copied(chunk, found.file, level);
     case chunk_kind::shaders:
-      return append_shaders(chunk, found, level);
-    case chunk_kind::glows:
-      return append_records(chunk, found, codecs::build_glows, level, sink);
+      return append_shaders(chunk, found, level, sink);
+    case chunk_kind::glows: {
+      const auto shaders = shader_names_of(from);
+      return append_records(chunk, found,
+                            [&](const ini& doc, std::string_view file, io::diagnostics& said) {
+                              return codecs::build_glows(doc, file, said, shaders);
+                            },
+                            level, sink);
+    }
     case chunk_kind::lights:
       return append_records(chunk, found, codecs::build_lights, level, sink);
   }

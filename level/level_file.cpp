@@ -257,10 +257,14 @@ bool level_file::compile() {
 
 std::string level_file::closing_line() const {
   const std::string warned = count_of(warnings(), "warning", "warnings");
+  // What to do about the warnings of a run that succeeded.
+  const std::string look = warnings() == 0 ? std::string()
+                           : as_drop       ? std::string("; read them above")
+                                           : std::string("; read them above; --strict makes them fail the run");
   if (done.what == account::operation::split) {
     const std::string files = count_of(done.written, "file", "files");
     if (done.succeeded) {
-      return "levelc: split '" + path + "' into " + files + " in " + folder_words(folder) + ", " + warned;
+      return "levelc: split '" + path + "' into " + files + " in " + folder_words(folder) + ", " + warned + look;
     }
     if (done.strict_failed) {
       return "levelc: split '" + path + "' into " + files + " in " + folder_words(folder) +
@@ -280,7 +284,7 @@ std::string level_file::closing_line() const {
   }
   const std::string new_level = "'" + path + ".new'";
   if (done.succeeded) {
-    return "levelc: wrote " + new_level + ": " + count_of(done.written, "chunk", "chunks") + ", " + warned;
+    return "levelc: wrote " + new_level + ": " + count_of(done.written, "chunk", "chunks") + ", " + warned + look;
   }
   if (done.renamed_but_failed) {
     return "levelc: wrote " + new_level + ", but it may not have reached the disk (the line above says why)";

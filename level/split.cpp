@@ -142,9 +142,25 @@ io::result split_shaders(const chunk_at& at, io::input_file& level, const target
   to.sink.note("\t parsing \"shaders\"");
   std::vector<std::byte> data;
   if (auto error = read_data(at, level, data); !error.ok()) return error;
-  auto error = write_text(at, to, codecs::shader_count(data),
-                          [&](io::text_out& out) { codecs::write_shader_list(data, out); });
+  // The text is kept as it goes out: a slip the build would warn about is the level's own, and
+  // is said now.
+  struct keeping_text final : io::text_out {
+    io::text_out* out = nullptr;
+    std::string text;
+    void write(std::string_view piece) override {
+      text.append(piece);
+      out->write(piece);
+    }
+  } kept;
+  auto error = write_text(at, to, codecs::shader_count(data), [&](io::text_out& out) {
+    kept.out = &out;
+    codecs::write_shader_list(data, kept);
+  });
   if (!error.ok()) return error;
+  for (codecs::shader_slip& slip : codecs::shader_list_slips(kept.text)) {
+    to.sink.warn_at(to.folder.file(at.row.text_file), slip.line,
+                    "warning: " + std::move(slip.what) + " (the level's own list is so; a build keeps it)");
+  }
   // The build refuses a shader list that starts with a byte-order mark, which is what an editor
   // saving "UTF-8 with BOM" or UTF-16 leaves; a first name that starts with those bytes cannot
   // come back, and the user is told so now rather than by a refused build.

@@ -9,13 +9,21 @@
 
 namespace levelc {
 
-// What a text file starts with, as far as its encoding shows there.
-enum class text_start { plain, utf8_mark, utf16_le_mark, utf16_be_mark };
+// What a text file starts with, as far as its encoding shows there: a byte-order mark, or
+// without one, 0 bytes between the letters of its first lines, as UTF-16 has them for every
+// letter of ASCII (which byte order the places of the 0 bytes show).
+enum class text_start { plain, utf8_mark, utf16_le_mark, utf16_be_mark, utf16_le_unmarked, utf16_be_unmarked };
 
 text_start look_at_start(std::string_view text);
 
-// "FILE:1: <what the mark means and what to do>" for a file that starts with a mark; the
-// empty string for a plain start.
+// Whether a file that starts so is UTF-16 without a mark: the build refuses it before it reads
+// a line of it.
+inline bool unmarked_utf16(text_start start) {
+  return start == text_start::utf16_le_unmarked || start == text_start::utf16_be_unmarked;
+}
+
+// "FILE:1: error: <what the start means and what to do>" for a file that starts with a mark
+// or is UTF-16; the empty string for a plain start.
 std::string encoding_line(std::string_view file, text_start start);
 
 // "FILE:LINE: <what is wrong>: <the line>", the line as io::echo shows it (control characters

@@ -207,8 +207,9 @@ TEST(CliLightType, WarnsAboutATypeThatNamesNothingAndBuildsPoint) {
                                                                                             : "0";
       text.lookups += "key '" + key + "' not found in section " + section + "' \n";
       text.warnings += file + ":" + line + ": warning: [" + section + "] has no '" + key + "'; " +
-                       (first ? "built as " + value + ", as no section comes before it\n"
-                              : "the record keeps the previous section's value, " + value + "\n");
+                       (first ? "built as " + value + ", as no section comes before it in name order\n"
+                              : "the record keeps the value of [light00002], the section before it in name "
+                                "order: " + value + "\n");
     }
     return text;
   };
@@ -241,10 +242,11 @@ TEST(CliLightType, WarnsAboutATypeThatNamesNothingAndBuildsPoint) {
                       ":5: warning: [light00003] type 'spto' is not point, spot or directional; built as point\n" +
                       "appending FSL_GLOWS\n" +
                       in_folder_or_here("FSL_GLOWS.ltx") +
-                      ": missing; the new level has no glow chunk\nappending FSL_SHADERS\n" +
+                      ": warning: missing; the new level has no glow chunk\nappending FSL_SHADERS\n" +
                       in_folder_or_here("FSL_SHADERS.txt") +
-                      ": missing; the new level has no shader chunk\n"
-                      "levelc: wrote 'level.new': 1 chunk, 29 warnings\n" + closing));
+                      ": warning: missing; the new level has no shader chunk\n"
+                      "levelc: wrote 'level.new': 1 chunk, 29 warnings; read them above; --strict makes them fail the "
+                      "run\n" + closing));
     const std::string built = dir.contents("level.new");
     ASSERT_EQ(built.size(), 8 + 2 * light_record::size);
     const auto second = light_record::read(reinterpret_cast<const std::byte*>(built.data()) + 8 + light_record::size);

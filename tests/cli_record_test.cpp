@@ -130,12 +130,14 @@ TEST(RecordedFolder, IdTwiceAndAnotherOrderAreWarnedAtSplitAndAtBuild) {
   const std::string split_lines = between_banner_and_closing(lf(split.output));
   EXPECT_NE(split_lines.find("id:[11] FSL_SWIS\nlength:6\n" + again), std::string::npos) << split.output;
   EXPECT_TRUE(split_lines.ends_with(order)) << split.output;
-  EXPECT_EQ(closing_line_of(split.output), "levelc: split 'level' into 3 files in the current folder, 2 warnings");
+  EXPECT_EQ(closing_line_of(split.output), "levelc: split 'level' into 3 files in the current folder, 2 warnings"
+      "; read them above; --strict makes them fail the run");
 
   const auto build = run_levelc(dir.path(), {"c"});
   EXPECT_EQ(build.status, 0) << build.output;
   EXPECT_TRUE(between_banner_and_closing(lf(build.output)).starts_with("compile\n" + again + order)) << build.output;
-  EXPECT_EQ(closing_line_of(build.output), "levelc: wrote 'level.new': 3 chunks, 2 warnings");
+  EXPECT_EQ(closing_line_of(build.output), "levelc: wrote 'level.new': 3 chunks, 2 warnings"
+      "; read them above; --strict makes them fail the run");
   EXPECT_EQ(dir.contents("level.new"), as_string(level_of({{1, "\x12\0\x01\0"s}, {3, "visuals"}, {11, "second"}})));
 }
 

@@ -100,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "id:[3] FSL_VISUALS\nlength:7\n"
                    "warning: the level file 'level' ends with 5 bytes after its last chunk (from byte "
                    "15), too few for a chunk header; they were left out\n",
-                   "levelc: split 'level' into 1 file in the current folder, 1 warning", {"FSL_VISUALS", record_name}}),
+                   "levelc: split 'level' into 1 file in the current folder, 1 warning"
+      "; read them above; --strict makes them fail the run", {"FSL_VISUALS", record_name}}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
 
 #ifndef _WIN32
@@ -138,9 +139,9 @@ TEST(NothingToBuild, FailsNamingTheFolderAndKeepsTheEarlierNewLevel) {
                                    : "";
     EXPECT_EQ(r.output,
               console(tool_banner + "compile\nappending FSL_LIGHT_DYNAMIC\n" + at +
-                      "FSL_LIGHT_DYNAMIC.ltx: missing; the new level has no light chunk\nappending FSL_GLOWS\n" + at +
-                      "FSL_GLOWS.ltx: missing; the new level has no glow chunk\nappending FSL_SHADERS\n" + at +
-                      "FSL_SHADERS.txt: missing; the new level has no shader chunk\n"
+                      "FSL_LIGHT_DYNAMIC.ltx: warning: missing; the new level has no light chunk\nappending FSL_GLOWS\n" + at +
+                      "FSL_GLOWS.ltx: warning: missing; the new level has no glow chunk\nappending FSL_SHADERS\n" + at +
+                      "FSL_SHADERS.txt: warning: missing; the new level has no shader chunk\n"
                       "error: nothing to build: " + folder +
                       " holds no chunk file and no text file; -C DIR reads them from another folder\n"
                       "levelc: no new level was written; the earlier 'level.new' is kept as it was\n" +
@@ -154,7 +155,7 @@ TEST(NothingToBuild, FailsNamingTheFolderAndKeepsTheEarlierNewLevel) {
 // A level of a header, a portal, a light, a glow and a shader chunk, split into the folder by
 // the tool.
 void write_clean_split(const fault_folder& dir) {
-  const std::string glow = "\0\0\x80\x3F\0\0\0\x40\0\0\x40\x40\0\0\x80\x40\x05\0"s;  // (1, 2, 3), 4, 5
+  const std::string glow = "\0\0\x80\x3F\0\0\0\x40\0\0\x40\x40\0\0\x80\x40\x01\0"s;  // (1, 2, 3), 4, 1
   write_file(dir.level_path(), as_string(level_of({{1, "\x12\0\x01\0"s}, {4, "portals"}, {6, ""}, {7, glow},
                                                    {2, "\x02\0\0\0\0default\0"s}})));
   ASSERT_EQ(run_levelc(dir.path(), {"d"}).status, 0);
@@ -165,7 +166,7 @@ void write_files_by_hand(const fault_folder& dir) {
   write_file(dir.file("FSL_HEADER"), "\x12\0\x01\0"s);
   write_file(dir.file("FSL_PORTALS"), "portals");
   write_file(dir.file("FSL_SHADERS.txt"), "default\n");
-  write_file(dir.file("FSL_GLOWS.ltx"), "[glow00000]\nposition = 1,2,3\nradius = 4\nshader_texture_id = 5\n");
+  write_file(dir.file("FSL_GLOWS.ltx"), "[glow00000]\nposition = 1,2,3\nradius = 4\nshader_texture_id = 1\n");
   write_file(dir.file("FSL_LIGHT_DYNAMIC.ltx"), "");
 }
 
@@ -235,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
                       write_files_by_hand(dir);
                       std::filesystem::remove(dir.file("FSL_GLOWS.ltx"));
                     },
-                    "FSL_GLOWS.ltx: missing; the new level has no glow chunk", 2},
+                    "FSL_GLOWS.ltx: warning: missing; the new level has no glow chunk", 2},
         strict_case{"light_type", true,
                     [](fault_folder& dir) {
                       write_clean_split(dir);

@@ -140,7 +140,7 @@ TEST(SplitOverEarlierFiles, AnotherLevelsFilesAreMovedAsideAndTheBuildIsThisLeve
       "warning: the level's chunks stand in another order than a build writes them (chunk id 2 (FSL_SHADERS) "
       "at byte 58 comes after chunk id 9 (FSL_VB), which a build writes later): a new level has the build's "
       "order, so it differs from this one although every chunk is kept\n"
-      "levelc: split 'b' into 4 files in the current folder, 9 warnings\n\nthe end! =)\n")))
+      "levelc: split 'b' into 4 files in the current folder, 9 warnings; read them above; --strict makes them fail the run\n\nthe end! =)\n")))
       << r.output;
 
   std::vector<std::string> expected = {"FSL_HEADER", "FSL_SHADERS.txt", "FSL_SHADERS.txt.bak", "FSL_VB",

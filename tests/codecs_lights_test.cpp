@@ -222,9 +222,15 @@ TEST(BuildLights, ReadsTheTypeText) {
     const std::string trimmed = text.starts_with(' ') ? text.substr(1) : text;
     // The section's sixteenth line.
     const std::string meant = c.meant.empty() ? "" : "; did you mean '" + c.meant + "'?";
-    EXPECT_EQ(b.console, c.warns ? "FSL_LIGHT_DYNAMIC.ltx:16: warning: [light00003] type '" + trimmed +
-                                       warning_end + meant + "\n"
-                                 : "")
+    // The line gives the type again, after the section's own "type=point": said too, with the
+    // value as taken (a comment after it is no part of it).
+    std::string value = trimmed.substr(0, trimmed.find(';'));
+    while (!value.empty() && value.back() == ' ') value.pop_back();
+    const std::string again = "FSL_LIGHT_DYNAMIC.ltx:16: warning: [light00003] 'type' again, first at line 3; "
+                              "the build takes this later value, '" + value + "'\n";
+    EXPECT_EQ(b.console, (c.warns ? "FSL_LIGHT_DYNAMIC.ltx:16: warning: [light00003] type '" + trimmed +
+                                        warning_end + meant + "\n"
+                                  : "") + again)
         << c.line;
   }
 }
@@ -242,7 +248,7 @@ TEST(BuildLights, WarnsWhereTheTypeIsReadAndNamesTheFileItIsGiven) {
   const auto missing = [&](std::string_view key, std::string_view value) {
     lookups += "key '" + std::string(key) + "' not found in section a' \n";
     warnings += "maps/one/FSL_LIGHT_DYNAMIC.ltx:1: warning: [a] has no '" + std::string(key) + "'; built as " +
-                std::string(value) + ", as no section comes before it\n";
+                std::string(value) + ", as no section comes before it in name order\n";
   };
   missing("controller_id", "0");
   for (const char* key : {"diffuse", "specular", "ambient"}) missing(key, "0,0,0,0");

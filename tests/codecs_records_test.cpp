@@ -169,7 +169,7 @@ TYPED_TEST(Records, FirstSectionStartsFromZeroAndLooksKeysUpInFieldOrder) {
   for (const auto& field : TypeParam::layout().fields) {
     lookups += "key '" + std::string(field.key) + "' not found in section empty' \n";
     warnings += std::string(TypeParam::file) + ":1: warning: [empty] has no '" + std::string(field.key) +
-                "'; built as " + zero_text(field.kind) + ", as no section comes before it\n";
+                "'; built as " + zero_text(field.kind) + ", as no section comes before it in name order\n";
   }
   EXPECT_EQ(b.console, lookups + warnings);
 }
@@ -186,8 +186,8 @@ TYPED_TEST(Records, AMissingKeyKeepsThePreviousSectionsValue) {
     const std::string header_line = std::to_string(layout.fields.size() + 2);
     EXPECT_EQ(b.console, "key '" + std::string(field.key) + "' not found in section s2' \n" +
                              std::string(TypeParam::file) + ":" + header_line + ": warning: [s2] has no '" +
-                             std::string(field.key) + "'; the record keeps the previous section's value, " +
-                             field_text(field.kind, 1) + "\n");
+                             std::string(field.key) + "'; the record keeps the value of [s1], the section before it in name "
+                             "order: " + field_text(field.kind, 1) + "\n");
     // Every other field is the second section's own.
     const auto own = this->record_of(2);
     for (const auto& other : layout.fields) {
@@ -281,7 +281,8 @@ TYPED_TEST(Records, BuildsThousandsOfSectionsAsOnePassInOrder) {
       const record_field& field = layout.fields[gap->second];
       warnings[i] += "key '" + std::string(field.key) + "' not found in section " + name + "' \n" + file + ":" +
                      std::to_string(header_line) + ": warning: [" + name + "] has no '" + std::string(field.key) +
-                     "'; the record keeps the previous section's value, " + field_text(field.kind, n_of(i - 1)) + "\n";
+                     "'; the record keeps the value of [" + name_of(i - 1) +
+                     "], the section before it in name order: " + field_text(field.kind, n_of(i - 1)) + "\n";
     }
   }
   warnings[repeated] = file + ":" + std::to_string(line_at(text.size())) + ": warning: section [" +

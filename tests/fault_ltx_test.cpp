@@ -40,8 +40,8 @@ std::string glow_level(const std::vector<glow>& glows) {
   return as_string(level_of({{7, data}}));
 }
 
-const std::string missing_lights = "FSL_LIGHT_DYNAMIC.ltx: missing; the new level has no light chunk\n";
-const std::string missing_shaders = "FSL_SHADERS.txt: missing; the new level has no shader chunk\n";
+const std::string missing_lights = "FSL_LIGHT_DYNAMIC.ltx: warning: missing; the new level has no light chunk\n";
+const std::string missing_shaders = "FSL_SHADERS.txt: warning: missing; the new level has no shader chunk\n";
 
 // Builds in a folder holding the level, an earlier new level and FSL_GLOWS.ltx.
 class HostileText : public ::testing::Test {
@@ -59,7 +59,8 @@ class HostileText : public ::testing::Test {
     const std::string tail = "appending FSL_SHADERS\n" + missing_shaders + "levelc: wrote 'level.new': 1 chunk, ";
     const std::size_t at = r.output.rfind(tail);
     ASSERT_NE(at, std::string::npos) << r.output.substr(0, 2000);
-    EXPECT_TRUE(r.output.ends_with(" warnings\n" + tool_closing)) << r.output.substr(at);
+    EXPECT_TRUE(r.output.ends_with(" warnings; read them above; --strict makes them fail the run\n" + tool_closing))
+        << r.output.substr(at);
     EXPECT_EQ(dir.contents("level.new"), level);
     dir.expect_entries({"FSL_GLOWS.ltx", "level", "level.new"});
   }
@@ -125,10 +126,12 @@ TEST_F(HostileText, VeryLongLinesAreReadWhole) {
 }
 
 TEST_F(HostileText, NulBytesAreOrdinaryBytes) {
-  // The section name and the key hold a NUL; a number ends at one.
+  // The section name and the key hold a NUL; a number ends at one. A few of them are no
+  // UTF-16. No line shows a NUL raw, the lookup's own lines included.
   const auto r = build("[g\0x]\nposition = 1\0,2,3\nradius\0 = 5\nshader_texture_id = 4\0 2\n"s);
   expect_built(r, glow_level({{1, 2, 3, 0, 4}}));
-  EXPECT_NE(r.output.find("key 'radius' not found in section g\0x' \n"s), std::string::npos);
+  EXPECT_NE(r.output.find("key 'radius' not found in section g\\x00x' \n"s), std::string::npos);
+  EXPECT_EQ(r.output.find('\0'), std::string::npos);
 }
 
 TEST_F(HostileText, InvalidUtf8IsOrdinaryBytes) {
@@ -146,7 +149,7 @@ TEST_F(HostileText, ByteOrderMarkStopsTheLoadAndKeepsTheEarlierLevel) {
   EXPECT_EQ(between_banner_and_closing(r.output),
             "compile\n" + no_record_warning("the current folder") + "\nappending FSL_LIGHT_DYNAMIC\n" + missing_lights +
                 "appending FSL_GLOWS\nERROR: value out of section \n"
-                "FSL_GLOWS.ltx:1: the file starts with a UTF-8 byte-order mark; save it as UTF-8 without BOM\n"
+                "FSL_GLOWS.ltx:1: error: the file starts with a UTF-8 byte-order mark; save it as UTF-8 without BOM\n"
                 "appending FSL_SHADERS\n" +
                 missing_shaders);
   dir.expect_earlier_files_kept();

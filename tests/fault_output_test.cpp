@@ -92,9 +92,9 @@ TEST_F(NoWritePermission, BuildWritesNoNewLevelAndKeepsTheEarlierOne) {
 
 // The warnings of a build without text files, in the order of the build.
 const std::string missing_texts[] = {
-    "FSL_LIGHT_DYNAMIC.ltx: missing; the new level has no light chunk\n",
-    "FSL_GLOWS.ltx: missing; the new level has no glow chunk\n",
-    "FSL_SHADERS.txt: missing; the new level has no shader chunk\n"};
+    "FSL_LIGHT_DYNAMIC.ltx: warning: missing; the new level has no light chunk\n",
+    "FSL_GLOWS.ltx: warning: missing; the new level has no glow chunk\n",
+    "FSL_SHADERS.txt: warning: missing; the new level has no shader chunk\n"};
 
 // A folder stands where the run must put a file: the run names that file, keeps the folder
 // and what is in it, and goes no further.
@@ -182,7 +182,7 @@ std::vector<std::byte> many_shaders() {
 
 std::vector<std::byte> many_glows() {
   levelgen::random rng(6);
-  return levelgen::make_glow_chunk(rng, 5000, true);
+  return levelgen::make_glow_chunk(rng, 5000, true, 8000);
 }
 
 std::vector<std::byte> many_lights() {

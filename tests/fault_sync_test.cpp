@@ -84,9 +84,9 @@ TEST_P(SyncFails, StopsTheRunAndLeavesNoTemporary) {
 // The build's folder is made by hand: it has no record.
 const std::string build_lines =
     "compile\n" + no_record_warning("the current folder") + "\nappending FSL_LIGHT_DYNAMIC\n"
-    "FSL_LIGHT_DYNAMIC.ltx: missing; the new level has no light chunk\nappending FSL_GLOWS\n"
-    "FSL_GLOWS.ltx: missing; the new level has no glow chunk\nappending FSL_SHADERS\n"
-    "FSL_SHADERS.txt: missing; the new level has no shader chunk\nappending FSL_VB\n";
+    "FSL_LIGHT_DYNAMIC.ltx: warning: missing; the new level has no light chunk\nappending FSL_GLOWS\n"
+    "FSL_GLOWS.ltx: warning: missing; the new level has no glow chunk\nappending FSL_SHADERS\n"
+    "FSL_SHADERS.txt: warning: missing; the new level has no shader chunk\nappending FSL_VB\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Outputs, SyncFails,

@@ -19,8 +19,8 @@ TEST(Diagnostic, ShowsTheFileAndLineBeforeTheText) {
   const row rows[] = {
       {{severity::warning, "FSL_GLOWS.ltx", 12, "warning: [glow00001] radius '4,5' is read as 4", true},
        "FSL_GLOWS.ltx:12: warning: [glow00001] radius '4,5' is read as 4"},
-      {{severity::warning, "work/FSL_GLOWS.ltx", 0, "missing; the new level has no glow chunk", true},
-       "work/FSL_GLOWS.ltx: missing; the new level has no glow chunk"},
+      {{severity::warning, "work/FSL_GLOWS.ltx", 0, "warning: missing; the new level has no glow chunk", true},
+       "work/FSL_GLOWS.ltx: warning: missing; the new level has no glow chunk"},
       {{severity::note, "", 7, "appending FSL_VB", true}, "appending FSL_VB"},
   };
   for (const row& r : rows) EXPECT_EQ(r.d.shown(), r.shown);

@@ -25,7 +25,7 @@ class Build : public ::testing::Test {
   std::string new_level() const { return dir.contents("level.new"); }
   // The warning for a text file that is missing.
   std::string missing_line(const std::string& file, const std::string& what) const {
-    return dir.file(file) + ": missing; the new level has no " + what + " chunk";
+    return dir.file(file) + ": warning: missing; the new level has no " + what + " chunk";
   }
   // These folders are made by hand, without the record a split writes: the build says once
   // that it cannot check them, and then builds them as it always has.
@@ -75,7 +75,7 @@ TEST_F(Build, EmptyChunkFileGivesAHeaderAlone) {
 TEST_F(Build, TextFilesBecomeTheirChunks) {
   write_file(dir.file("FSL_SHADERS.txt"), "a\n\nb\n");
   write_file(dir.file("FSL_GLOWS.ltx"),
-             "[glow00000]\nposition = 1,2.5,-3\nradius = 4\nshader_texture_id = 12\n");
+             "[glow00000]\nposition = 1,2.5,-3\nradius = 4\nshader_texture_id = 3\n");
   write_file(dir.file("FSL_LIGHT_DYNAMIC.ltx"), "");
   const auto r = dir.build();
   EXPECT_TRUE(r.ok) << r.output;
@@ -84,7 +84,7 @@ TEST_F(Build, TextFilesBecomeTheirChunks) {
   EXPECT_EQ(new_level(),
             "\x06\0\0\0\0\0\0\0"s                                   // lights: no section
             "\x07\0\0\0\x12\0\0\0"s                                 // glows: one record
-            "\0\0\x80\x3F\0\0\x20\x40\0\0\x40\xC0\0\0\x80\x40\x0C\0"s
+            "\0\0\x80\x3F\0\0\x20\x40\0\0\x40\xC0\0\0\x80\x40\x03\0"s
             "\x02\0\0\0\x0A\0\0\0"s "\x04\0\0\0\0a\0\0b\0"s);  // shaders: a, (empty), b
 }
 
@@ -108,8 +108,8 @@ TEST_F(Build, LtxSyntaxErrorShowsEveryErrorAndLeavesNoNewLevel) {
   const auto r = dir.build();
   EXPECT_FALSE(r.ok);
   const std::string lights_where = dir.file("FSL_LIGHT_DYNAMIC.ltx") +
-                                   ":1: item before the first [section] header: controller_id=1";
-  const std::string glows_where = dir.file("FSL_GLOWS.ltx") + ":1: section header without a name: []";
+                                   ":1: error: item before the first [section] header: controller_id=1";
+  const std::string glows_where = dir.file("FSL_GLOWS.ltx") + ":1: error: section header without a name: []";
   EXPECT_EQ(r.output, lines({no_record(), "appending FSL_LIGHT_DYNAMIC", "ERROR: value out of section ",
                              lights_where, "appending FSL_GLOWS",
                              "ERROR: section name not finished (not closed)", glows_where,

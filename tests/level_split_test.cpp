@@ -273,8 +273,11 @@ TEST_F(Split, FirstShaderNameThatLooksLikeAByteOrderMarkIsWrittenWithAWarning) {
 TEST_F(Split, ShaderChunkShorterThanACountGivesAnEmptyList) {
   const auto r = dir.split(level_of({{2, "\x01\0"s}}));
   EXPECT_TRUE(r.ok);
-  EXPECT_EQ(r.output, lines({"id:[2] FSL_SHADERS", "length:2", "\t parsing \"shaders\"",
-                             "\t found: 0"}));
+  // An empty list is what a build warns about: the split says so first.
+  EXPECT_EQ(r.output, lines({"id:[2] FSL_SHADERS", "length:2", "\t parsing \"shaders\"", "\t found: 0",
+                             dir.file("FSL_SHADERS.txt") + ":1: warning: the file is empty: a level built from it "
+                                                           "has no shader names (the level's own list is so; a build "
+                                                           "keeps it)"}));
   EXPECT_EQ(dir.contents("FSL_SHADERS.txt"), "");
 }
 

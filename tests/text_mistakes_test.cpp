@@ -55,9 +55,9 @@ struct syntax_case {
 
 class SyntaxErrorLocation : public TextMistakes, public ::testing::WithParamInterface<syntax_case> {};
 
-const std::string missing_lights = "FSL_LIGHT_DYNAMIC.ltx: missing; the new level has no light chunk\n";
-const std::string missing_glows = "FSL_GLOWS.ltx: missing; the new level has no glow chunk\n";
-const std::string missing_shaders = "FSL_SHADERS.txt: missing; the new level has no shader chunk\n";
+const std::string missing_lights = "FSL_LIGHT_DYNAMIC.ltx: warning: missing; the new level has no light chunk\n";
+const std::string missing_glows = "FSL_GLOWS.ltx: warning: missing; the new level has no glow chunk\n";
+const std::string missing_shaders = "FSL_SHADERS.txt: warning: missing; the new level has no shader chunk\n";
 
 constexpr const char* no_name = "ERROR: section name not finished (not closed)";
 constexpr const char* out_of_section = "ERROR: value out of section ";
@@ -85,26 +85,26 @@ INSTANTIATE_TEST_SUITE_P(
     Build, SyntaxErrorLocation,
     ::testing::Values(
         syntax_case{"item_on_the_first_line", "radius=4\n[glow00000]\n", out_of_section,
-                    "FSL_GLOWS.ltx:1: item before the first [section] header: radius=4"},
+                    "FSL_GLOWS.ltx:1: error: item before the first [section] header: radius=4"},
         syntax_case{"item_after_comments_and_blank_lines", "; glows\n\n   \n  radius = 4 ; r\n[g]\n",
                     out_of_section,
-                    "FSL_GLOWS.ltx:4: item before the first [section] header:   radius = 4 ; r"},
+                    "FSL_GLOWS.ltx:4: error: item before the first [section] header:   radius = 4 ; r"},
         syntax_case{"item_on_the_last_line_without_a_line_end", "; only comments above\n\nk=1",
-                    out_of_section, "FSL_GLOWS.ltx:3: item before the first [section] header: k=1"},
+                    out_of_section, "FSL_GLOWS.ltx:3: error: item before the first [section] header: k=1"},
         syntax_case{"empty_header_on_the_first_line", "[]\n" + section_lines(), no_name,
-                    "FSL_GLOWS.ltx:1: section header without a name: []"},
+                    "FSL_GLOWS.ltx:1: error: section header without a name: []"},
         syntax_case{"empty_header_in_the_middle", section_lines() + "\t[]x\n" + section_lines(),
-                    no_name, "FSL_GLOWS.ltx:5: section header without a name: \\t[]x"},
+                    no_name, "FSL_GLOWS.ltx:5: error: section header without a name: \\t[]x"},
         syntax_case{"unclosed_empty_header_on_the_last_line_without_a_line_end",
                     section_lines() + section_lines() + "[", no_name,
-                    "FSL_GLOWS.ltx:9: section header without a name: ["},
+                    "FSL_GLOWS.ltx:9: error: section header without a name: ["},
         syntax_case{"crlf_lines_count_as_lf_lines", crlf(section_lines() + "[]\n" + section_lines()),
-                    no_name, "FSL_GLOWS.ltx:5: section header without a name: []"},
+                    no_name, "FSL_GLOWS.ltx:5: error: section header without a name: []"},
         syntax_case{"lines_of_a_multi_line_value_count",
                     "[g]\nk = << END\n[]\n\nEND\n[]\n", no_name,
-                    "FSL_GLOWS.ltx:6: section header without a name: []"},
+                    "FSL_GLOWS.ltx:6: error: section header without a name: []"},
         syntax_case{"a_long_line_is_cut", std::string(100, 'x') + "\n", out_of_section,
-                    "FSL_GLOWS.ltx:1: item before the first [section] header: " + std::string(80, 'x') +
+                    "FSL_GLOWS.ltx:1: error: item before the first [section] header: " + std::string(80, 'x') +
                         "..."}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
 
@@ -114,33 +114,42 @@ TEST_F(TextMistakes, EveryFileWithAMistakeIsNamedInOneRun) {
                         {"FSL_SHADERS.txt", "\xEF\xBB\xBF" "default\n"},
                         {"FSL_VB", "vertices"}});
   expect_refused(r, "compile\nappending FSL_LIGHT_DYNAMIC\n"s + no_name +
-                        "\nFSL_LIGHT_DYNAMIC.ltx:3: section header without a name: []\n"
+                        "\nFSL_LIGHT_DYNAMIC.ltx:3: error: section header without a name: []\n"
                         "appending FSL_GLOWS\n" + out_of_section +
-                        "\nFSL_GLOWS.ltx:1: item before the first [section] header: radius=1\n"
+                        "\nFSL_GLOWS.ltx:1: error: item before the first [section] header: radius=1\n"
                         "appending FSL_SHADERS\n"
-                        "FSL_SHADERS.txt:1: the file starts with a UTF-8 byte-order mark; save it as "
+                        "FSL_SHADERS.txt:1: error: the file starts with a UTF-8 byte-order mark; save it as "
                         "UTF-8 without BOM\n"
                         "appending FSL_VB\n");
 }
 
 struct encoding_case {
   const char* name;
-  std::string mark;
-  std::string what;  // the location line after the file's name and ":1: "
+  std::string mark;   // the bytes before the text
+  char order;         // 'l' or 'b': UTF-16 of that byte order; anything else: UTF-8
+  std::string what;   // the location line after the file's name and ":1: "
+  bool parsed;        // the parser reads the text first and says "ERROR: ..." of it
 };
 
-const std::string bom_line = "the file starts with a UTF-8 byte-order mark; save it as UTF-8 without BOM";
-const std::string utf16_le_line = "the file is UTF-16 (little-endian, it starts with FF FE); save it as UTF-8";
-const std::string utf16_be_line = "the file is UTF-16 (big-endian, it starts with FE FF); save it as UTF-8";
+const std::string save_as_utf8 = "save it as UTF-8 (in the editor's Save As, choose the encoding UTF-8)";
+const std::string bom_line = "error: the file starts with a UTF-8 byte-order mark; save it as UTF-8 without BOM";
+const std::string utf16_le_line = "error: the file is UTF-16 (little-endian, it starts with FF FE); " + save_as_utf8;
+const std::string utf16_be_line = "error: the file is UTF-16 (big-endian, it starts with FE FF); " + save_as_utf8;
+const std::string unmarked_le_line =
+    "error: the file looks like UTF-16 (little-endian, without a byte-order mark: a 0 byte follows each letter of "
+    "its first lines); " + save_as_utf8;
+const std::string unmarked_be_line =
+    "error: the file looks like UTF-16 (big-endian, without a byte-order mark: a 0 byte comes before each letter "
+    "of its first lines); " + save_as_utf8;
 
-// The text of `ascii` in the encoding a mark announces (the mark included).
-std::string encoded(const std::string& mark, std::string_view ascii) {
-  std::string out = mark;
+// The text of `ascii` in the encoding of the case, after its mark.
+std::string encoded(const encoding_case& c, std::string_view ascii) {
+  std::string out = c.mark;
   for (const char ch : ascii) {
-    if (mark == "\xFF\xFE") {
+    if (c.order == 'l') {
       out += ch;
       out += '\0';
-    } else if (mark == "\xFE\xFF") {
+    } else if (c.order == 'b') {
       out += '\0';
       out += ch;
     } else {
@@ -150,34 +159,40 @@ std::string encoded(const std::string& mark, std::string_view ascii) {
   return out;
 }
 
-class EncodingRefused : public TextMistakes, public ::testing::WithParamInterface<encoding_case> {};
+class EncodingRefused : public TextMistakes, public ::testing::WithParamInterface<encoding_case> {
+ protected:
+  // What the build says of the file's text before the refusal.
+  std::string parser_line() const { return GetParam().parsed ? std::string(out_of_section) + "\n" : std::string(); }
+};
 
 INSTANTIATE_TEST_SUITE_P(
     Build, EncodingRefused,
-    ::testing::Values(encoding_case{"utf8_byte_order_mark", "\xEF\xBB\xBF", bom_line},
-                      encoding_case{"utf16_little_endian", "\xFF\xFE", utf16_le_line},
-                      encoding_case{"utf16_big_endian", "\xFE\xFF", utf16_be_line}),
+    ::testing::Values(encoding_case{"utf8_byte_order_mark", "\xEF\xBB\xBF", 'u', bom_line, true},
+                      encoding_case{"utf16_little_endian", "\xFF\xFE", 'l', utf16_le_line, true},
+                      encoding_case{"utf16_big_endian", "\xFE\xFF", 'b', utf16_be_line, true},
+                      encoding_case{"utf16_little_endian_without_a_mark", "", 'l', unmarked_le_line, false},
+                      encoding_case{"utf16_big_endian_without_a_mark", "", 'b', unmarked_be_line, false}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST_P(EncodingRefused, GlowFile) {
   const auto& c = GetParam();
-  const auto r = build({{"FSL_GLOWS.ltx", encoded(c.mark, "[glow00000]\r\nradius=4\r\n")}});
+  const auto r = build({{"FSL_GLOWS.ltx", encoded(c, "[glow00000]\r\nradius=4\r\n")}});
   expect_refused(r, "compile\nappending FSL_LIGHT_DYNAMIC\n" + missing_lights + "appending FSL_GLOWS\n" +
-                        out_of_section + "\nFSL_GLOWS.ltx:1: " + c.what + "\nappending FSL_SHADERS\n" +
+                        parser_line() + "FSL_GLOWS.ltx:1: " + c.what + "\nappending FSL_SHADERS\n" +
                         missing_shaders);
 }
 
 TEST_P(EncodingRefused, LightFile) {
   const auto& c = GetParam();
-  const auto r = build({{"FSL_LIGHT_DYNAMIC.ltx", encoded(c.mark, "; lights\n[light00000]\ntype=spot\n")}});
-  expect_refused(r, "compile\nappending FSL_LIGHT_DYNAMIC\n"s + out_of_section +
-                        "\nFSL_LIGHT_DYNAMIC.ltx:1: " + c.what + "\nappending FSL_GLOWS\n" + missing_glows +
+  const auto r = build({{"FSL_LIGHT_DYNAMIC.ltx", encoded(c, "; lights\n[light00000]\ntype=spot\n")}});
+  expect_refused(r, "compile\nappending FSL_LIGHT_DYNAMIC\n"s + parser_line() +
+                        "FSL_LIGHT_DYNAMIC.ltx:1: " + c.what + "\nappending FSL_GLOWS\n" + missing_glows +
                         "appending FSL_SHADERS\n" + missing_shaders);
 }
 
 TEST_P(EncodingRefused, ShaderList) {
   const auto& c = GetParam();
-  const auto r = build({{"FSL_SHADERS.txt", encoded(c.mark, "default\nwater\n")}, {"FSL_IB", "ib"}});
+  const auto r = build({{"FSL_SHADERS.txt", encoded(c, "default\nwater\n")}, {"FSL_IB", "ib"}});
   expect_refused(r, "compile\nappending FSL_LIGHT_DYNAMIC\n" + missing_lights + "appending FSL_GLOWS\n" +
                         missing_glows + "appending FSL_SHADERS\nFSL_SHADERS.txt:1: " + c.what +
                         "\nappending FSL_IB\n");

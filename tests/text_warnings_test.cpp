@@ -92,11 +92,9 @@ TEST_P(BuildWarnings, NamesTheSlipAtItsLineAndBuildsTheSameBytes) {
     // files the folder lacks are two of them.
     std::size_t shown = 0;
     for (const std::string& line : lines) {
-      if (line.starts_with("warning: ") || line.find(": warning: ") != std::string::npos ||
-          line.find(": missing; ") != std::string::npos)
-        ++shown;
+      if (line.starts_with("warning: ") || line.find(": warning: ") != std::string::npos) ++shown;
     }
-    EXPECT_NE(b.run.output.find(console(", " + std::to_string(shown) + " warnings\n")), std::string::npos)
+    EXPECT_NE(b.run.output.find(console(", " + std::to_string(shown) + " warnings; read them above; --strict makes them fail the run\n")), std::string::npos)
         << b.run.output;
     if (!c.after.empty()) {
       ASSERT_GT(found, 0u);
@@ -205,15 +203,19 @@ INSTANTIATE_TEST_SUITE_P(
         // A key a section lacks, named at its header after the lookup's line, and a key no glow
         // reads, with the key it is likely meant to be.
         warning_case{"missing_key", glows,
-                     glow("[glow00000]") + "[glow00001]\npositon = 7,8,9\nradius = 4\nshader_texture_id = 5\n",
+                     glow("[glow00000]") + "[glow00001]\nradius = 4\nshader_texture_id = 5\n",
                      glow("[glow00000]") + glow("[glow00001]"),
-                     ":5: warning: [glow00001] has no 'position'; the record keeps the previous section's value, "
-                     "1,2,3",
+                     ":5: warning: [glow00001] has no 'position'; the record keeps the value of [glow00000], the "
+                     "section before it in name order: 1,2,3",
                      "key 'position' not found in section glow00001' "},
+        // A misspelt key explains the key the section lacks: one warning, at the slip's line.
         warning_case{"misspelt_key", glows,
                      glow("[glow00000]") + "[glow00001]\npositon = 7,8,9\nradius = 4\nshader_texture_id = 5\n",
                      glow("[glow00000]") + glow("[glow00001]"),
-                     ":6: warning: [glow00001] unknown key 'positon'; did you mean 'position'?", ""},
+                     ":6: warning: [glow00001] unknown key 'positon'; did you mean 'position'? The section has no "
+                     "'position'; the record keeps the value of [glow00000], the section before it in name order: "
+                     "1,2,3",
+                     ""},
         warning_case{"swapped_letters", glows, glow("[glow00000]") + "raduis = 9\n", glow("[glow00000]"),
                      ":5: warning: [glow00000] unknown key 'raduis'; did you mean 'radius'?", ""},
         warning_case{"unknown_key", glows, glow("[glow00000]") + "colour = red\n", glow("[glow00000]"),
@@ -221,7 +223,9 @@ INSTANTIATE_TEST_SUITE_P(
         warning_case{"two_edits_from_a_key", glows,
                      "[glow00000]\npositn = 1,2,3\nradius = 4\nshader_texture_id = 5\n",
                      glow("[glow00000]", "0,0,0"),
-                     ":2: warning: [glow00000] unknown key 'positn'; did you mean 'position'?", ""},
+                     ":2: warning: [glow00000] unknown key 'positn'; did you mean 'position'? The section has no "
+                     "'position'; built as 0,0,0, as no section comes before it in name order",
+                     ""},
         warning_case{"unknown_key_echoed", glows,
                      glow("[glow00000]") + "col\x01our" + std::string(100, 'r') + " = red\n", glow("[glow00000]"),
                      ":5: warning: [glow00000] unknown key 'col\\x01our" + std::string(70, 'r') +
@@ -229,7 +233,8 @@ INSTANTIATE_TEST_SUITE_P(
                      ""},
         warning_case{"first_section_lacks_a_key", glows, "[glow00000]\nposition = 1,2,3\nshader_texture_id = 5\n",
                      glow("[glow00000]", "1,2,3", "0"),
-                     ":1: warning: [glow00000] has no 'radius'; built as 0, as no section comes before it",
+                     ":1: warning: [glow00000] has no 'radius'; built as 0, as no section comes before it in name "
+                     "order",
                      "key 'radius' not found in section glow00000' "},
         // Headers: one given twice, a parent that is a record too, a parent no section has.
         warning_case{"repeated_header", glows,
@@ -295,7 +300,9 @@ INSTANTIATE_TEST_SUITE_P(
         warning_case{"key_in_capitals", glows,
                      "[glow00000]\nposition = 1,2,3\nRadius = 4\nshader_texture_id = 5\n",
                      glow("[glow00000]", "1,2,3", "0"),
-                     ":3: warning: [glow00000] unknown key 'Radius'; did you mean 'radius'?", ""}),
+                     ":3: warning: [glow00000] unknown key 'Radius'; did you mean 'radius'? The section has no "
+                     "'radius'; built as 0, as no section comes before it in name order",
+                     ""}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
 
 // A section's warnings come in the order of their lines, although the build reads its keys in the
@@ -323,11 +330,11 @@ TEST(BuildWarnings, ComeInTheOrderOfTheirLines) {
 // the folder are missing).
 TEST(BuildWarnings, CleanFilesGiveNone) {
   const built g = build_from(glows, glow("[glow00000]") + glow("[glow00001]", "-1.5,0,2"));
-  EXPECT_EQ(g.run.output.find(": warning"), std::string::npos) << g.run.output;
-  EXPECT_NE(g.run.output.find(console(", 3 warnings\n")), std::string::npos) << g.run.output;
+  EXPECT_EQ(g.run.output.find(std::string(glows) + ":"), std::string::npos) << g.run.output;
+  EXPECT_NE(g.run.output.find(console(", 3 warnings; read them above; --strict makes them fail the run\n")), std::string::npos) << g.run.output;
   const built l = build_from(lights, light());
-  EXPECT_EQ(l.run.output.find(": warning"), std::string::npos) << l.run.output;
-  EXPECT_NE(l.run.output.find(console(", 3 warnings\n")), std::string::npos) << l.run.output;
+  EXPECT_EQ(l.run.output.find(std::string(lights) + ":"), std::string::npos) << l.run.output;
+  EXPECT_NE(l.run.output.find(console(", 3 warnings; read them above; --strict makes them fail the run\n")), std::string::npos) << l.run.output;
 }
 
 }  // namespace

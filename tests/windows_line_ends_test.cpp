@@ -42,7 +42,7 @@ std::vector<std::byte> mixed_level() {
   levelgen::append_chunk(level, 1, bytes_from("\x0e\0\x02\0"s));
   levelgen::append_chunk(level, 4, bytes_from(portals));
   levelgen::append_chunk(level, 6, levelgen::make_light_chunk(rng, 4, true));
-  levelgen::append_chunk(level, 7, levelgen::make_glow_chunk(rng, 5, true));
+  levelgen::append_chunk(level, 7, levelgen::make_glow_chunk(rng, 5, true, 6));
   levelgen::append_chunk(level, 3, bytes_from(visuals));
   levelgen::append_chunk(level, 2, levelgen::make_shader_chunk(rng, 6));
   levelgen::append_chunk(level, 8, std::span(bulk).first(1000));

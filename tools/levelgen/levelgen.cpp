@@ -179,8 +179,12 @@ std::vector<std::byte> make_shader_chunk(random& rng, std::uint32_t names) {
   io::write_u32_le(data.data(), names + 1);
   for (std::uint32_t i = 0; i < names; ++i) {
     const std::uint32_t length = 1 + rng.below(24);
-    for (std::uint32_t c = 0; c < length; ++c)
-      data.push_back(static_cast<std::byte>(alphabet[rng.below(alphabet.size())]));
+    for (std::uint32_t c = 0; c < length; ++c) {
+      char letter = alphabet[rng.below(alphabet.size())];
+      // A blank inside a name, never at its ends, where it would be a slip.
+      if (letter == ' ' && (c == 0 || c + 1 == length)) letter = '_';
+      data.push_back(static_cast<std::byte>(letter));
+    }
     data.push_back(std::byte{0});
   }
   return data;
@@ -214,12 +218,13 @@ std::vector<std::byte> make_plausible_light_chunk(random& rng, std::uint32_t rec
 
 }  // namespace
 
-std::vector<std::byte> make_glow_chunk(random& rng, std::uint32_t records, bool exact) {
+std::vector<std::byte> make_glow_chunk(random& rng, std::uint32_t records, bool exact, std::uint32_t shaders) {
   std::vector<std::byte> data(glow_size * records);
   for (std::uint32_t i = 0; i < records; ++i) {
     std::byte* r = data.data() + glow_size * i;
     for (int f = 0; f < 4; ++f) put_float(r + 4 * f, rng, exact);
-    io::write_u16_le(r + 16, static_cast<std::uint16_t>(rng.next()));
+    const std::uint64_t shader = rng.next();
+    io::write_u16_le(r + 16, static_cast<std::uint16_t>(shaders < 0xFFFF ? shader % (shaders + 1) : shader));
   }
   return data;
 }
@@ -294,7 +299,7 @@ void generate(const options& opt, const std::function<void(std::span<const std::
       case 7:
         append_chunk(block, id,
                      opt.plausible ? make_plausible_glow_chunk(rng, opt.glows, shader_names)
-                                   : make_glow_chunk(rng, opt.glows, opt.exact));
+                                   : make_glow_chunk(rng, opt.glows, opt.exact, opt.shaders));
         sink(block);
         break;
       default: {

@@ -48,7 +48,9 @@ struct options {
 
 // The data of single chunks, for tests.
 std::vector<std::byte> make_shader_chunk(random& rng, std::uint32_t names);
-std::vector<std::byte> make_glow_chunk(random& rng, std::uint32_t records, bool exact);
+// Glows of random values; each one's shader number is below `shaders` + 1 (the numbers of a list
+// of that many names) unless `shaders` is 65535 or more.
+std::vector<std::byte> make_glow_chunk(random& rng, std::uint32_t records, bool exact, std::uint32_t shaders = 0xFFFF);
 std::vector<std::byte> make_light_chunk(random& rng, std::uint32_t records, bool exact);
 
 // Made-up shader names in the style "effects\glow_01", "terrain\grass_02", the first one
