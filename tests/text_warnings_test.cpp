@@ -1,6 +1,7 @@
 // The built tool building from glow and light files with slips in them: every value the build
 // does not take as written is named in a warning "FILE:LINE: warning: ...", after the lookup's
 // lines of its section, with LF and CR LF files alike; and a warning changes no byte of the level.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -297,6 +298,55 @@ INSTANTIATE_TEST_SUITE_P(
                      ":3: warning: [light00000] type '3' is not point, spot or directional; built as point; "
                      "did you mean 'directional'?",
                      ""},
+        // The text's structure: a key given twice, a header that lost its "[", a parent name
+        // that no lookup reaches.
+        warning_case{"key_given_twice", glows, glow("[glow00000]", "1,2,3", "3.75") + "radius = 8\n",
+                     glow("[glow00000]", "1,2,3", "8"),
+                     ":5: warning: [glow00000] 'radius' again, first at line 3; the build takes this later value, '8'",
+                     ""},
+        warning_case{"header_without_its_bracket", glows,
+                     glow("[glow00000]") + "glow00001]\nradius = 9\n",
+                     glow("[glow00000]", "1,2,3", "9"),
+                     ":5: warning: [glow00000] 'glow00001]' looks like a section header without its '['; it is read "
+                     "as an unknown key, and the lines after it belong to [glow00000]",
+                     ""},
+        warning_case{"parent_no_lookup_reaches", glows,
+                     "[glow00000] : bsae\nposition = 1,2,3\nradius = 4\nshader_texture_id = 5\n",
+                     glow("[glow00000]"),
+                     ":1: warning: [glow00000] names the parent 'bsae', which no section has; the section "
+                     "inherits nothing",
+                     ""},
+        // Records follow the sorted names: a section that sorts elsewhere than it stands moves the
+        // others, said once, at the first such section of the file.
+        warning_case{"appended_section_sorts_first", glows,
+                     glow("[glow00000]") + glow("[glow00001]", "4,5,6") + glow("[My_New_Glow]", "7,8,9"),
+                     glow("[My_New_Glow]", "7,8,9") + glow("[glow00000]") + glow("[glow00001]", "4,5,6"),
+                     ":9: warning: [My_New_Glow] becomes glow record 0, as records follow the sorted section names, "
+                     "not the file's order; the 2 records after it move one place; name it so that it sorts where "
+                     "it stands",
+                     ""},
+        warning_case{"inserted_section_sorts_first", glows,
+                     glow("[glow00000]") + glow("[door glow]", "7,8,9") + glow("[glow00001]", "4,5,6"),
+                     glow("[door glow]", "7,8,9") + glow("[glow00000]") + glow("[glow00001]", "4,5,6"),
+                     ":5: warning: [door glow] becomes glow record 0, as records follow the sorted section names, "
+                     "not the file's order; the 2 records after it move one place; name it so that it sorts where "
+                     "it stands",
+                     ""},
+        warning_case{"renamed_section_sorts_last", glows,
+                     glow("[glow00000]") + glow("[zz_door]", "7,8,9") + glow("[glow00002]", "4,5,6"),
+                     glow("[glow00000]") + glow("[glow00002]", "4,5,6") + glow("[zz_door]", "7,8,9"),
+                     ":5: warning: [zz_door] becomes glow record 2, as records follow the sorted section names, "
+                     "not the file's order; name it so that it sorts where it stands",
+                     ""},
+        warning_case{"two_sections_sort_elsewhere", glows,
+                     glow("[glow00000]") + glow("[glow00001]", "4,5,6") + glow("[B_new]", "7,8,9") +
+                         glow("[A_new]", "1,1,1"),
+                     glow("[A_new]", "1,1,1") + glow("[B_new]", "7,8,9") + glow("[glow00000]") +
+                         glow("[glow00001]", "4,5,6"),
+                     ":9: warning: [B_new] becomes glow record 1, as records follow the sorted section names, not "
+                     "the file's order; the 2 records after it move one place; name it so that it sorts where it "
+                     "stands (1 more section sorts elsewhere than it stands)",
+                     ""},
         warning_case{"key_in_capitals", glows,
                      "[glow00000]\nposition = 1,2,3\nRadius = 4\nshader_texture_id = 5\n",
                      glow("[glow00000]", "1,2,3", "0"),
@@ -324,6 +374,90 @@ TEST(BuildWarnings, ComeInTheOrderOfTheirLines) {
                                       "numbers; the missing ones are 0"}))
       << b.run.output;
 }
+
+// A section inserted where its name sorts moves the records after it, as meant: no word.
+TEST(BuildWarnings, ASectionInsertedWhereItSortsIsNoSlip) {
+  const built b = build_from(glows, glow("[glow00000]") + glow("[glow00000a]") + glow("[glow00001]"));
+  EXPECT_EQ(b.run.output.find(std::string(glows) + ":"), std::string::npos) << b.run.output;
+}
+
+// A glow's shader number counts in the folder's shader list: names 1 to N, 0 the empty name.
+TEST(BuildWarnings, AShaderNumberBeyondTheListIsNamed) {
+  for (const bool windows_ends : {false, true}) {
+    SCOPED_TRACE(windows_ends ? "CR LF" : "LF");
+    const auto ends = [&](const std::string& text) { return windows_ends ? crlf(text) : text; };
+    level_folder dir;
+    dir.write_level({});
+    write_file(dir.file("FSL_SHADERS.txt"), ends("effects\\glow\neffects\\sun\n"));
+    write_file(dir.file(glows), ends(glow("[glow00000]", "1,2,3", "4", "2") + glow("[glow00001]", "1,2,3", "4", "3") +
+                                     glow("[glow00002]", "1,2,3", "4", "0")));
+    const tool_run r = run_levelc(dir.path(), {"c"});
+    EXPECT_EQ(r.status, 0) << r.output;
+    const auto lines = output_lines(r.output);
+    std::vector<std::string> said;
+    for (const std::string& line : lines) {
+      if (line.starts_with(std::string(glows) + ":")) said.push_back(line);
+    }
+    EXPECT_EQ(said, std::vector<std::string>{std::string(glows) +
+                                             ":8: warning: [glow00001] shader_texture_id '3' names no shader: "
+                                             "FSL_SHADERS.txt holds 2 names, numbered 1 to 2 (0 is the empty name)"})
+        << r.output;
+  }
+}
+
+// The shader list's slips: each warned at its line, and every byte still built as written.
+struct shader_case {
+  const char* name;
+  std::string text;     // with LF line ends
+  std::string warning;  // after "FSL_SHADERS.txt"
+};
+
+class ShaderListWarnings : public ::testing::TestWithParam<shader_case> {};
+
+TEST_P(ShaderListWarnings, NameTheLineAndKeepTheBytes) {
+  const auto& c = GetParam();
+  for (const bool windows_ends : {false, true}) {
+    SCOPED_TRACE(windows_ends ? "CR LF" : "LF");
+    level_folder dir;
+    dir.write_level({});
+    write_file(dir.file("FSL_SHADERS.txt"), windows_ends ? crlf(c.text) : c.text);
+    const tool_run r = run_levelc(dir.path(), {"c"});
+    EXPECT_EQ(r.status, 0) << r.output;
+    std::vector<std::string> said;
+    for (const std::string& line : output_lines(r.output)) {
+      if (line.starts_with("FSL_SHADERS.txt:")) said.push_back(line);
+    }
+    EXPECT_EQ(said, std::vector<std::string>{"FSL_SHADERS.txt" + c.warning}) << r.output;
+    // The names as written: the count, the empty name 0, then one name a line.
+    std::string names;
+    std::uint32_t count = 1;
+    for (std::size_t at = 0; at < c.text.size();) {
+      const std::size_t lf = c.text.find('\n', at);
+      names += c.text.substr(at, lf - at);
+      names += '\0';
+      ++count;
+      at = lf + 1;
+    }
+    const std::string chunk = std::string(1, static_cast<char>(count)) + std::string(4, '\0') + names;
+    const std::string level = dir.contents("level.new");
+    ASSERT_GE(level.size(), 8u);
+    EXPECT_EQ(level.substr(8), chunk);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Build, ShaderListWarnings,
+    ::testing::Values(
+        shader_case{"empty_file", "", ":1: warning: the file is empty: a level built from it has no shader names"},
+        shader_case{"empty_last_line", "a\nb\n\n",
+                    ":3: warning: an empty last line: it adds an empty shader name, number 3"},
+        shader_case{"empty_last_lines", "a\n\n\n",
+                    ":2: warning: the last 2 lines are empty: each adds an empty shader name, from number 2"},
+        shader_case{"blank_after_a_name", "a\neffects\\glow \n",
+                    ":2: warning: shader name 2 'effects\\glow ' ends with a blank, which stays in the name"},
+        shader_case{"tab_before_a_name", "\teffects\\glow\nb\n",
+                    ":1: warning: shader name 1 '\\teffects\\glow' starts with a blank, which stays in the name"}),
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 // A file without slips, as the split writes it, gives no warning about its text (the build
 // only says that the folder, made by hand, has no record, and that the other text files of
