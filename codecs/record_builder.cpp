@@ -179,6 +179,9 @@ class record_builder {
     }
   }
 
+  // The warnings not said yet, in the order of their lines.
+  void finish() { say_warnings(true); }
+
  private:
   // "FILE:LINE: warning: TEXT", LINE being that of `where` in the text; said with the
   // section's other warnings once the section is built.
@@ -191,9 +194,11 @@ class record_builder {
   }
 
   // The section's warnings in the order of their lines: its keys are read in the record's
-  // order, which need not be the text's.
-  void say_warnings() {
-    if (pending_.empty()) return;
+  // order, which need not be the text's. Sections are built in name order, which is the
+  // file's when every section stands where it sorts; otherwise the warnings of the whole file
+  // wait for `finish`, so that they still come in the order of their lines.
+  void say_warnings(bool at_end = false) {
+    if (pending_.empty() || (out_of_place_.first && !at_end)) return;
     std::stable_sort(pending_.begin(), pending_.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& [order, d] : pending_) sink_.report(std::move(d));
@@ -495,6 +500,7 @@ std::vector<std::byte> build_records(const record_layout& layout, const ini& doc
       builder.build(i, record(i));
     }
   }
+  builder.finish();
   return data;
 }
 

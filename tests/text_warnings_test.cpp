@@ -375,6 +375,19 @@ TEST(BuildWarnings, ComeInTheOrderOfTheirLines) {
       << b.run.output;
 }
 
+// Records are built in name order; a file whose sections stand in another order still has its
+// warnings said in the order of their lines.
+TEST(BuildWarnings, ComeInTheOrderOfTheirLinesWhenSectionsSortElsewhere) {
+  const built b = build_from(glows, glow("[glow00000]", "1,2,3", "4,5") + glow("[A_new]", "1,2,3", "abc"));
+  std::vector<std::string> said;
+  for (const std::string& line : output_lines(b.run.output)) {
+    if (line.starts_with(std::string(glows) + ":")) said.push_back(line.substr(0, line.find(" warning")));
+  }
+  EXPECT_EQ(said, (std::vector<std::string>{std::string(glows) + ":3:", std::string(glows) + ":5:",
+                                            std::string(glows) + ":7:"}))
+      << b.run.output;
+}
+
 // A section inserted where its name sorts moves the records after it, as meant: no word.
 TEST(BuildWarnings, ASectionInsertedWhereItSortsIsNoSlip) {
   const built b = build_from(glows, glow("[glow00000]") + glow("[glow00000a]") + glow("[glow00001]"));
