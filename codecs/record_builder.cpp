@@ -15,14 +15,14 @@
 #include "codecs/light_type.h"
 #include "codecs/record_warnings.h"
 #include "codecs/section_order.h"
-#include "codecs/second_thread.h"
+#include "codecs/worker.h"
 #include "io/echo.h"
 #include "io/endian.h"
 
 namespace levelc::codecs {
 namespace {
 
-// Fewer sections than this are built on one thread: starting a second would cost more than it
+// Fewer sections than this are built on one thread: starting a worker would cost more than it
 // saves.
 constexpr std::size_t shared_build_sections = 1024;
 
@@ -467,33 +467,34 @@ class record_builder {
 }  // namespace
 
 std::vector<std::byte> build_records(const record_layout& layout, const ini& doc, std::string_view file_name,
-                                     io::diagnostics& sink, const std::optional<shader_names>& shaders) {
-  const std::size_t count = doc.section_count();
-  std::vector<std::byte> data(count * layout.size);
+                                     io::diagnostics& sink, const std::optional<shader_names>& shaders,
+                                     workers count) {
+  const std::size_t sections = doc.section_count();
+  std::vector<std::byte> data(sections * layout.size);
   const auto record = [&](std::size_t i) { return data.data() + i * layout.size; };
   record_builder builder(layout, doc, file_name, sink, shaders);
-  // With a second processor, a second thread makes the records of the later half of the
-  // sections that need no word (those of a file as the split wrote it) while this one builds
-  // the earlier half; this one then goes through the later half in order, for the warnings
-  // and for every record the other did not make. Either way the bytes and the warnings are
-  // those of one pass in order.
-  const std::size_t later = count >= shared_build_sections ? count / 2 : count;
-  std::vector<char> made(count - later, 0);  // by the other thread, for the later sections
-  // Declared after what it writes to, so that it is waited for before those go.
-  std::optional<second_thread> other;
-  if (later < count) other.emplace();
-  if (other && other->running()) {
-    other->start([&] {
-      std::vector<ltx_item> lines;
-      for (std::size_t i = later; i < count; ++i) {
-        doc.cut_item_lines(i, lines);
-        made[i - later] = !doc.has_written_items(doc.section_name(i)) && build_plain_section(layout, lines, record(i));
-      }
-    });
-  }
+  // With a worker, it makes the records of the later half of the sections that need no word
+  // (those of a file as the split wrote it) while this thread builds the earlier half; this one
+  // then goes through the later half in order, for the warnings and for every record the worker
+  // did not make. Either way the bytes and the warnings are those of one pass in order.
+  const std::size_t later = sections >= shared_build_sections && count > 0 ? sections / 2 : sections;
+  std::vector<char> made(sections - later, 0);  // by the worker, for the later sections
+  // The worker sees the sections through a view that reaches none of the document's caches,
+  // the later records and their marks, and has nothing to say: a section it cannot make
+  // without a word is left to this thread.
+  worker_thread worker(later < sections ? count : 0,
+                       [&layout, view = doc.sections_view(), later, records = std::span(data).subspan(later * layout.size),
+                        marks = std::span(made)] {
+                         std::vector<ltx_item> lines;
+                         for (std::size_t i = 0; i < marks.size(); ++i) {
+                           if (view.has_written_items(later + i)) continue;
+                           view.cut_item_lines(later + i, lines);
+                           marks[i] = build_plain_section(layout, lines, records.data() + i * layout.size);
+                         }
+                       });
   for (std::size_t i = 0; i < later; ++i) builder.build(i, record(i));
-  if (other && other->running()) other->wait();
-  for (std::size_t i = later; i < count; ++i) {
+  worker.join();
+  for (std::size_t i = later; i < sections; ++i) {
     if (made[i - later]) {
       builder.take_plain(i, record(i));
     } else {

@@ -50,24 +50,25 @@ constexpr std::array<std::size_t, 14> light_text_order = {0, 1, 5, 6, 2, 3, 4, 7
 
 const record_layout glow_layout = {"glow", " = ", 18, glow_fields, glow_text_order, "shader_texture_id"};
 
-void write_glows(std::span<const std::byte> data, io::text_out& out, float_text notation) {
-  write_records(glow_layout, data, out, notation);
+void write_glows(std::span<const std::byte> data, io::text_out& out, float_text notation, workers count) {
+  write_records(glow_layout, data, out, notation, count);
 }
 
 std::vector<std::byte> build_glows(const ini& doc, std::string_view file_name, io::diagnostics& sink,
-                                   const std::optional<shader_names>& shaders) {
-  return build_records(glow_layout, doc, file_name, sink, shaders);
+                                   const std::optional<shader_names>& shaders, workers count) {
+  return build_records(glow_layout, doc, file_name, sink, shaders, count);
 }
 
 
 const record_layout light_layout = {"light", "=", 108, light_fields, light_text_order};
 
-void write_lights(std::span<const std::byte> data, io::text_out& out, float_text notation) {
-  write_records(light_layout, data, out, notation);
+void write_lights(std::span<const std::byte> data, io::text_out& out, float_text notation, workers count) {
+  write_records(light_layout, data, out, notation, count);
 }
 
-std::vector<std::byte> build_lights(const ini& doc, std::string_view file_name, io::diagnostics& sink) {
-  return build_records(light_layout, doc, file_name, sink);
+std::vector<std::byte> build_lights(const ini& doc, std::string_view file_name, io::diagnostics& sink,
+                                    workers count) {
+  return build_records(light_layout, doc, file_name, sink, std::nullopt, count);
 }
 
 }  // namespace levelc::codecs

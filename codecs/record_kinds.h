@@ -28,12 +28,12 @@ extern const record_layout glow_layout;
 //   shader_texture_id = 12
 //   (an empty line)
 // as write_records describes.
-void write_glows(std::span<const std::byte> data, io::text_out& out, float_text notation);
+void write_glows(std::span<const std::byte> data, io::text_out& out, float_text notation, workers count = 0);
 
 // The chunk data from a loaded document, as build_records describes: "position", "radius" and
 // "shader_texture_id" are read in that order; the warnings name `file_name`.
 std::vector<std::byte> build_glows(const ini& doc, std::string_view file_name, io::diagnostics& sink,
-                                   const std::optional<shader_names>& shaders = std::nullopt);
+                                   const std::optional<shader_names>& shaders = std::nullopt, workers count = 0);
 
 
 // The fields of a light record, little-endian and packed, 108 bytes: controller id (u32) at 0,
@@ -51,7 +51,7 @@ extern const record_layout light_layout;
 //   range=, falloff=, attenuation0=, attenuation1=, attenuation2=, theta=, phi=
 //   (an empty line)
 // as write_records describes.
-void write_lights(std::span<const std::byte> data, io::text_out& out, float_text notation);
+void write_lights(std::span<const std::byte> data, io::text_out& out, float_text notation, workers count = 0);
 
 // The chunk data from a loaded document, as build_records describes. Keys are read in the
 // order controller_id, type, diffuse, specular, ambient, position, direction, range, falloff,
@@ -62,6 +62,7 @@ void write_lights(std::span<const std::byte> data, io::text_out& out, float_text
 //   <file_name>:<line>: warning: [<section>] type '<text>' is not point, spot or directional; built as point
 // (" from [<parent>]" after the text when a parent gave it; a warning only: the record is
 // built all the same).
-std::vector<std::byte> build_lights(const ini& doc, std::string_view file_name, io::diagnostics& sink);
+std::vector<std::byte> build_lights(const ini& doc, std::string_view file_name, io::diagnostics& sink,
+                                    workers count = 0);
 
 }  // namespace levelc::codecs

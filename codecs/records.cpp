@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -12,7 +14,7 @@
 #include "codecs/light_type.h"
 #include "codecs/record_text.h"
 #include "codecs/record_warnings.h"
-#include "codecs/second_thread.h"
+#include "codecs/worker.h"
 #include "io/endian.h"
 
 namespace levelc::codecs {
@@ -112,49 +114,123 @@ class section_writer {
 
 }  // namespace
 
+namespace {
+
+// The texts a worker formats for the writing thread: two slots, one for each round in turn, so
+// that the worker formats the next round's text while the writing thread writes this one's.
+// Either side may stop the other: a side that ends early stops the handoff, and every wait of the
+// other side then returns false.
+class round_handoff {
+ public:
+  // The worker's slot for `round`, once the writer is done with what it held; null when stopped.
+  std::string* empty_slot(std::size_t round) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return stopped_ || !held_[round % 2]; });
+    return stopped_ ? nullptr : &text_[round % 2];
+  }
+  // The worker has filled the slot of `round`.
+  void fill(std::size_t round) {
+    {
+      const std::lock_guard lock(mutex_);
+      held_[round % 2] = true;
+    }
+    changed_.notify_all();
+  }
+  // The writer's text of `round`, once the worker has filled it; null when the worker stopped
+  // before it did.
+  const std::string* full_slot(std::size_t round) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return stopped_ || held_[round % 2]; });
+    return held_[round % 2] ? &text_[round % 2] : nullptr;
+  }
+  // The writer has written the text of `round`.
+  void empty(std::size_t round) {
+    {
+      const std::lock_guard lock(mutex_);
+      held_[round % 2] = false;
+    }
+    changed_.notify_all();
+  }
+  void stop() {
+    {
+      const std::lock_guard lock(mutex_);
+      stopped_ = true;
+    }
+    changed_.notify_all();
+  }
+  // Stops the handoff when it goes out of scope, however its scope ends.
+  struct stop_at_end {
+    round_handoff& handoff;
+    ~stop_at_end() { handoff.stop(); }
+  };
+  // Room for the usual text from the start: growing a text would copy it.
+  void reserve(std::size_t bytes) {
+    for (std::string& text : text_) text.reserve(bytes);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::array<std::string, 2> text_;
+  std::array<bool, 2> held_{};  // the slot holds a text not yet written
+  bool stopped_ = false;
+};
+
+}  // namespace
+
 void write_records(const record_layout& layout, std::span<const std::byte> data, io::text_out& out,
-                   float_text notation) {
+                   float_text notation, workers count) {
   assert(data.size() % layout.size == 0);
   const section_writer writer(layout, data, notation);
   const std::size_t records = data.size() / layout.size;
   const std::size_t stretch = std::max<std::size_t>(1, stretch_bytes / layout.size);
-  // The records go in rounds of three stretches. With a second processor, that thread formats
-  // the last two of each round, one round ahead, while this one formats the first and writes
-  // everything in order; writing takes about half as long as formatting, so the two threads
-  // are then about equally busy. Without one, this thread formats them all.
+  // The records go in rounds of three stretches. With a worker, it formats the last two of
+  // each round, one round ahead, while this thread formats the first and writes everything in
+  // order: writing takes about half as long as formatting, so the two threads are about equally
+  // busy. Without one, this thread formats them all.
   const std::size_t round = 3 * stretch;
-  // The records of the round that starts at `first` that the other thread formats.
-  const auto others_part = [&](std::size_t first) {
-    return std::pair(std::min(records, first + stretch), std::min(records, first + round));
+  const std::size_t rounds = (records + round - 1) / round;
+  // The records of round `r` that the worker formats.
+  const auto others_part = [&](std::size_t r) {
+    return std::pair(std::min(records, r * round + stretch), std::min(records, (r + 1) * round));
   };
-  // Room for the usual text from the start: what is never written takes no memory, and growing
-  // a text would copy it.
   std::string own_text;
-  std::array<std::string, 2> others_text;  // of one round and of the next
   own_text.reserve(8 * stretch_bytes);
-  for (std::string& text : others_text) text.reserve(16 * stretch_bytes);
-  const auto format_others = [&](std::size_t first) {
-    const auto [from, to] = others_part(first);
-    writer.format(from, to, others_text[first / round % 2]);
-  };
-  std::optional<second_thread> other;  // only for more than one stretch
-  if (records > stretch) other.emplace();
-  const bool shared = other && other->running();
-  if (shared) other->start([&] { format_others(0); });
-  for (std::size_t first = 0; first < records; first += round) {
-    writer.format(first, std::min(records, first + stretch), own_text);
-    out.write(own_text);
-    if (const auto [from, to] = others_part(first); from == to) break;
-    if (shared) {
-      other->wait();
-      if (const std::size_t next = first + round; next + stretch < records)
-        other->start([&, next] { format_others(next); });
-    } else {
-      format_others(first);
+  round_handoff handoff;
+  handoff.reserve(16 * stretch_bytes);
+  // The worker sees the records and its slots, nothing else: it formats and hands over.
+  worker_thread worker(records > stretch ? count : 0, [&writer, &handoff, others_part, rounds] {
+    const round_handoff::stop_at_end stop{handoff};
+    for (std::size_t r = 0; r < rounds; ++r) {
+      const auto [from, to] = others_part(r);
+      if (from == to) return;
+      std::string* const text = handoff.empty_slot(r);
+      if (text == nullptr) return;
+      writer.format(from, to, *text);
+      handoff.fill(r);
     }
-    out.write(others_text[first / round % 2]);
+  });
+  {
+    // Ending here for any reason stops the worker, which the join below then waits for.
+    const round_handoff::stop_at_end stop{handoff};
+    std::string others_text;
+    for (std::size_t r = 0; r < rounds; ++r) {
+      writer.format(r * round, std::min(records, r * round + stretch), own_text);
+      out.write(own_text);
+      const auto [from, to] = others_part(r);
+      if (from == to) break;
+      if (!worker.running()) {
+        writer.format(from, to, others_text);
+        out.write(others_text);
+        continue;
+      }
+      const std::string* const text = handoff.full_slot(r);
+      if (text == nullptr) break;  // the worker failed: its join says why
+      out.write(*text);
+      handoff.empty(r);
+    }
   }
+  worker.join();
 }
-
 
 }  // namespace levelc::codecs

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "codecs/number_format.h"
+#include "codecs/worker.h"
 #include "ini/ini.h"
 #include "io/text_out.h"
 
@@ -57,10 +58,11 @@ struct shader_names {
 // `notation` says, separated by "," without blanks; integers in unsigned decimal. Section
 // names have five index digits up to 100000 records and as many as the last index has beyond
 // that. `data.size()` must be a multiple of the record size (the caller refuses other sizes).
-// Sections reach `out` whole and in order, a stretch of many in one write; with a second
-// processor, some stretches are formatted on a second thread while this one writes.
+// Sections reach `out` whole and in order, a stretch of many in one write; with a worker
+// (`count` 1), some stretches are formatted on its thread while this one writes. The text is the
+// same either way.
 void write_records(const record_layout& layout, std::span<const std::byte> data, io::text_out& out,
-                   float_text notation);
+                   float_text notation, workers count = 0);
 
 // The chunk data of a loaded document: one record per section, in the document's section
 // order. Each section's keys are read in field order through the document's readers, which
@@ -74,16 +76,18 @@ void write_records(const record_layout& layout, std::span<const std::byte> data,
 // lines (a warning at the header first). For each section, in this order: a header that
 // named it before; that it is another section's parent and a record too; then, key by key, a
 // number taken in part or not at all, an integer beyond its field, a vector or colour with
-// too few or too many numbers, a type that names none, or a key missing at home and in the
-// parents (at the header, with the value kept); last, the keys no record reads, with the
-// nearest known key when one is close.
+// too few or too many numbers, a type that names none, a shader number beyond `shaders` (when
+// given), or a key missing at home and in the parents (at the header, with the value kept);
+// last, the keys no record reads (one that explains a missing key says both), keys given again,
+// and a line that looks like a header without its "[". The first section that sorts elsewhere
+// than it stands says which record it becomes. When sections stand out of name order, the
+// file's warnings all come at its end, in the order of their lines.
 //
-// With a second processor and many sections, the records of the later half's sections that
-// need no word are made on a second thread meanwhile; the bytes and the warnings stay those of
-// one pass in order. The document must not be loaded into or written to while this runs.
-// The records of the document's sections, in the order of their names. With `shaders`, a
-// shader number beyond that list is warned about (its bytes stay as written).
+// With a worker (`count` 1) and many sections, the records of the later half's sections that
+// need no word are made on its thread meanwhile; the bytes and the warnings stay those of one
+// pass in order. The document must not be loaded into or written to while this runs.
 std::vector<std::byte> build_records(const record_layout& layout, const ini& doc, std::string_view file_name,
-                                     io::diagnostics& sink, const std::optional<shader_names>& shaders = std::nullopt);
+                                     io::diagnostics& sink, const std::optional<shader_names>& shaders = std::nullopt,
+                                     workers count = 0);
 
 }  // namespace levelc::codecs

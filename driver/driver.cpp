@@ -3,6 +3,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "driver/drop.h"
@@ -135,6 +136,8 @@ int run(int argc, const char* const* argv, io::diagnostics& shown, bool own_wind
   }
   if (line.level_given) out.note("using file name " + line.level);
   level_file level(out, line.level, line.folder, line.strict);
+  // A second processor shares the text's work; one processor does it alone.
+  level.use_workers(codecs::workers_for(std::thread::hardware_concurrency()));
   if (line.as_drop) level.fail_on_warnings_as_drop();
   if (!level.open()) return exit_status::failed;
 

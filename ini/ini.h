@@ -216,6 +216,26 @@ class ltx_section_range {
   const ini* doc_;
 };
 
+// What a second thread may read of a loaded document while its owner looks keys up: the
+// sections' names and item lines as the load cut them, and whether a section has written items.
+// It reaches none of the document's caches, so any number of threads may use it at once while
+// nothing loads into or writes to the document.
+class ltx_sections_view {
+ public:
+  std::size_t size() const;
+  // The name of the i-th section in byte order.
+  std::string_view name(std::size_t i) const;
+  // Whether write_string gave the i-th section items of its own.
+  bool has_written_items(std::size_t i) const;
+  // The item lines of the i-th section, as ini::item_lines gives them, into `items`.
+  void cut_item_lines(std::size_t i, std::vector<ltx_item>& items) const;
+
+ private:
+  friend class ini;
+  explicit ltx_sections_view(const ini& doc) : doc_(&doc) {}
+  const ini* doc_;
+};
+
 class ini {
  public:
   using item_map = ltx_items;
@@ -277,9 +297,10 @@ class ini {
   // Whether write_string gave the section items of its own.
   bool has_written_items(std::string_view section) const;
   // The item lines of the i-th section in byte order (i below section_count()), as item_lines
-  // gives them, into `items`. Unlike the lookups it remembers nothing, so several threads may
-  // call it at once while nothing loads into or writes to the document.
+  // gives them, into `items`. Unlike the lookups it remembers nothing.
   void cut_item_lines(std::size_t i, std::vector<ltx_item>& items) const;
+  // The read-only view a second thread may be given.
+  ltx_sections_view sections_view() const { return ltx_sections_view(*this); }
 
   bool section_exists(std::string_view section) const;
   bool has_parent(std::string_view section) const;

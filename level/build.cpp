@@ -130,7 +130,7 @@ io::result append_records(const chunk_row& chunk, source& found, Build&& build, 
 }  // namespace
 
 io::result append_chunk(const chunk_row& chunk, const chunk_folder& from, io::output_file& level,
-                        io::diagnostics& sink, bool warn_missing_text) {
+                        io::diagnostics& sink, bool warn_missing_text, codecs::workers workers) {
   source found;
   look_for(chunk, from, found);
   // Looking prints nothing, so a text chunk's line still stands before anything said about its
@@ -154,12 +154,16 @@ io::result append_chunk(const chunk_row& chunk, const chunk_folder& from, io::ou
       const auto shaders = shader_names_of(from);
       return append_records(chunk, found,
                             [&](const ini& doc, std::string_view file, io::diagnostics& said) {
-                              return codecs::build_glows(doc, file, said, shaders);
+                              return codecs::build_glows(doc, file, said, shaders, workers);
                             },
                             level, sink);
     }
     case chunk_kind::lights:
-      return append_records(chunk, found, codecs::build_lights, level, sink);
+      return append_records(chunk, found,
+                            [&](const ini& doc, std::string_view file, io::diagnostics& said) {
+                              return codecs::build_lights(doc, file, said, workers);
+                            },
+                            level, sink);
   }
   return {};  // not reached: every kind returns above, and the compiler checks that all are there
 }

@@ -5,6 +5,7 @@
 // lines and the text's warnings to the sink, and returns what went wrong rather than saying it. A missing file adds
 // nothing and is no problem. A failure of the new level file itself is kept by that file
 // (output_file::failed) and not returned again by the step.
+#include "codecs/worker.h"
 #include "io/diagnostics.h"
 #include "io/output_file.h"
 #include "io/result.h"
@@ -16,7 +17,8 @@ namespace levelc::build {
 // file is missing gets a warning when `warn_missing_text` (a folder without a record of its
 // level, in which a missing text file may be a mistake); with a record, the level had no such
 // chunk.
+// `workers` (0 or 1) is how many threads the record codecs may use beside this one.
 io::result append_chunk(const chunk_row& chunk, const chunk_folder& from, io::output_file& level,
-                        io::diagnostics& sink, bool warn_missing_text = true);
+                        io::diagnostics& sink, bool warn_missing_text = true, codecs::workers workers = 0);
 
 }  // namespace levelc::build

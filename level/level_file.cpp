@@ -161,7 +161,7 @@ bool level_file::decompile(codecs::float_text floats) {
 
   split::written_ids written{};
   split::written_ids copies_kept{};
-  const split::target into{sink, folder, floats, &copies_kept};
+  const split::target into{sink, folder, floats, &copies_kept, workers};
   done.at = 0;
   while (next.header) {
     const chunk_header& header = *next.header;
@@ -227,7 +227,7 @@ bool level_file::compile() {
   bool ok = true;
   for (const std::uint32_t id : chunk_write_order) {
     const std::uint64_t before = out.size();
-    if (const auto error = build::append_chunk(chunk(id), folder, out, sink, !check.has_record); !error.ok()) {
+    if (const auto error = build::append_chunk(chunk(id), folder, out, sink, !check.has_record, workers); !error.ok()) {
       sink.problem(error);
       ok = false;
     }

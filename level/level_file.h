@@ -12,6 +12,7 @@
 #include <string>
 
 #include "codecs/number_format.h"
+#include "codecs/worker.h"
 #include "io/diagnostics.h"
 #include "io/input_file.h"
 #include "level/chunk.h"
@@ -65,6 +66,10 @@ class level_file {
     as_drop = true;
   }
 
+  // Lets the record codecs use `count` workers (0 or 1) beside this thread; none unless set.
+  // The files and lines are the same either way.
+  void use_workers(codecs::workers count) { workers = count; }
+
   // The run's closing line, "levelc: " and what the last operation did: on success the file
   // or folder written, how many files or chunks and how many warnings; on failure that no new
   // level was written (and whether an earlier one is kept), or where the split stopped and
@@ -95,6 +100,7 @@ class level_file {
   chunk_folder folder;
   bool strict;
   bool as_drop = false;
+  codecs::workers workers = 0;
   io::input_file level;
   // What an interrupted split adds to its line once the folder's record says "splitting".
   std::string unfinished_note;

@@ -173,7 +173,7 @@ io::result split_shaders(const chunk_at& at, io::input_file& level, const target
   return {};
 }
 
-using record_writer = void (*)(std::span<const std::byte>, io::text_out&, codecs::float_text);
+using record_writer = void (*)(std::span<const std::byte>, io::text_out&, codecs::float_text, codecs::workers);
 
 // The glow and light chunks: whole records, one section each.
 io::result split_records(const chunk_at& at, io::input_file& level, const target& to, std::size_t record,
@@ -182,7 +182,7 @@ io::result split_records(const chunk_at& at, io::input_file& level, const target
   if (auto error = read_data(at, level, data); !error.ok()) return error;
   if (auto error = whole_records(at, record); !error.ok()) return error;
   return write_text(at, to, at.header.data_size / record,
-                    [&](io::text_out& out) { write(data, out, to.floats); });
+                    [&](io::text_out& out) { write(data, out, to.floats, to.workers); });
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "codecs/number_format.h"
+#include "codecs/worker.h"
 #include "io/input_file.h"
 #include "io/result.h"
 #include "level/chunk.h"
@@ -24,6 +25,8 @@ struct target {
   // The text files of which this split has kept a .bak so far, by chunk id: a text file gets
   // at most one, the file the split found.
   written_ids* copies_kept = nullptr;
+  // The workers the record codecs may use beside this thread (0 or 1).
+  codecs::workers workers = 0;
 };
 
 // The outcome of reading a chunk header: the header, or the end of the level file (a fragment

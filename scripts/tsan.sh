@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The work the codecs share with a second thread, under ThreadSanitizer: the codec tests, then
+# The work the codecs share with a worker thread, under ThreadSanitizer: the codec tests, then
 # a split and a build of a level of 100,000 glows and 30,000 lights, which must come back byte
 # for byte. Any data race ends the run with a report and a failure.
 set -euo pipefail

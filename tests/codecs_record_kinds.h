@@ -23,11 +23,11 @@ struct glow_kind {
   static const codecs::record_layout& layout() { return codecs::glow_layout; }
   static constexpr std::string_view file = "FSL_GLOWS.ltx";
   static void write(std::span<const std::byte> data, io::text_out& out,
-                    codecs::float_text notation = codecs::float_text::six_decimals) {
-    codecs::write_glows(data, out, notation);
+                    codecs::float_text notation = codecs::float_text::six_decimals, codecs::workers workers = 0) {
+    codecs::write_glows(data, out, notation, workers);
   }
-  static std::vector<std::byte> build(const ini& doc, io::diagnostics& said) {
-    return codecs::build_glows(doc, file, said);
+  static std::vector<std::byte> build(const ini& doc, io::diagnostics& said, codecs::workers workers = 0) {
+    return codecs::build_glows(doc, file, said, std::nullopt, workers);
   }
   static std::vector<std::byte> make_chunk(levelgen::random& rng, std::uint32_t records, bool exact) {
     return levelgen::make_glow_chunk(rng, records, exact);
@@ -59,11 +59,11 @@ struct light_kind {
   static const codecs::record_layout& layout() { return codecs::light_layout; }
   static constexpr std::string_view file = "FSL_LIGHT_DYNAMIC.ltx";
   static void write(std::span<const std::byte> data, io::text_out& out,
-                    codecs::float_text notation = codecs::float_text::six_decimals) {
-    codecs::write_lights(data, out, notation);
+                    codecs::float_text notation = codecs::float_text::six_decimals, codecs::workers workers = 0) {
+    codecs::write_lights(data, out, notation, workers);
   }
-  static std::vector<std::byte> build(const ini& doc, io::diagnostics& said) {
-    return codecs::build_lights(doc, file, said);
+  static std::vector<std::byte> build(const ini& doc, io::diagnostics& said, codecs::workers workers = 0) {
+    return codecs::build_lights(doc, file, said, workers);
   }
   static std::vector<std::byte> make_chunk(levelgen::random& rng, std::uint32_t records, bool exact) {
     return levelgen::make_light_chunk(rng, records, exact);

@@ -28,13 +28,14 @@ class Records : public ::testing::Test {
  protected:
   using record = typename Kind::record;
 
-  static std::string text_of(std::span<const std::byte> data) {
+  static std::string text_of(std::span<const std::byte> data, workers count = 0) {
     string_sink sink;
-    Kind::write(data, sink);
+    Kind::write(data, sink, float_text::six_decimals, count);
     return sink.text();
   }
-  static built_records<record> build(std::string text) {
-    return build_from_text<record>(std::move(text), [](const ini& doc, io::diagnostics& said) { return Kind::build(doc, said); });
+  static built_records<record> build(std::string text, workers count = 0) {
+    return build_from_text<record>(std::move(text),
+                                   [count](const ini& doc, io::diagnostics& said) { return Kind::build(doc, said, count); });
   }
   static std::vector<std::byte> round_trip(std::span<const std::byte> data) {
     return through_text(data, [](auto d, io::text_out& out) { Kind::write(d, out); },
@@ -224,11 +225,11 @@ TYPED_TEST(Records, ASectionAsTheSplitWritesItBuildsAndWarnsAsTheLookupsDo) {
       << looked_up.console;
 }
 
-// A document of thousands of sections is built in two halves at once, the later one on a
-// second thread for the sections that need no word. Whatever stands in either half, the bytes
-// and the warnings must be those of one pass in order: a missing key keeps the value of the
-// section before, even when that section was built on the other thread, and each warning comes
-// in the order of the sections.
+// A document of thousands of sections is built in two halves at once with a worker, the later
+// one on its thread for the sections that need no word. Whatever stands in either half, the
+// bytes and the warnings must be those of one pass in order, with a worker and without: a missing
+// key keeps the value of the section before, even when that section was built on the other
+// thread, and each warning comes in the order of the sections.
 TYPED_TEST(Records, BuildsThousandsOfSectionsAsOnePassInOrder) {
   const auto& layout = TypeParam::layout();
   const std::string file(TypeParam::file);
@@ -290,20 +291,41 @@ TYPED_TEST(Records, BuildsThousandsOfSectionsAsOnePassInOrder) {
                        "; the items under the earlier header are dropped\n";
   text += full_section(layout, name_of(repeated), 99);
 
-  const auto b = this->build(text);
-  ASSERT_EQ(b.records.size(), sections);
   std::string expected_console;
   for (const auto& [i, lines] : warnings) expected_console += lines;
-  EXPECT_EQ(b.console, expected_console);
-  for (std::size_t i = 0; i < sections; ++i) {
-    std::vector<std::byte> expected = this->record_of(i == repeated ? 99 : n_of(i));
-    if (const auto gap = left_out.find(i); gap != left_out.end()) {
-      const record_field& field = layout.fields[gap->second];
-      const auto kept = field_bytes(this->record_of(n_of(i - 1)), layout, field);
-      std::copy(kept.begin(), kept.end(), expected.begin() + static_cast<std::ptrdiff_t>(field.offset));
+  for (const workers count : {0u, 1u}) {
+    SCOPED_TRACE(count == 0 ? "no worker" : "a worker");
+    const auto b = this->build(text, count);
+    ASSERT_EQ(b.records.size(), sections);
+    EXPECT_EQ(b.console, expected_console);
+    for (std::size_t i = 0; i < sections; ++i) {
+      std::vector<std::byte> expected = this->record_of(i == repeated ? 99 : n_of(i));
+      if (const auto gap = left_out.find(i); gap != left_out.end()) {
+        const record_field& field = layout.fields[gap->second];
+        const auto kept = field_bytes(this->record_of(n_of(i - 1)), layout, field);
+        std::copy(kept.begin(), kept.end(), expected.begin() + static_cast<std::ptrdiff_t>(field.offset));
+      }
+      ASSERT_EQ(this->bytes_of(b.records[i]), expected) << name_of(i);
     }
-    ASSERT_EQ(this->bytes_of(b.records[i]), expected) << name_of(i);
   }
+}
+
+// The split's text of a chunk of many stretches is the same with a worker and without, and so
+// is the build of that text (bytes and lines, none of them warnings).
+TYPED_TEST(Records, AWorkerChangesNoByteOfTheTextOrOfTheBuild) {
+  levelgen::random rng(7);
+  const auto data = TypeParam::make_chunk(rng, 20011, false);
+  const std::string alone = this->text_of(data, 0);
+  const std::string shared = this->text_of(data, 1);
+  ASSERT_EQ(alone.size(), shared.size());
+  EXPECT_TRUE(alone == shared) << "the texts differ first at byte "
+                               << std::mismatch(alone.begin(), alone.end(), shared.begin()).first - alone.begin();
+  const auto built_alone = this->build(alone, 0);
+  const auto built_shared = this->build(alone, 1);
+  EXPECT_EQ(built_alone.console, built_shared.console);
+  ASSERT_EQ(built_alone.records.size(), built_shared.records.size());
+  for (std::size_t i = 0; i < built_alone.records.size(); ++i)
+    ASSERT_EQ(this->bytes_of(built_alone.records[i]), this->bytes_of(built_shared.records[i])) << "record " << i;
 }
 
 TYPED_TEST(Records, RoundTripGivesBackChunksThatSurviveSixDecimals) {

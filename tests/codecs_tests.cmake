@@ -5,7 +5,7 @@ levelc_test(codecs_tests
     codecs_glows_test.cpp
     codecs_lights_test.cpp
     codecs_records_test.cpp
-    codecs_second_thread_test.cpp
+    codecs_worker_test.cpp
   LIBS levelc_codecs levelc_levelgen)
 
 # Every finite float through the six-decimal writer: about 4 minutes of processor time, so it
