@@ -270,6 +270,20 @@ TEST_F(Split, FirstShaderNameThatLooksLikeAByteOrderMarkIsWrittenWithAWarning) {
                                  "\t found: 3"}));
 }
 
+// Names a build warns about as likely slips (a blank at an end, an empty last name) are the
+// level's own here: written as they are, and said at the split already, at their lines.
+TEST_F(Split, ShaderNamesABuildWarnsAboutAreWrittenAndSaid) {
+  const auto r = dir.split(level_of({{2, "\x04\0\0\0\0a \0b\0\0"s}}));
+  EXPECT_TRUE(r.ok);
+  const std::string file = dir.file("FSL_SHADERS.txt");
+  EXPECT_EQ(r.output, lines({"id:[2] FSL_SHADERS", "length:11", "\t parsing \"shaders\"", "\t found: 4",
+                             file + ":1: warning: shader name 1 'a ' ends with a blank, which stays in the name "
+                                    "(the level's own list is so; a build keeps it)",
+                             file + ":3: warning: an empty last line: it adds an empty shader name, number 3 "
+                                    "(the level's own list is so; a build keeps it)"}));
+  EXPECT_EQ(dir.contents("FSL_SHADERS.txt"), platform_text("a \nb\n\n"));
+}
+
 TEST_F(Split, ShaderChunkShorterThanACountGivesAnEmptyList) {
   const auto r = dir.split(level_of({{2, "\x01\0"s}}));
   EXPECT_TRUE(r.ok);
