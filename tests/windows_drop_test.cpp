@@ -295,7 +295,7 @@ TEST(Quoting, AQuoteSwallowedByABackslashIsExplained) {
   const std::string how =
       "' holds a quote: \"C:\\dir\\\" swallowed its closing quote and what followed it; write "
       "\"C:\\dir\" or \"C:\\dir\\\\\"\n";
-  const std::string usage = "usage: levelc d|c [-C dir] [--exact] [--strict] [-q] [level]\n";
+  const std::string usage = "usage: levelc d|c|view [-C dir] [--exact] [--strict] [-q] [level]\n";
   const struct {
     std::vector<std::string> args;
     std::string lines;
