@@ -55,7 +55,8 @@ TEST_F(ViewRun, AnUnsplitLevelIsDrawnFromItsOwnChunks) {
                               closing));
   const std::string page = dir.contents("level.html");
   EXPECT_TRUE(page.starts_with("<!DOCTYPE html>"));
-  EXPECT_NE(page.find(R"("names":["glow00000","glow00001","glow00002","glow00003"])"), std::string::npos);
+  // The split's names, which the page makes again from the word and the width.
+  EXPECT_NE(page.find(R"("word":"glow","width":5,"names":[0,0,0,0])"), std::string::npos);
   EXPECT_EQ(dir.entries(), (std::vector<std::string>{"level", "level.html"}));
 }
 

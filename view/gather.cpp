@@ -121,10 +121,10 @@ void name_records(const ini& doc, std::vector<io::diagnostic> warnings, record_s
 }
 
 // The records of the level's own chunk, named as the split names them.
-void level_records_of(const std::vector<std::byte>& data, const std::string& level, record_set& set) {
+void level_records_of(const std::string& level, record_set& set) {
   set.from = origin::level;
   set.file = level;
-  set.data = data;
+  set.data = *set.before;
   const std::size_t count = set.count();
   for (std::size_t i = 0; i < count; ++i) set.names.push_back(split_name(*set.layout, i, count));
   set.lines.assign(count, 0);
@@ -132,14 +132,14 @@ void level_records_of(const std::vector<std::byte>& data, const std::string& lev
 
 // One text chunk: read as the build reads it, or taken from the level when the folder lacks it.
 io::result gather_records(std::uint32_t id, const chunk_folder& folder, const std::string& level,
-                          const std::optional<std::vector<std::byte>>& level_data, io::diagnostics& sink,
+                          std::optional<std::vector<std::byte>> level_data, io::diagnostics& sink,
                           record_set& set) {
-  set.before = level_data;
+  set.before = std::move(level_data);
   warning_keeper keeper(sink);
   build::text_chunk read = build::read_text(chunk(id), folder, keeper);
   if (!read.error.ok()) return read.error;
   if (read.missing) {
-    if (level_data) level_records_of(*level_data, level, set);
+    if (set.before) level_records_of(level, set);
     return {};
   }
   set.from = origin::text;
@@ -162,8 +162,8 @@ io::result gather(io::input_file& level, const chunk_folder& folder, io::diagnos
   out.glows.layout = &codecs::glow_layout;
   // In the order in which a build reads them.
   io::result failed;
-  append(failed, gather_records(chunk_id::light_dynamic, folder, level.path(), chunks.lights, sink, out.lights));
-  append(failed, gather_records(chunk_id::glows, folder, level.path(), chunks.glows, sink, out.glows));
+  append(failed, gather_records(chunk_id::light_dynamic, folder, level.path(), std::move(chunks.lights), sink, out.lights));
+  append(failed, gather_records(chunk_id::glows, folder, level.path(), std::move(chunks.glows), sink, out.glows));
   const build::text_chunk shaders = build::read_text(chunk(chunk_id::shaders), folder, sink);
   append(failed, shaders.error);
   if (!shaders.missing && shaders.error.ok()) {

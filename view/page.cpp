@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "codecs/light_type.h"
+#include "codecs/number_format.h"
 #include "codecs/record_kinds.h"
+#include "codecs/record_text.h"
 #include "io/endian.h"
 #include "view/compare.h"
 #include "view/look.h"
@@ -53,7 +55,10 @@ class json {
     if (buffer_.size() >= (std::size_t{1} << 20)) flush();
     return *this;
   }
-  json& str(std::string_view text) { return raw(json_string(text)); }
+  json& str(std::string_view text) {
+    append_json_string(buffer_, text);
+    return raw({});
+  }
   json& num(std::uint64_t value) {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
@@ -64,6 +69,13 @@ class json {
   json& real(double value, bool as_float = true) {
     if (std::isnan(value)) return raw("\"nan\"");
     if (std::isinf(value)) return raw(value < 0 ? "\"-inf\"" : "\"inf\"");
+    // Whole numbers, common among colours, attenuations and ids, take the integer path.
+    if (value == std::trunc(value) && std::fabs(value) < 1e15 && !(value == 0 && std::signbit(value))) {
+      const auto whole = static_cast<std::int64_t>(value);
+      char digits[24];
+      const auto end = std::to_chars(digits, digits + sizeof digits, whole).ptr;
+      return raw(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+    }
     char digits[40];
     const auto end = as_float ? std::to_chars(digits, digits + sizeof digits, static_cast<float>(value)).ptr
                               : std::to_chars(digits, digits + sizeof digits, value).ptr;
@@ -136,6 +148,18 @@ const char* origin_word(origin from) {
   return "";
 }
 
+// Whether `name` is the word and the index, zero-padded to `width` digits.
+bool is_split_name(std::string_view word, std::size_t width, std::size_t index, std::string_view name) {
+  if (!name.starts_with(word)) return false;
+  name.remove_prefix(word.size());
+  const std::size_t digits = codecs::decimal_digits(index);
+  const std::size_t size = digits > width ? digits : width;
+  if (name.size() != size) return false;
+  for (std::size_t i = size; i-- > 0; index /= 10)
+    if (name[i] != static_cast<char>('0' + index % 10)) return false;
+  return true;
+}
+
 float f32_field(const codecs::record_layout& layout, const std::byte* record, std::string_view key,
                 std::size_t component = 0) {
   for (const codecs::record_field& field : layout.fields)
@@ -152,9 +176,18 @@ std::size_t write_kind(json& j, const record_set& set, bool lights, extent& grou
   bool first = true;
   for (const codecs::record_field& field : layout.fields)
     j.next(first).raw("[").str(field.key).raw(",").str(kind_word(field.kind)).raw("]");
-  j.raw("],\"names\":[");
+  // A name as the split writes it for its index is 0: the page makes it again.
+  const std::size_t width = codecs::section_index_width(set.count());
+  j.raw("],\"word\":").str(layout.section_word).raw(",\"width\":").num(width).raw(",\"names\":[");
   first = true;
-  for (const std::string& name : set.names) j.next(first).str(name);
+  for (std::size_t i = 0; i < set.names.size(); ++i) {
+    j.next(first);
+    if (is_split_name(layout.section_word, width, i, set.names[i])) {
+      j.raw("0");
+    } else {
+      j.str(set.names[i]);
+    }
+  }
   // Lines as steps from the line before: short numbers for a text laid out as the split wrote it.
   j.raw("],\"lines\":[");
   first = true;
@@ -226,7 +259,13 @@ std::size_t write_kind(json& j, const record_set& set, bool lights, extent& grou
 }  // namespace
 
 std::string json_string(std::string_view text) {
-  std::string quoted = "\"";
+  std::string quoted;
+  append_json_string(quoted, text);
+  return quoted;
+}
+
+void append_json_string(std::string& quoted, std::string_view text) {
+  quoted += '"';
   constexpr char hex[] = "0123456789abcdef";
   while (!text.empty()) {
     const unsigned char c = static_cast<unsigned char>(text.front());
@@ -254,7 +293,6 @@ std::string json_string(std::string_view text) {
     text.remove_prefix(1);
   }
   quoted += '"';
-  return quoted;
 }
 
 page_summary write_page(const level_records& records, std::string_view level, io::text_out& out) {

@@ -74,6 +74,9 @@ function kind(set, word) {
   k.lines = new Array(set.lines.length);
   let line = 0;
   for (let i = 0; i < set.lines.length; i++) { line += set.lines[i]; k.lines[i] = line; }
+  // A name given as 0 is the split's for its index.
+  for (let i = 0; i < set.names.length; i++)
+    if (set.names[i] === 0) set.names[i] = set.word + String(i).padStart(set.width, "0");
   k.changes = new Map();
   for (const [index, what, old, name] of set.changes)
     k.changes.set(index, { what, old: Float64Array.from(old, num), name });
@@ -153,11 +156,12 @@ function drawGrid() {
   for (let v = z0; sy(v) >= 0; v += st) if (sy(v) < H - 20) ctx.fillText(metres(v), 2, sy(v) - 2);
   // The scale bar.
   const len = st * view.s;
-  ctx.fillStyle = "rgba(20,22,26,.8)"; ctx.fillRect(W - len - 30, H - 34, len + 22, 26);
+  const bar = H - 26;
+  ctx.fillStyle = "rgba(20,22,26,.85)"; ctx.fillRect(W - len - 30, bar - 24, len + 22, 30);
   ctx.strokeStyle = "#d8dce2"; ctx.beginPath();
-  ctx.moveTo(W - len - 20, H - 14); ctx.lineTo(W - len - 20, H - 10); ctx.lineTo(W - 20, H - 10); ctx.lineTo(W - 20, H - 14);
+  ctx.moveTo(W - len - 20, bar - 4); ctx.lineTo(W - len - 20, bar); ctx.lineTo(W - 20, bar); ctx.lineTo(W - 20, bar - 4);
   ctx.stroke();
-  ctx.fillStyle = "#d8dce2"; ctx.fillText(metres(st), W - len - 20, H - 18);
+  ctx.fillStyle = "#d8dce2"; ctx.fillText("scale: " + metres(st), W - len - 20, bar - 8);
 }
 
 function drawGlows() {
@@ -434,7 +438,7 @@ function lists() {
   more();
   const warned = [];
   for (const k of kinds) for (const key of Object.keys(k.set.warnings)) warned.push(k.set.names[+key]);
-  $("warned-title").textContent = "Warnings (" + warned.length + " records)";
+  $("warned-title").textContent = "Warnings (" + warned.length + (warned.length === 1 ? " record)" : " records)");
   for (const name of warned.slice(0, 500)) {
     const li = document.createElement("li"), a = document.createElement("a");
     a.href = "#" + encodeURIComponent(name); a.textContent = name;
