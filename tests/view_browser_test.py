@@ -62,10 +62,10 @@ class Browser:
                 "--no-first-run", "--disable-extensions", "--force-device-scale-factor=1",
                 "--user-data-dir=" + self.profile, "--window-size=%d,%d" % size]
 
-    def screenshot(self, page, png, size=(1000, 700)):
+    def screenshot(self, page, png, size=(1000, 700), fragment=""):
         if os.path.exists(png):
             os.remove(png)
-        subprocess.run(self._args(size) + ["--screenshot=" + png, "file://" + page],
+        subprocess.run(self._args(size) + ["--screenshot=" + png, "file://" + page + fragment],
                        capture_output=True, timeout=300)
         check(os.path.exists(png), "chromium made no screenshot of " + page)
         return read_png(png)
@@ -285,7 +285,8 @@ def example_shot(tool, browser, work, out):
         f.write(text)
     run([tool.levelc, "view", "-q", "-C", "s", "level"], ex)
     page = os.path.join(ex, "level.html")
-    browser.screenshot(page, out, size=(1200, 700))
+    # With the record that has a warning found by its name, its values beside the map.
+    browser.screenshot(page, out, size=(1200, 700), fragment="#glow00005")
     dom = browser.dom(page)
     check(body_drawn(dom) == 20, "the example page drew %s records, not 20" % body_drawn(dom))
 
