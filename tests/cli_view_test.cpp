@@ -1,6 +1,7 @@
 // levelc view through the built tool: the page beside the level, its closing line, and the
 // runs that write no page (a refused text, a missing level or folder, --strict), which keep an
 // earlier page as it was. A dropped folder's build writes the page too.
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -81,7 +82,14 @@ struct failure_case {
   std::vector<std::string> args;
   std::string said;  // what stands between the banner and the closing line
   std::string closing;
+  bool system_reason = false;  // `said` ends with the system's reason, which differs by platform
 };
+
+// The output with the line ends of POSIX.
+std::string posix_lines(std::string output) {
+  for (std::size_t cr = output.find("\r\n"); cr != std::string::npos; cr = output.find("\r\n", cr)) output.erase(cr, 1);
+  return output;
+}
 
 class ViewFailure : public ViewRun, public ::testing::WithParamInterface<failure_case> {};
 
@@ -94,8 +102,11 @@ TEST_P(ViewFailure, WritesNoPageAndKeepsTheEarlierOne) {
   EXPECT_EQ(r.status, 1);
   if (c.closing.empty()) {
     EXPECT_EQ(r.output, console(tool_banner + c.said));
+  } else if (c.system_reason) {
+    EXPECT_TRUE(between_banner_and_closing(posix_lines(r.output)).starts_with(c.said)) << r.output;
+    EXPECT_EQ(closing_line_of(r.output), c.closing);
   } else {
-    EXPECT_EQ(between_banner_and_closing(r.output), c.said);
+    EXPECT_EQ(between_banner_and_closing(posix_lines(r.output)), c.said);
     EXPECT_EQ(closing_line_of(r.output), c.closing);
   }
   dir.expect_earlier_files_kept();
@@ -117,7 +128,16 @@ INSTANTIATE_TEST_SUITE_P(
         failure_case{"a_missing_level", [](ViewRun&) {}, {"view", "-C", "work", "levle"},
                      "using file name levle\nfile 'levle' not found...\n", ""},
         failure_case{"a_missing_folder", [](ViewRun&) {}, {"view", "-C", "wrok"},
-                     "view\nerror: cannot open 'wrok': No such file or directory\n", kept},
+                     "view\nerror: cannot open 'wrok': ", kept, true},
+        // The level's chunks are what the records are compared with: a damaged level is named.
+        failure_case{"a_cut_level",
+                     [](ViewRun& run) {
+                       std::string level = run.dir.contents("level");
+                       level.pop_back();
+                       write_file(run.dir.level_path(), level);
+                     },
+                     {"view", "-C", "work"},
+                     "view\nerror3...\nerror: chunk id 11 (FSL_SWIS) at byte ", kept, true},
         failure_case{"strict_and_a_warning",
                      [](ViewRun& run) {
                        write_file(run.dir.file("work/FSL_GLOWS.ltx"),
