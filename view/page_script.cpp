@@ -114,7 +114,8 @@ const gz = py => view.cz - (py - H / 2) / view.s;
 function fit() {
   const g = D.ground;
   if (!g) { view.cx = 0; view.cz = 0; view.s = 10; return; }
-  const w = Math.max(g[2] - g[0], 1e-3), h = Math.max(g[3] - g[1], 1e-3);
+  // A lone record, or records on one line, get ten metres around them.
+  const w = Math.max(g[2] - g[0], 10), h = Math.max(g[3] - g[1], 10);
   view.cx = (g[0] + g[2]) / 2; view.cz = (g[1] + g[3]) / 2;
   view.s = Math.max(1e-9, Math.min((W - 40) / w, (H - 40) / h));
 }
@@ -499,6 +500,14 @@ for (const id of ["show-glows", "show-point", "show-spot", "show-directional", "
 $("fit").onclick = () => { fit(); redraw(); };
 $("find").onclick = () => find($("search").value.trim(), false);
 $("search").addEventListener("keydown", e => { if (e.key === "Enter") find($("search").value.trim(), false); });
+// A link of the lists finds its section also when the address already names it.
+for (const list of ["changes", "warned"]) $(list).addEventListener("click", e => {
+  const a = e.target.closest("a");
+  if (!a) return;
+  e.preventDefault();
+  try { history.replaceState(null, "", a.getAttribute("href")); } catch (err) { /* an address that cannot change */ }
+  find(decodeURIComponent(a.getAttribute("href").slice(1)), true);
+});
 const fromHash = () => { if (location.hash.length > 1) find(decodeURIComponent(location.hash.slice(1)), true); };
 window.addEventListener("hashchange", fromHash);
 window.addEventListener("resize", () => { size(); redraw(); });
