@@ -215,5 +215,20 @@ TEST(NoArguments, ADoubleClickIsToldToDropAndToReadTheReadme) {
   }
 }
 
+// A mode stands in the help as a line of its own ("  view  ...") or quoted after the one it
+// says the same as ("\"split\""), and in the usage line.
+TEST(Help, NamesEveryModeWord) {
+  const char* const argv[] = {"levelc", "--help", nullptr};
+  io::diagnostic_list output;
+  EXPECT_EQ(run(2, argv, output), exit_status::ok);
+  const std::string help = output.text();
+  for (const mode_word& mode : mode_words) {
+    const std::string word(mode.word);
+    EXPECT_TRUE(help.find("\n  " + word + "  ") != std::string::npos || help.find("\"" + word + "\"") != std::string::npos)
+        << word;
+  }
+  EXPECT_NE(help.find("usage: levelc d|c|view "), std::string::npos);
+}
+
 }  // namespace
 }  // namespace levelc
