@@ -133,7 +133,7 @@ def centre_of(rows, want):
 LIGHT = """[light{index:05d}]
 controller_id=0
 type={type}
-position={x},0,{z}
+position={x},{y},{z}
 direction=0,0,1
 diffuse={r},{g},{b},1
 specular=0,0,0,1
@@ -150,7 +150,7 @@ phi=1
 
 
 def lights_text(lights):
-    return "".join(LIGHT.format(index=i, **light) for i, light in enumerate(lights))
+    return "".join(LIGHT.format(index=i, **{"y": 0, **light}) for i, light in enumerate(lights))
 
 
 def attribute(dom, element_id, name):
@@ -210,7 +210,7 @@ def data_from_the_page(tool, browser, work):
     lights = [dict(type="point", r=1, g=0, b=0, x=-100, z=0, range=12),
               dict(type="point", r=0, g=0, b=1, x=100, z=0, range=12),
               dict(type="point", r=0, g=1, b=0, x=0, z=100, range=12)]
-    edited = [dict(lights[0], x=-120), dict(lights[1], g=0.5, range="2,5"), lights[2],
+    edited = [dict(lights[0], x=-120), dict(lights[1], g=0.5, range="2,5", y=3), lights[2],
               dict(type="point", r=1, g=1, b=0, x=0, z=-50, range=3)]
     text = os.path.join(work, "s", "FSL_LIGHT_DYNAMIC.ltx")
     with open(text, "w") as f:
@@ -228,9 +228,11 @@ def data_from_the_page(tool, browser, work):
     check(value_row(dom, "range").startswith("2 | was 12"), "light00001's range: " + value_row(dom, "range"))
     check("warning: [light00001] range '2,5' is read as 2; did you mean 2.5?" in text_of(dom, "info"),
           "light00001's warning is not shown: " + text_of(dom, "info"))
-    check("changed" in text_of(dom, "info-change"), "light00001 not marked changed")
+    check(text_of(dom, "info-change").strip() == "moved and changed", "light00001 is " + text_of(dom, "info-change"))
+    check(text_of(dom, "info-place").strip() == "x 100, z 0; height (y) 3", "light00001's place: " +
+          text_of(dom, "info-place"))
     changes = re.findall(r'<li data-change="([^"]*)"><a href="#([^"]*)">', dom)
-    check(changes == [("moved", "light00000"), ("changed", "light00001"), ("added", "light00003")],
+    check(changes == [("moved", "light00000"), ("moved and changed", "light00001"), ("added", "light00003")],
           "the changes listed: %s" % changes)
     check("light00001" in text_of(dom, "warned"), "light00001 not among the warned records")
     # Found and centred, light00001 stands in the middle with light00000 out of sight.
@@ -246,6 +248,8 @@ def data_from_the_page(tool, browser, work):
     check(changes == [("removed", "light00002")], "the changes listed: %s" % changes)
     check(text_of(dom, "info-name").strip() == "light00002", "the removed light is not shown")
     check(value_row(dom, "position") == "0, 0, 100", "the removed light's position: " + value_row(dom, "position"))
+    check(text_of(dom, "info-place").strip() == "x 0, z 100; height (y) 0", "the removed light's place: " +
+          text_of(dom, "info-place"))
 
 
 def big_level(tool, browser, work):

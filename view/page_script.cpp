@@ -331,6 +331,12 @@ function show(p) {
   if (p.gone) where.textContent = "removed: the level has it, the build writes no " + k.word + " " + i;
   else where.textContent = k.set.from === "text" ? k.set.file + ":" + k.lines[i] : k.set.file + ", " + k.word + " " + i;
   info.appendChild(where);
+  // Where it stands in the top view, and its height.
+  const values0 = p.gone ? change.old : k.v, at0 = (p.gone ? 0 : i * k.width) + k.at.position;
+  const place0 = document.createElement("div");
+  place0.id = "info-place";
+  place0.textContent = "x " + values0[at0] + ", z " + values0[at0 + 2] + "; height (y) " + values0[at0 + 1];
+  info.appendChild(place0);
   if (change && !p.gone) {
     const c = document.createElement("div");
     c.id = "info-change";
