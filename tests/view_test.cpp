@@ -177,11 +177,13 @@ class Gather : public ::testing::Test {
     return gather(level, chunk_folder{dir.path().string()}, sink, records);
   }
 
+  // Replaces `from` with `to` in the text, both written with "\n" (the split writes the line
+  // ends of the platform).
   void edit(const std::string& file, const std::string& from, const std::string& to) {
     std::string text = dir.contents(file);
-    const std::size_t at = text.find(from);
+    const std::size_t at = text.find(platform_text(from));
     ASSERT_NE(at, std::string::npos) << from;
-    text.replace(at, from.size(), to);
+    text.replace(at, platform_text(from).size(), platform_text(to));
     write_file(dir.file(file), text);
   }
 
@@ -192,6 +194,7 @@ class Gather : public ::testing::Test {
     const std::size_t from = text.find('=', at) + 1;
     std::string value = text.substr(from, text.find('\n', from) - from);
     value.erase(0, value.find_first_not_of(' '));
+    if (value.ends_with('\r')) value.pop_back();
     return value;
   }
 
