@@ -237,15 +237,9 @@ io::result read_chunk(const chunk_header& header, io::input_file& level, std::ve
       return whole_records(at, chunk->kind == chunk_kind::glows ? codecs::glow_layout.size : codecs::light_layout.size);
     }
   }
-  // Passed over in bounded blocks.
-  std::array<std::byte, 1 << 16> block{};
-  std::uint64_t rest = header.data_size;
-  while (rest != 0) {
-    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(rest, block.size()));
-    const std::size_t n = level.read(std::span(block).first(want));
-    rest -= n;
-    if (n < want) return short_data(at, header.data_size - rest, level);
-  }
+  // Passed over without reading it where the level file is a regular file.
+  const std::uint64_t passed = level.skip(header.data_size);
+  if (passed < header.data_size) return short_data(at, passed, level);
   return {};
 }
 

@@ -11,6 +11,12 @@
 
 #include "tests/fault_fixture.h"
 
+#ifndef _WIN32
+#include <thread>
+
+#include "tests/fifo_feed.h"
+#endif
+
 namespace levelc {
 namespace {
 
@@ -148,6 +154,24 @@ INSTANTIATE_TEST_SUITE_P(
                          "error: 1 warning and --strict: the run fails\n",
                      "levelc: no page was written (1 warning and --strict); the earlier 'level.html' is kept as it was"}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
+
+#ifndef _WIN32
+// A level that cannot be passed over by moving in it is read through.
+TEST_F(ViewRun, ALevelFromAPipeIsReadThrough) {
+  const std::string level = dir.contents("level");
+  std::filesystem::remove(dir.level_path());
+  fifo_feed feed(dir.level_path());
+  ASSERT_TRUE(feed.ok());
+  std::thread writer([&] {
+    feed.feed(level);
+    feed.close();
+  });
+  const auto r = run_levelc(dir.path(), {"view", "level"});
+  writer.join();
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(closing_line_of(r.output), "levelc: wrote 'level.html': 4 glows, 3 lights, 0 changes, 0 warnings");
+}
+#endif
 
 TEST_F(ViewRun, ADroppedFolderBuildWritesThePageAsWell) {
   ASSERT_EQ(run_levelc(dir.path(), {here("level")}).status, 0);
