@@ -6,6 +6,8 @@
 - The page's data read back from the page itself: a section found by its name shows its file,
   line, values and warnings; the changes list names what the edits moved, changed, added and
   removed.
+- Hand input through the browser's DevTools protocol (loopback only): hover, drag, wheel, a
+  two-finger pinch, a tap, a toggle and "fit all".
 - A big level (100,000 glows, 30,000 lights) gives a page smaller than its two texts, which the
   browser draws whole.
 - The example level's page, edited a little, as a screenshot for the README.
@@ -13,10 +15,13 @@
 usage: view_browser_test.py LEVELC LEVELGEN [--example-shot PNG]
 Exits 77 (skipped) when no chromium is found, except in CI (CI=true), where that fails.
 """
+import base64
 import html
+import json
 import os
 import re
 import shutil
+import socket
 import struct
 import subprocess
 import sys
@@ -76,10 +81,135 @@ class Browser:
         return r.stdout.decode("utf-8", "replace")
 
 
+class DevTools:
+    """The page in a headless chromium driven through its DevTools protocol, over a WebSocket on
+    the loopback address: mouse, wheel and touch input, scripts, screenshots."""
+
+    def __init__(self, program, work, page, size=(1000, 700)):
+        self.browser = subprocess.Popen(
+            Browser(program, work)._args(size) + ["--remote-debugging-port=0", "file://" + page],
+            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        port = None
+        deadline = time.monotonic() + 60
+        while port is None and time.monotonic() < deadline:
+            line = self.browser.stderr.readline().decode("utf-8", "replace")
+            m = re.search(r"DevTools listening on ws://127\.0\.0\.1:(\d+)/", line)
+            if m:
+                port = int(m.group(1))
+            elif not line and self.browser.poll() is not None:
+                break
+        check(port is not None, "chromium gave no DevTools port")
+        target = None
+        while target is None and time.monotonic() < deadline:
+            listing = self._http(port, "/json/list")
+            pages = [t for t in json.loads(listing) if t.get("type") == "page"]
+            target = pages[0]["webSocketDebuggerUrl"] if pages else None
+            if target is None:
+                time.sleep(0.1)
+        check(target is not None, "chromium shows no page")
+        self.sock = socket.create_connection(("127.0.0.1", port), timeout=60)
+        key = base64.b64encode(os.urandom(16)).decode()
+        path = target.split(str(port), 1)[1]
+        self.sock.sendall(("GET %s HTTP/1.1\r\nHost: 127.0.0.1:%d\r\nUpgrade: websocket\r\n"
+                           "Connection: Upgrade\r\nSec-WebSocket-Key: %s\r\nSec-WebSocket-Version: 13\r\n\r\n"
+                           % (path, port, key)).encode())
+        answer = b""
+        while b"\r\n\r\n" not in answer:
+            answer += self.sock.recv(4096)
+        check(answer.startswith(b"HTTP/1.1 101"), "no WebSocket: " + answer.decode("utf-8", "replace"))
+        self.pending = answer.split(b"\r\n\r\n", 1)[1]
+        self.next_id = 0
+        self.wait_until("document.body.dataset.drawn !== undefined")
+
+    @staticmethod
+    def _http(port, path):
+        with socket.create_connection(("127.0.0.1", port), timeout=30) as s:
+            s.sendall(("GET %s HTTP/1.1\r\nHost: 127.0.0.1:%d\r\nConnection: close\r\n\r\n" % (path, port)).encode())
+            data = b""
+            while b"\r\n\r\n" not in data:
+                data += s.recv(65536)
+            head, body = data.split(b"\r\n\r\n", 1)
+            length = int(re.search(rb"(?i)content-length: *(\d+)", head).group(1))
+            while len(body) < length:
+                body += s.recv(65536)
+        return body.decode()
+
+    def _read(self, n):
+        while len(self.pending) < n:
+            piece = self.sock.recv(1 << 20)
+            check(piece, "chromium closed the DevTools connection")
+            self.pending += piece
+        data, self.pending = self.pending[:n], self.pending[n:]
+        return data
+
+    def _message(self):
+        payload = b""
+        while True:
+            head = self._read(2)
+            length = head[1] & 127
+            if length == 126:
+                length = struct.unpack(">H", self._read(2))[0]
+            elif length == 127:
+                length = struct.unpack(">Q", self._read(8))[0]
+            payload += self._read(length)
+            if head[0] & 0x80:
+                return payload
+
+    def call(self, method, **params):
+        self.next_id += 1
+        body = json.dumps({"id": self.next_id, "method": method, "params": params}).encode()
+        mask = os.urandom(4)
+        head = bytes([0x81])
+        if len(body) < 126:
+            head += bytes([0x80 | len(body)])
+        elif len(body) < 65536:
+            head += bytes([0x80 | 126]) + struct.pack(">H", len(body))
+        else:
+            head += bytes([0x80 | 127]) + struct.pack(">Q", len(body))
+        self.sock.sendall(head + mask + bytes(b ^ mask[i % 4] for i, b in enumerate(body)))
+        while True:
+            reply = json.loads(self._message())
+            if reply.get("id") == self.next_id:
+                check("error" not in reply, "%s: %s" % (method, reply.get("error")))
+                return reply["result"]
+
+    def evaluate(self, expression):
+        result = self.call("Runtime.evaluate", expression=expression, returnByValue=True, awaitPromise=True)
+        return result["result"].get("value")
+
+    def wait_until(self, expression):
+        deadline = time.monotonic() + 60
+        while not self.evaluate(expression):
+            check(time.monotonic() < deadline, "the page never met: " + expression)
+            time.sleep(0.05)
+
+    def settle(self):
+        """Waits until the page has drawn what the last input asked for."""
+        self.evaluate("new Promise(done => requestAnimationFrame(() => requestAnimationFrame(done)))")
+
+    def screenshot(self):
+        data = base64.b64decode(self.call("Page.captureScreenshot", format="png")["data"])
+        return decode_png(data)
+
+    def mouse(self, kind, x, y, **more):
+        self.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, **more)
+
+    def close(self):
+        try:
+            self.sock.close()
+        finally:
+            self.browser.kill()
+            self.browser.wait()
+
+
 def read_png(path):
     """Width, height and rows of (r, g, b) tuples of an 8-bit RGB or RGBA PNG without interlace."""
     with open(path, "rb") as f:
-        data = f.read()
+        return decode_png(f.read())
+
+
+def decode_png(data):
+    path = "the screenshot"
     check(data[:8] == b"\x89PNG\r\n\x1a\n", path + " is no PNG")
     at, idat, width = 8, b"", None
     while at < len(data):
@@ -252,6 +382,100 @@ def data_from_the_page(tool, browser, work):
           text_of(dom, "info-place"))
 
 
+COLOURS = (("red", lambda r, g, b: r > 200 and g < 60 and b < 60),
+           ("green", lambda r, g, b: g > 200 and r < 60 and b < 60),
+           ("blue", lambda r, g, b: b > 200 and r < 60 and g < 60))
+
+
+def dots(rows):
+    """Where the red, green and blue dots are; None for one that is not to be seen."""
+    places = {}
+    for name, want in COLOURS:
+        centre, count = centre_of(rows, want)
+        places[name] = centre if count >= 20 else None
+    return places
+
+
+def near(a, b, what, within=2.5):
+    check(a is not None and b is not None and abs(a[0] - b[0]) <= within and abs(a[1] - b[1]) <= within,
+          "%s: %s, not %s" % (what, a, b))
+
+
+def apart(places):
+    return abs(places["blue"][0] - places["red"][0])
+
+
+def hand_input(tool, browser, work):
+    """Hover, drag, wheel, a two-finger pinch, a tap and a toggle, as a person gives them."""
+    with open(os.path.join(work, "s", "FSL_LIGHT_DYNAMIC.ltx"), "w") as f:
+        f.write(lights_text([dict(type="point", r=1, g=0, b=0, x=-100, z=0, range=12),
+                             dict(type="point", r=0, g=0, b=1, x=100, z=0, range=12),
+                             dict(type="point", r=0, g=1, b=0, x=0, z=100, range=12)]))
+    run([tool.levelc, "view", "-q", "-C", "s", "level.new"], work)
+    dev = DevTools(browser.program, work, os.path.join(work, "level.new.html"), size=(1400, 800))
+    try:
+        # The canvas's bitmap is as large as its box: nothing is stretched.
+        check(dev.evaluate("(c => c.width === c.clientWidth && c.height === c.clientHeight)"
+                           "(document.getElementById('map'))"), "the canvas is stretched")
+        start = dots(dev.screenshot()[2])
+        # Hovering over the red light shows its section.
+        x, y = start["red"]
+        dev.mouse("mouseMoved", x, y)
+        dev.settle()
+        check(dev.evaluate("document.getElementById('info-name').textContent") == "light00000",
+              "hovering over the red light does not show light00000")
+        # A drag moves the ground with the mouse.
+        dev.mouse("mousePressed", x, y, button="left", buttons=1, clickCount=1)
+        for step in range(1, 5):
+            dev.mouse("mouseMoved", x - 10 * step, y + 15 * step, button="left", buttons=1)
+        dev.mouse("mouseReleased", x - 40, y + 60, button="left", buttons=0, clickCount=1)
+        dev.settle()
+        dragged = dots(dev.screenshot()[2])
+        for name, _ in COLOURS:
+            near(dragged[name], (start[name][0] - 40, start[name][1] + 60), name + " after the drag")
+        # The wheel zooms about the point under the mouse: the green light stays where it is.
+        gx, gy = dragged["green"]
+        dev.mouse("mouseWheel", gx, gy, deltaX=0, deltaY=240)
+        dev.settle()
+        wheeled = dots(dev.screenshot()[2])
+        near(wheeled["green"], dragged["green"], "green after the wheel")
+        factor = apart(wheeled) / apart(dragged)
+        check(abs(factor - 1.0015 ** -240) < 0.02, "the wheel zoomed by %.3f" % factor)
+        # Two fingers coming together zoom out by the ratio of their distances.
+        dev.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=2)
+        cx, cy = wheeled["green"][0], wheeled["green"][1] + 120
+        dev.call("Input.dispatchTouchEvent", type="touchStart",
+                 touchPoints=[{"x": cx - 100, "y": cy, "id": 1}, {"x": cx + 100, "y": cy, "id": 2}])
+        dev.call("Input.dispatchTouchEvent", type="touchMove",
+                 touchPoints=[{"x": cx - 50, "y": cy, "id": 1}, {"x": cx + 50, "y": cy, "id": 2}])
+        dev.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+        dev.settle()
+        pinched = dots(dev.screenshot()[2])
+        factor = apart(pinched) / apart(wheeled)
+        check(abs(factor - 0.5) < 0.02, "the pinch zoomed by %.3f" % factor)
+        # A tap selects the light under the finger.
+        bx, by = pinched["blue"]
+        dev.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": bx, "y": by, "id": 3}])
+        dev.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+        dev.settle()
+        check(dev.evaluate("document.getElementById('info-name').textContent") == "light00001",
+              "a tap on the blue light does not show light00001")
+        dev.call("Emulation.setTouchEmulationEnabled", enabled=False)
+        # The box for point lights hides them all.
+        dev.evaluate("document.getElementById('show-point').click()")
+        dev.settle()
+        hidden = dots(dev.screenshot()[2])
+        check(all(v is None for v in hidden.values()), "point lights still drawn: %s" % hidden)
+        # Fit all brings the first view back.
+        dev.evaluate("document.getElementById('show-point').click(); document.getElementById('fit').click()")
+        dev.settle()
+        fitted = dots(dev.screenshot()[2])
+        for name, _ in COLOURS:
+            near(fitted[name], start[name], name + " after fit all")
+    finally:
+        dev.close()
+
+
 def big_level(tool, browser, work):
     big = os.path.join(work, "big")
     os.mkdir(big)
@@ -318,6 +542,7 @@ def main(argv):
         shot = os.path.abspath(argv[4]) if len(argv) == 5 else os.path.join(work, "example.png")
         for name, test in (("colours in their places", colours_in_their_places),
                            ("the page's data", data_from_the_page),
+                           ("hand input", hand_input),
                            ("a big level", big_level),
                            ("the example level", lambda t, b, w: example_shot(t, b, w, shot))):
             start = time.monotonic()

@@ -97,6 +97,7 @@ const canvas = $("map"), ctx = canvas.getContext("2d");
 let W = 0, H = 0, dpr = 1;
 const view = { cx: 0, cz: 0, s: 1 };  // the ground's point at the middle, pixels per metre
 let selected = null, hovered = null, drawn = 0, pending = false;
+let handled = false;  // the view was moved, zoomed or centred since it last fitted all
 
 function size() {
   $("main").style.setProperty("--bar", $("bar").offsetHeight + "px");
@@ -395,6 +396,7 @@ function find(text, exact) {
   $("status").textContent = "";
   const [px, py] = place(hit);
   view.cx = gx(px); view.cz = gz(py);
+  handled = true;
   if (hit.gone && !$("show-changes").checked) $("show-changes").checked = true;
   selected = hit; show(hit); redraw();
   return true;
@@ -477,6 +479,7 @@ canvas.addEventListener("pointermove", e => {
     pinch = 1;
   } else {
     view.cx -= (now[0] - before[0]) / view.s; view.cz += (now[1] - before[1]) / view.s;
+    handled = true;
   }
   moved += Math.abs(now[0] - before[0]) + Math.abs(now[1] - before[1]);
   pointers.set(e.pointerId, now);
@@ -491,6 +494,7 @@ canvas.addEventListener("pointerup", release);
 canvas.addEventListener("pointercancel", release);
 canvas.addEventListener("pointerleave", () => { if (hovered) { hovered = null; show(selected); redraw(); } });
 function zoomAt(px, py, f) {
+  handled = true;
   const wx = gx(px), wz = gz(py);
   view.s = Math.min(Math.max(view.s * f, 1e-9), 1e6);
   view.cx = wx - (px - W / 2) / view.s; view.cz = wz + (py - H / 2) / view.s;
@@ -503,7 +507,7 @@ canvas.addEventListener("wheel", e => {
 
 for (const id of ["show-glows", "show-point", "show-spot", "show-directional", "show-other", "show-changes"])
   $(id).addEventListener("change", redraw);
-$("fit").onclick = () => { fit(); redraw(); };
+$("fit").onclick = () => { fit(); handled = false; redraw(); };
 $("find").onclick = () => find($("search").value.trim(), false);
 $("search").addEventListener("keydown", e => { if (e.key === "Enter") find($("search").value.trim(), false); });
 // A link of the lists finds its section also when the address already names it.
@@ -516,7 +520,14 @@ for (const list of ["changes", "warned"]) $(list).addEventListener("click", e =>
 });
 const fromHash = () => { if (location.hash.length > 1) find(decodeURIComponent(location.hash.slice(1)), true); };
 window.addEventListener("hashchange", fromHash);
-window.addEventListener("resize", () => { size(); redraw(); });
+// The canvas follows its box, whatever changed it (the window, the bar wrapping to another
+// line once its font is there); until the view is moved by hand it keeps fitting all.
+new ResizeObserver(() => {
+  if (canvas.clientWidth === W && canvas.clientHeight === H) return;
+  size();
+  if (!handled) fit();
+  redraw();
+}).observe(canvas);
 
 size(); fit(); legend(); lists(); fromHash(); draw();
 })();
