@@ -196,6 +196,7 @@ side make_side(std::string label, std::vector<std::string> argv, fs::path cwd,
 enum class goal {
   ratio_at_most,     // tool time / reference time at most `bound`, and the memory limit
   speedup_at_least,  // reference time / tool time at least `bound`
+  time_at_most,      // tool time / reference time at most `bound`, by median and fastest; no memory limit
   memory_only,       // the memory limit alone; no reference runs
 };
 
@@ -408,7 +409,8 @@ std::vector<bench_case> copied_cases(const settings& s, const std::string& tag,
 
 // The split and the build of a level with many glows and lights, each against its
 // straightforward reference program; both until their files are on the disk, since levelc
-// syncs every file it writes.
+// syncs every file it writes. Then the view of the split's folder against levelc's own build
+// of it: the page reads the same texts and writes one file as the build does.
 std::vector<bench_case> text_cases(const settings& s, int glows, int lights) {
   const fs::path level = s.scratch / "text.level";
   const fs::path tool_dir = s.scratch / "text-tool";
@@ -416,7 +418,8 @@ std::vector<bench_case> text_cases(const settings& s, int glows, int lights) {
   const fs::path tool_built = s.scratch / "text.level.new";
   const fs::path ref_built = s.scratch / "text-ref.level";
   const fs::path floor_dir = s.scratch / "text-floor";
-  std::vector<bench_case> cases(2);
+  const fs::path page = s.scratch / "text.level.html";
+  std::vector<bench_case> cases(3);
   if (!generate(s, level,
                 {"--seed", "7", "--shaders", "1000", "--glows", std::to_string(glows), "--lights",
                  std::to_string(lights), "--copied-bytes", std::to_string(mib)}))
@@ -484,8 +487,31 @@ std::vector<bench_case> text_cases(const settings& s, int glows, int lights) {
       fail(build, "the reference's built level differs from the level");
   }
 
+  bench_case& view = cases[2];
+  view.name = "view, " + what;
+  view.reference = "levelc's build of the same folder";
+  view.kind = goal::time_at_most;
+  view.bound = 2;
+  view.on_disk = true;
+  view.tool = make_side(
+      "levelc-view-text", {s.exe.levelc, "view", level.string()}, tool_dir, [=] { fs::remove(page); },
+      [=, text_bytes = build.text_bytes]() -> std::string {
+        if (!fs::exists(page)) return "no page";
+        if (fs::file_size(page) >= text_bytes) return "the page is not smaller than the two texts";
+        return {};
+      });
+  view.ref = build.tool;
+  view.ref.label = "levelc-build-for-view";
+  view.tool.outputs = {page};
+  if (build.failed) {
+    view.failed = true;
+  } else {
+    run_side(s, view, view.tool, false);
+  }
+
   if (!split.failed) time_case(s, split, s.runs);
   if (!build.failed) time_case(s, build, s.runs);
+  if (!view.failed) time_case(s, view, s.runs);
   return cases;
 }
 
@@ -555,6 +581,11 @@ verdict judge(const bench_case& c) {
       v.target = format("time ratio ≤ %.2f by median and fastest, peak < 32 MiB", c.bound);
       v.measured = format("%.2f, fastest %.2f", ratio, fastest_ratio);
       v.met = ratio <= c.bound && fastest_ratio <= c.bound && memory_ok;
+      break;
+    case goal::time_at_most:
+      v.target = format("time ratio ≤ %.2f by median and fastest", c.bound);
+      v.measured = format("%.2f, fastest %.2f", ratio, fastest_ratio);
+      v.met = ratio <= c.bound && fastest_ratio <= c.bound;
       break;
     case goal::speedup_at_least:
       v.target = format("≥ %.0f× faster", c.bound);
@@ -702,7 +733,7 @@ const char usage[] =
     "  --scratch    where the levels are made (default: beside the build); it is replaced\n"
     "  --no-big     leave out the level with one 4 GiB chunk\n"
     "  --keep       keep the scratch folder\n"
-    "  --text-only  only the split and build of the level with many glows and lights\n";
+    "  --text-only  only the split, build and view of the level with many glows and lights\n";
 
 std::optional<settings> parse(int argc, char** argv) {
   settings s;

@@ -12,11 +12,12 @@
 #include "level/chunk_table.h"
 #include "level/level_file.h"
 #include "levelc_version.h"
+#include "view/view.h"
 
 namespace levelc {
 namespace {
 
-constexpr std::string_view usage_line = "usage: levelc d|c [-C dir] [--exact] [--strict] [-q] [level]";
+constexpr std::string_view usage_line = "usage: levelc d|c|view [-C dir] [--exact] [--strict] [-q] [level]";
 #ifdef _WIN32
 constexpr std::string_view help_options = "  -h, --help, -?, /? this text";
 #else
@@ -37,13 +38,16 @@ void print_help(io::diagnostics& out) {
   out.note("  c  build the level file's name with \".new\" appended from those files in the");
   out.note("     current folder; the level file itself must exist and is not changed;");
   out.note("     \"compile\" and \"build\" say the same");
+  out.note("  view  write the level file's name with \".html\" appended: a page that draws the");
+  out.note("     glows and lights a build of those files would write, and what the edits");
+  out.note("     changed against the level file; open it in a browser");
   out.note("options, before or after the level file's name:");
   out.note("  -C dir, --dir dir  the chunk and text files are in dir, not the current folder;");
   out.note("                     the split creates dir (one level) when it is missing");
   out.note("  --exact            split: write each float so that the build gives back its");
   out.note("                     bits (the default six decimals where they are enough)");
   out.note("  --strict           every warning fails the run, after all are shown; the build");
-  out.note("                     then writes no new level file");
+  out.note("                     then writes no new level file, the view no page");
   out.note("  -q, --quiet        print only errors, warnings and, when the run fails, its");
   out.note("                     closing line");
   out.note("  --                 the end of the options: levelc d -- -name");
@@ -51,7 +55,7 @@ void print_help(io::diagnostics& out) {
   out.note("  -V, --version      the version alone, with nothing before or after it");
   out.note("a lone path to a level file (levelc ./level, or a level dropped on the program)");
   out.note("splits it with --exact into LEVEL.split beside it; a lone path to that folder builds");
-  out.note("LEVEL.new from it, only without warnings; drop one item at a time");
+  out.note("LEVEL.new from it, only without warnings, and LEVEL.html; drop one item at a time");
   out.note("exit status: 0 done, 1 failed (the reason is printed), 2 unknown mode, option or");
   out.note("path (nothing was read or written)");
 }
@@ -78,6 +82,40 @@ bool run_mode(level_file& level, const command_line& line, io::diagnostics& out)
   }
   out.note("compile");
   return run_operation(out, [&] { return level.compile(); });
+}
+
+// The view: the page of the glows and lights, and its closing line.
+int run_view(const command_line& line, io::diagnostics& out) {
+  view::page_run page(out, line.level, line.folder, line.strict);
+  if (!page.open()) return exit_status::failed;
+  out.note("view");
+  const bool ok = run_operation(out, [&] { return page.write(); });
+  if (ok) {
+    out.note(page.closing_line());
+  } else {
+    out.problem(page.closing_line());
+  }
+  out.note("");
+  out.note("the end! =)");
+  return ok ? exit_status::ok : exit_status::failed;
+}
+
+// The page beside a dropped folder's level. The texts' lines and warnings were said by the
+// build already; what went wrong only for the page is said here.
+void view_beside_drop(const command_line& line, bool built, io::diagnostics& out) {
+  io::diagnostic_list said;
+  view::page_run page(said, line.level, line.folder);
+  if (run_operation(said, [&] { return page.open() && page.write(); })) {
+    out.note("wrote the page '" + page.page_path() + "': open it in a browser to see the glows and lights");
+    return;
+  }
+  if (!built) {
+    out.note("no page was written either");
+    return;
+  }
+  for (const io::diagnostic& d : said.items())
+    if (d.level == io::severity::problem) out.problem(d.text);
+  out.problem("error: no page was written beside the level");
 }
 
 void say_banner(io::diagnostics& out) {
@@ -135,6 +173,7 @@ int run(int argc, const char* const* argv, io::diagnostics& shown, bool own_wind
     return exit_status::usage;
   }
   if (line.level_given) out.note("using file name " + line.level);
+  if (line.mode == operation::view) return run_view(line, out);
   level_file level(out, line.level, line.folder, line.strict);
   // A second processor shares the text's work; one processor does it alone.
   level.use_workers(codecs::workers_for(std::thread::hardware_concurrency()));
@@ -142,6 +181,9 @@ int run(int argc, const char* const* argv, io::diagnostics& shown, bool own_wind
   if (!level.open()) return exit_status::failed;
 
   const bool ok = run_mode(level, line, out);
+  // A dropped folder's build also draws the page, whether or not it wrote the new level: the
+  // page shows the warnings that stopped it.
+  if (line.as_drop && line.mode == operation::build) view_beside_drop(line, ok, out);
   // The closing line stands also in a quiet run when the run failed.
   if (ok) {
     out.note(level.closing_line());

@@ -86,7 +86,7 @@ std::optional<operation> mode_named(std::string_view word) {
 }
 
 std::string unknown_mode(std::string_view word) {
-  return naming("error: unknown mode ", word, ": d, decompile or split splits; c, compile or build builds");
+  return naming("error: unknown mode ", word, ": d, decompile or split splits; c, compile or build builds; view draws");
 }
 
 std::optional<std::string> quote_slip(std::string_view name) {
@@ -114,7 +114,7 @@ command_line read_command_line(std::span<const std::string_view> args, bool wind
     return line;
   }
   if (looks_like_option(first))
-    return bad_usage(naming("error: the mode (d or c) comes first, before ", first));
+    return bad_usage(naming("error: the mode (d, c or view) comes first, before ", first));
   const std::optional<operation> mode = mode_named(first);
   if (!mode) return bad_usage(unknown_mode(first));
   line.mode = *mode;

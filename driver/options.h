@@ -6,8 +6,8 @@
 //   levelc -h|--help|-?                 in the mode's place, or anywhere after it
 //   levelc -V|--version                 alone
 //
-// MODE is a whole word: "d", "decompile" or "split" splits, "c", "compile" or "build" builds;
-// any other word is a usage error. Options: "-C DIR", "-CDIR", "--dir DIR", "--dir=DIR" (the
+// MODE is a whole word: "d", "decompile" or "split" splits, "c", "compile" or "build" builds,
+// "view" writes the page of the glows and lights a build would write; any other word is a usage error. Options: "-C DIR", "-CDIR", "--dir DIR", "--dir=DIR" (the
 // chunk and text files' folder, not empty; the last one given counts), "--exact" (the split
 // writes floats that come back bit for bit), "--strict" (warnings fail the run), "-q",
 // "--quiet" (only problems are shown) and "--as-drop" (what a dropped folder stands for: a
@@ -25,7 +25,7 @@
 namespace levelc {
 
 // What a run does. A new mode is one more value here and its words in mode_words.
-enum class operation { split, build };
+enum class operation { split, build, view };
 
 struct mode_word {
   std::string_view word;
@@ -36,6 +36,7 @@ struct mode_word {
 inline constexpr mode_word mode_words[] = {
     {"d", operation::split}, {"decompile", operation::split}, {"split", operation::split},
     {"c", operation::build}, {"compile", operation::build},   {"build", operation::build},
+    {"view", operation::view},
 };
 
 // The mode `word` names; nullopt when it names none.

@@ -1,5 +1,6 @@
 #include "io/input_file.h"
 
+#include <array>
 #include <cerrno>
 
 #include "io/platform.h"
@@ -59,6 +60,27 @@ std::size_t input_file::read(std::span<std::byte> buffer) {
       done += static_cast<std::size_t>(n);
       position_ += static_cast<std::uint64_t>(n);
     }
+  }
+  return done;
+}
+
+std::uint64_t input_file::skip(std::uint64_t count) {
+  if (size_ && fd_ >= 0 && !at_end_ && !failed()) {
+    const std::uint64_t left = *size_ > position_ ? *size_ - position_ : 0;
+    const std::uint64_t n = count < left ? count : left;
+    if (platform::seek_forward(fd_, n)) {
+      position_ += n;
+      if (n < count) at_end_ = true;
+      return n;
+    }
+  }
+  std::array<std::byte, std::size_t{1} << 16> block;
+  std::uint64_t done = 0;
+  while (done < count) {
+    const std::size_t want = count - done < block.size() ? static_cast<std::size_t>(count - done) : block.size();
+    const std::size_t got = read(std::span(block).first(want));
+    done += got;
+    if (got < want) break;
   }
   return done;
 }

@@ -37,6 +37,10 @@ class input_file {
   // true) or on a read error (failed() is then true).
   std::size_t read(std::span<std::byte> buffer);
 
+  // Passes `count` bytes over, or as many as are left: in a regular file by moving the
+  // position, elsewhere by reading them. Returns the bytes passed; fewer than `count` only at
+  // the end of the file (at_end() is then true) or on a read error (failed() is then true).
+  std::uint64_t skip(std::uint64_t count);
   // Appends everything from the current position to the end of the file to `out`.
   // False on a read error.
   bool read_rest(std::string& out);

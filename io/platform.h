@@ -3,7 +3,8 @@
 // once for every platform (platform_posix.cpp, platform_windows.cpp). Two ways of reporting a
 // failure, as each call's comment says:
 // - the descriptor calls (open_read, create_exclusive, read_some, write_some, close_file,
-//   regular_size) fail as the calls they wrap do: -1 or nullopt, with errno set;
+//   seek_forward, regular_size) fail as the calls they wrap do: -1, false or nullopt, with
+//   errno set;
 // - the calls that take a `reason` (flush_to_disk, replace_file, create_folder, is_folder,
 //   sync_folder) return false and put the system's text in `reason`, since on Windows their
 //   error codes have no errno value;
@@ -33,6 +34,10 @@ std::ptrdiff_t write_some(int fd, const void* buffer, std::size_t count);
 
 // Non-zero and errno on failure.
 int close_file(int fd);
+
+// Moves the position of `fd` `count` bytes on (lseek; _lseeki64 on Windows): false, with
+// errno set, when it cannot, as for a pipe.
+bool seek_forward(int fd, std::uint64_t count);
 
 // Waits until the bytes written to `fd` are on the disk (fsync; FlushFileBuffers on Windows).
 // On failure `reason` holds the system's text.

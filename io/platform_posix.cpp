@@ -27,6 +27,14 @@ std::ptrdiff_t read_some(int fd, void* buffer, std::size_t count) {
   }
 }
 
+bool seek_forward(int fd, std::uint64_t count) {
+  if (count > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
+    errno = EOVERFLOW;
+    return false;
+  }
+  return ::lseek(fd, static_cast<off_t>(count), SEEK_CUR) >= 0;
+}
+
 std::ptrdiff_t write_some(int fd, const void* buffer, std::size_t count) {
   for (;;) {
     const ssize_t n = ::write(fd, buffer, count > SSIZE_MAX ? SSIZE_MAX : count);

@@ -82,6 +82,14 @@ std::ptrdiff_t read_some(int fd, void* buffer, std::size_t count) {
   return _read(fd, buffer, n);
 }
 
+bool seek_forward(int fd, std::uint64_t count) {
+  if (count > static_cast<std::uint64_t>(INT64_MAX)) {
+    errno = EOVERFLOW;
+    return false;
+  }
+  return _lseeki64(fd, static_cast<__int64>(count), SEEK_CUR) >= 0;
+}
+
 std::ptrdiff_t write_some(int fd, const void* buffer, std::size_t count) {
   const unsigned n = count > INT_MAX ? INT_MAX : static_cast<unsigned>(count);
   return _write(fd, buffer, n);

@@ -77,14 +77,14 @@ io::result append_copied(const chunk_row& chunk, io::input_file& in, io::output_
 }
 
 // The whole text of a text chunk's file.
-io::result read_text(source& found, std::string& text) {
+io::result whole_text(source& found, std::string& text) {
   if (found.file.read_rest(text)) return {};
   return found.file.error();
 }
 
-io::result append_shaders(const chunk_row& chunk, source& found, io::output_file& level, io::diagnostics& sink) {
+io::result shader_data(source& found, text_chunk& read, io::diagnostics& sink) {
   std::string text;
-  if (auto error = read_text(found, text); !error.ok()) return error;
+  if (auto error = whole_text(found, text); !error.ok()) return error;
   // A byte-order mark would become part of the first name, and UTF-16 text a list of broken
   // names: such a file is refused rather than built into a level the game cannot use.
   if (const text_start start = look_at_start(text); start != text_start::plain) {
@@ -92,7 +92,8 @@ io::result append_shaders(const chunk_row& chunk, source& found, io::output_file
   }
   for (codecs::shader_slip& slip : codecs::shader_list_slips(text))
     sink.warn_at(found.path, slip.line, "warning: " + std::move(slip.what));
-  return append_data(chunk, codecs::build_shader_list(text), level);
+  read.data = codecs::build_shader_list(text);
+  return {};
 }
 
 // The number of names of the shader list in `from` as a build of it stores them, when its text
@@ -106,17 +107,17 @@ std::optional<codecs::shader_names> shader_names_of(const chunk_folder& from) {
   return codecs::shader_names{std::string(chunk(chunk_id::shaders).text_file), codecs::shader_names_in(text)};
 }
 
-// Loads the LTX text and appends the chunk that `build` makes of it. A file that does not load
-// writes no chunk: the parser's line, then where it stopped.
+// Loads the LTX text and makes the chunk that `build` makes of it. A file that does not load
+// makes no chunk: the parser's line, then where it stopped.
 template <typename Build>
-io::result append_records(const chunk_row& chunk, source& found, Build&& build, io::output_file& level,
-                          io::diagnostics& sink) {
+io::result record_data(source& found, Build&& build, text_chunk& read, io::diagnostics& sink) {
   std::string text;
-  if (auto error = read_text(found, text); !error.ok()) return error;
+  if (auto error = whole_text(found, text); !error.ok()) return error;
   const text_start start = look_at_start(text);
   // UTF-16 without a mark is refused before a line of it is read: its lines would be garbage.
   if (unmarked_utf16(start)) return io::result(encoding_line(found.path, start));
-  ini doc(sink);
+  read.doc = std::make_unique<ini>(sink);
+  ini& doc = *read.doc;
   const auto syntax = doc.parse(std::move(text), found.path);
   if (syntax || start != text_start::plain) {
     // A file saved as UTF-16 is refused even if its text happened to parse.
@@ -124,10 +125,53 @@ io::result append_records(const chunk_row& chunk, source& found, Build&& build, 
     return io::result(std::string(ltx_error_message(syntax->what)))
         .then(location_line(found.path, *syntax, start));
   }
-  return append_data(chunk, build(doc, found.path, sink), level);
+  read.data = build(doc, found.path, sink);
+  return {};
+}
+
+// The text chunk's data from the file that look_for opened in `from`.
+io::result text_data(const chunk_row& chunk, const chunk_folder& from, source& found, text_chunk& read,
+                     io::diagnostics& sink, codecs::workers workers) {
+  switch (chunk.kind) {
+    case chunk_kind::shaders:
+      return shader_data(found, read, sink);
+    case chunk_kind::glows: {
+      const auto shaders = shader_names_of(from);
+      return record_data(
+          found,
+          [&](const ini& doc, std::string_view file, io::diagnostics& said) {
+            return codecs::build_glows(doc, file, said, shaders, workers);
+          },
+          read, sink);
+    }
+    case chunk_kind::lights:
+      return record_data(
+          found,
+          [&](const ini& doc, std::string_view file, io::diagnostics& said) {
+            return codecs::build_lights(doc, file, said, workers);
+          },
+          read, sink);
+    case chunk_kind::copied:
+    case chunk_kind::header:
+      break;
+  }
+  return io::result::cannot("read", found.path, "no text file of the chunk");
 }
 
 }  // namespace
+
+text_chunk read_text(const chunk_row& chunk, const chunk_folder& from, io::diagnostics& sink,
+                     codecs::workers workers) {
+  source found;
+  look_for(chunk, from, found);
+  text_chunk read;
+  read.path = found.path;
+  read.missing = found.missing;
+  if (found.missing) return read;
+  read.error = found.error.ok() ? text_data(chunk, from, found, read, sink, workers) : found.error;
+  if (!read.error.ok()) read.data.clear();
+  return read;
+}
 
 io::result append_chunk(const chunk_row& chunk, const chunk_folder& from, io::output_file& level,
                         io::diagnostics& sink, bool warn_missing_text, codecs::workers workers) {
@@ -149,21 +193,12 @@ io::result append_chunk(const chunk_row& chunk, const chunk_folder& from, io::ou
     case chunk_kind::header:
       return append_copied(chunk, found.file, level);
     case chunk_kind::shaders:
-      return append_shaders(chunk, found, level, sink);
-    case chunk_kind::glows: {
-      const auto shaders = shader_names_of(from);
-      return append_records(chunk, found,
-                            [&](const ini& doc, std::string_view file, io::diagnostics& said) {
-                              return codecs::build_glows(doc, file, said, shaders, workers);
-                            },
-                            level, sink);
+    case chunk_kind::glows:
+    case chunk_kind::lights: {
+      text_chunk read;
+      if (auto error = text_data(chunk, from, found, read, sink, workers); !error.ok()) return error;
+      return append_data(chunk, read.data, level);
     }
-    case chunk_kind::lights:
-      return append_records(chunk, found,
-                            [&](const ini& doc, std::string_view file, io::diagnostics& said) {
-                              return codecs::build_lights(doc, file, said, workers);
-                            },
-                            level, sink);
   }
   return {};  // not reached: every kind returns above, and the compiler checks that all are there
 }

@@ -5,7 +5,13 @@
 // lines and the text's warnings to the sink, and returns what went wrong rather than saying it. A missing file adds
 // nothing and is no problem. A failure of the new level file itself is kept by that file
 // (output_file::failed) and not returned again by the step.
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "codecs/worker.h"
+#include "ini/ini.h"
 #include "io/diagnostics.h"
 #include "io/output_file.h"
 #include "io/result.h"
@@ -13,11 +19,28 @@
 
 namespace levelc::build {
 
+// A text chunk's file in a folder, read as the build reads it.
+struct text_chunk {
+  std::string path;     // the file, as messages name it
+  bool missing = false;  // there is no such file: `data` is empty and `error` ok
+  io::result error;     // the file could not be read, or the build refuses its text
+  std::vector<std::byte> data;  // the chunk the build makes of the text
+  // The glow and light texts' document, whose i-th section (ini::section_name) made the i-th
+  // record; the lookups' lines and warnings during the build went to the sink it was given.
+  std::unique_ptr<ini> doc;
+};
+
+// Reads the text file of the table's row `chunk` (a shader, glow or light chunk) in `from`
+// and makes its chunk data, saying the text's lookups' lines and warnings to `sink`, which
+// must outlive the result's document. Says nothing about a missing file. `workers` (0 or 1) is
+// how many threads the record codecs may use beside this one.
+text_chunk read_text(const chunk_row& chunk, const chunk_folder& from, io::diagnostics& sink,
+                     codecs::workers workers = 0);
+
 // Appends the chunk of the table's row `chunk` from its file in `from`. A text chunk whose
 // file is missing gets a warning when `warn_missing_text` (a folder without a record of its
 // level, in which a missing text file may be a mistake); with a record, the level had no such
-// chunk.
-// `workers` (0 or 1) is how many threads the record codecs may use beside this one.
+// chunk. `workers` as for read_text.
 io::result append_chunk(const chunk_row& chunk, const chunk_folder& from, io::output_file& level,
                         io::diagnostics& sink, bool warn_missing_text = true, codecs::workers workers = 0);
 

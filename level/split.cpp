@@ -231,4 +231,32 @@ io::result split_chunk(const chunk_header& header, io::input_file& level, const 
   return {};  // not reached: every kind returns above, and the compiler checks that all are there
 }
 
+io::result read_chunk(const chunk_header& header, io::input_file& level, std::vector<std::byte>& data) {
+  data.clear();
+  const std::uint64_t offset = level.position() - chunk_header::size;
+  const chunk_row* chunk = find_chunk(header.id);
+  if (chunk == nullptr) {
+    return io::result("error: " + naming(header.id, unknown_chunk_name, offset) +
+                      ": no chunk has this id (they are 0 to 11); the level file is damaged here, or it is "
+                      "no level file");
+  }
+  const chunk_at at{*chunk, header, offset};
+  switch (chunk->kind) {
+    case chunk_kind::copied:
+    case chunk_kind::header:
+      break;
+    case chunk_kind::shaders:
+      return read_data(at, level, data);
+    case chunk_kind::glows:
+    case chunk_kind::lights: {
+      if (auto error = read_data(at, level, data); !error.ok()) return error;
+      return whole_records(at, chunk->kind == chunk_kind::glows ? codecs::glow_layout.size : codecs::light_layout.size);
+    }
+  }
+  // Passed over without reading it where the level file is a regular file.
+  const std::uint64_t passed = level.skip(header.data_size);
+  if (passed < header.data_size) return short_data(at, passed, level);
+  return {};
+}
+
 }  // namespace levelc::split

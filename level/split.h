@@ -6,7 +6,9 @@
 // of its chunk to the target's sink, and returns what went wrong rather than saying it: the established error line,
 // then a plain "error: " line that names the chunk, its byte and the likely cause. A step that succeeds
 // leaves the level file at the next chunk header.
+#include <cstddef>
 #include <optional>
+#include <vector>
 
 #include "codecs/number_format.h"
 #include "codecs/worker.h"
@@ -42,5 +44,11 @@ header_read read_header(io::input_file& level);
 // Splits the chunk of `header` into `to`, as the chunk table's kind of its id says. An id
 // beyond the table stops the split.
 io::result split_chunk(const chunk_header& header, io::input_file& level, const target& to);
+
+// The data of the chunk of `header` as the split reads it, for a reader that makes no files:
+// the whole data of a shader, glow or light chunk (a glow or light chunk of whole records
+// only), checked as split_chunk checks it; any other chunk's data is read past and `data` left
+// empty. Leaves the level file at the next chunk header; an id beyond the table is refused.
+io::result read_chunk(const chunk_header& header, io::input_file& level, std::vector<std::byte>& data);
 
 }  // namespace levelc::split

@@ -20,7 +20,7 @@ using namespace testing_support;
 
 const std::string& banner = tool_banner;
 const std::string closing = lines({"", "the end! =)"});
-const std::string usage = "usage: levelc d|c [-C dir] [--exact] [--strict] [-q] [level]\n";
+const std::string usage = "usage: levelc d|c|view [-C dir] [--exact] [--strict] [-q] [level]\n";
 
 // A file name joined to a folder as the tool joins it.
 std::string in_folder(const std::string& folder, const std::string& name) {
@@ -71,13 +71,13 @@ INSTANTIATE_TEST_SUITE_P(
         mistake_case{"missing_long_folder", {"c", "level", "--dir"},
                      "error: '--dir' needs a folder name"},
         mistake_case{"option_before_the_mode", {"--exact", "d"},
-                     "error: the mode (d or c) comes first, before '--exact'"},
+                     "error: the mode (d, c or view) comes first, before '--exact'"},
         mistake_case{"version_after_the_mode", {"d", "-V"},
                      "error: '-V' stands alone, in the mode's place: levelc -V"},
         mistake_case{"version_before_the_mode", {"--version", "c"},
                      "error: '--version' stands alone: levelc --version"},
         mistake_case{"a_word_that_only_starts_like_a_mode", {"cd", "level"},
-                     "error: unknown mode 'cd': d, decompile or split splits; c, compile or build builds"}),
+                     "error: unknown mode 'cd': d, decompile or split splits; c, compile or build builds; view draws"}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST(CliVersion, PrintsTheProjectVersionAlone) {

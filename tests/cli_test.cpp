@@ -39,10 +39,10 @@ TEST_P(Cli, PrintsAndExitsAsExpected) {
   EXPECT_EQ(dir.entries().size(), c.level_present ? 1u : 0u);
 }
 
-const std::string usage = "usage: levelc d|c [-C dir] [--exact] [--strict] [-q] [level]\n";
+const std::string usage = "usage: levelc d|c|view [-C dir] [--exact] [--strict] [-q] [level]\n";
 
 std::string unknown(const std::string& word) {
-  return "error: unknown mode '" + word + "': d, decompile or split splits; c, compile or build builds";
+  return "error: unknown mode '" + word + "': d, decompile or split splits; c, compile or build builds; view draws";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -88,7 +88,7 @@ TEST_P(Drops, MeanWhatTheyName) {
   EXPECT_EQ(got.usage_first, c.usage_first);
 }
 
-const std::string modes = ": d, decompile or split splits; c, compile or build builds";
+const std::string modes = ": d, decompile or split splits; c, compile or build builds; view draws";
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, Drops,

@@ -59,7 +59,7 @@ command_line bad(std::string problem) {
 }
 
 std::string unknown(std::string word) {
-  return "error: unknown mode '" + word + "': d, decompile or split splits; c, compile or build builds";
+  return "error: unknown mode '" + word + "': d, decompile or split splits; c, compile or build builds; view draws";
 }
 
 std::string quote(std::string name) {
@@ -175,9 +175,9 @@ INSTANTIATE_TEST_SUITE_P(
         options_case{"long_dir_without_a_folder", {"d", "lvl", "--dir"},
                      bad("error: '--dir' needs a folder name")},
         options_case{"option_in_the_modes_place", {"--exact", "d"},
-                     bad("error: the mode (d or c) comes first, before '--exact'")},
+                     bad("error: the mode (d, c or view) comes first, before '--exact'")},
         options_case{"dir_in_the_modes_place", {"-C", "out", "d"},
-                     bad("error: the mode (d or c) comes first, before '-C'")},
+                     bad("error: the mode (d, c or view) comes first, before '-C'")},
         options_case{"help_after_the_mode", {"d", "--help"}, only(request::help)},
         options_case{"short_help_after_the_level", {"c", "lvl", "-h"}, only(request::help)},
         options_case{"version_after_the_mode", {"c", "lvl", "-V"},
@@ -203,7 +203,7 @@ TEST(NoArguments, ADoubleClickIsToldToDropAndToReadTheReadme) {
     bool own_window;
     std::string lines;
   } cases[] = {
-      {false, "no tasks... exit.\nusage: levelc d|c [-C dir] [--exact] [--strict] [-q] [level]\n"
+      {false, "no tasks... exit.\nusage: levelc d|c|view [-C dir] [--exact] [--strict] [-q] [level]\n"
               "run 'levelc --help' to see what each part means\n"},
       {true, "no tasks... exit.\ndrop a level file or its LEVEL.split folder onto levelc.exe to split "
              "or build it; README.txt beside levelc.exe says more\n"},
@@ -213,6 +213,21 @@ TEST(NoArguments, ADoubleClickIsToldToDropAndToReadTheReadme) {
     EXPECT_EQ(run(1, argv, output, c.own_window), exit_status::failed);
     EXPECT_EQ(output.text(), testing_support::tool_banner + c.lines) << c.own_window;
   }
+}
+
+// A mode stands in the help as a line of its own ("  view  ...") or quoted after the one it
+// says the same as ("\"split\""), and in the usage line.
+TEST(Help, NamesEveryModeWord) {
+  const char* const argv[] = {"levelc", "--help", nullptr};
+  io::diagnostic_list output;
+  EXPECT_EQ(run(2, argv, output), exit_status::ok);
+  const std::string help = output.text();
+  for (const mode_word& mode : mode_words) {
+    const std::string word(mode.word);
+    EXPECT_TRUE(help.find("\n  " + word + "  ") != std::string::npos || help.find("\"" + word + "\"") != std::string::npos)
+        << word;
+  }
+  EXPECT_NE(help.find("usage: levelc d|c|view "), std::string::npos);
 }
 
 }  // namespace

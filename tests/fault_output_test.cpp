@@ -88,6 +88,24 @@ TEST_F(NoWritePermission, BuildWritesNoNewLevelAndKeepsTheEarlierOne) {
   dir.expect_entries({"FSL_VB", "level", "level.new"});
 }
 
+// The page goes beside the level: a folder that takes no file gets no page, and an earlier page
+// stays as it was.
+TEST_F(NoWritePermission, ViewWritesNoPageAndKeepsTheEarlierOne) {
+  levelgen::options opt;
+  opt.glows = 3;
+  opt.lights = 2;
+  dir.write_level(levelgen::generate(opt));
+  dir.write_earlier({"level.html"});
+  lock();
+  if (IsSkipped()) return;
+  const auto r = run({"view"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(between_banner_and_closing(r.output), "view\nerror: cannot create 'level.html': Permission denied\n");
+  EXPECT_EQ(closing_line_of(r.output), "levelc: no page was written; the earlier 'level.html' is kept as it was");
+  dir.expect_earlier_files_kept();
+  dir.expect_entries({"level", "level.html"});
+}
+
 #endif  // !_WIN32
 
 // The warnings of a build without text files, in the order of the build.

@@ -90,7 +90,9 @@ TEST_P(Drop, ALevelSplitsIntoItsFolderAndTheFolderBuildsItBack) {
       << build.output;
   EXPECT_EQ(read_at(maps / from_utf8(c.level + ".new")), original);
   EXPECT_EQ(read_at(level), original);
-  EXPECT_EQ(names_in(maps), (std::vector<std::string>{c.level, c.level + ".new", c.level + ".split"}));
+  // The build of a dropped folder writes the page of the level beside it too.
+  EXPECT_EQ(names_in(maps),
+            (std::vector<std::string>{c.level, c.level + ".html", c.level + ".new", c.level + ".split"}));
 
   // Dropped again, the level splits into the folder that is now there.
   const auto again = run_levelc(run_in, {name});
@@ -207,7 +209,12 @@ TEST_P(DroppedFolderWithAWarning, WritesNoNewLevelAndSaysHowToBuildAnyway) {
       ".new' is kept as it was\n" + closing)))
       << r.output;
   EXPECT_EQ(read_at(maps / "level.new"), "an earlier build");
-  EXPECT_EQ(names_in(maps), (std::vector<std::string>{"level", "level.new", "level.split"}));
+  // The page, which shows the warnings, is written all the same.
+  EXPECT_NE(r.output.find(platform_text("wrote the page '" + name + ".html': open it in a browser to see the glows and "
+                                        "lights\n")),
+            std::string::npos)
+      << r.output;
+  EXPECT_EQ(names_in(maps), (std::vector<std::string>{"level", "level.html", "level.new", "level.split"}));
 
   // The console command the line gives builds despite the warning.
   const auto anyway = run_levelc(dir.path(), {"c", "-C", folder, name});
@@ -295,7 +302,7 @@ TEST(Quoting, AQuoteSwallowedByABackslashIsExplained) {
   const std::string how =
       "' holds a quote: \"C:\\dir\\\" swallowed its closing quote and what followed it; write "
       "\"C:\\dir\" or \"C:\\dir\\\\\"\n";
-  const std::string usage = "usage: levelc d|c [-C dir] [--exact] [--strict] [-q] [level]\n";
+  const std::string usage = "usage: levelc d|c|view [-C dir] [--exact] [--strict] [-q] [level]\n";
   const struct {
     std::vector<std::string> args;
     std::string lines;

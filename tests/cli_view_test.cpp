@@ -1,0 +1,197 @@
+// levelc view through the built tool: the page beside the level, its closing line, and the
+// runs that write no page (a refused text, a missing level or folder, --strict), which keep an
+// earlier page as it was. A dropped folder's build writes the page too.
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/fault_fixture.h"
+
+#ifndef _WIN32
+#include <thread>
+
+#include "tests/fifo_feed.h"
+#endif
+
+namespace levelc {
+namespace {
+
+using namespace testing_support;
+
+const std::string closing = lines({"", "the end! =)"});
+
+// A level of 4 glows and 3 lights, split into the folder "work".
+class ViewRun : public ::testing::Test {
+ public:
+  void SetUp() override {
+    levelgen::options opt;
+    opt.seed = 5;
+    opt.glows = 4;
+    opt.lights = 3;
+    opt.plausible = true;
+    dir.write_level(levelgen::generate(opt));
+  }
+  void split() { ASSERT_EQ(run_levelc(dir.path(), {"d", "-q", "-C", "work"}).status, 0); }
+  void edit(const std::string& file, const std::string& from, const std::string& to) {
+    std::string text = dir.contents("work/" + file);
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, from.size(), to);
+    write_file(dir.file("work/" + file), text);
+  }
+  // Replaces the line of `key` in `section` of the text.
+  void set(const std::string& file, const std::string& section, const std::string& key, const std::string& line) {
+    std::string text = dir.contents("work/" + file);
+    const std::size_t at = text.find(key, text.find("[" + section + "]"));
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, text.find('\n', at) - at, line);
+    write_file(dir.file("work/" + file), text);
+  }
+  fault_folder dir;
+};
+
+TEST_F(ViewRun, AnUnsplitLevelIsDrawnFromItsOwnChunks) {
+  const auto r = run_levelc(dir.path(), {"view", "level"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.output, console(tool_banner + lines({"using file name level", "view",
+                                                   "levelc: wrote 'level.html': 4 glows, 3 lights, 0 changes, 0 warnings"}) +
+                              closing));
+  const std::string page = dir.contents("level.html");
+  EXPECT_TRUE(page.starts_with("<!DOCTYPE html>"));
+  // The split's names, which the page makes again from the word and the width.
+  EXPECT_NE(page.find(R"("word":"glow","width":5,"names":[0,0,0,0])"), std::string::npos);
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"level", "level.html"}));
+}
+
+TEST_F(ViewRun, EditsAreCountedAndWarningsShownWithoutFailing) {
+  split();
+  set("FSL_GLOWS.ltx", "glow00001", "position", "position = 1,2,3");
+  set("FSL_LIGHT_DYNAMIC.ltx", "light00000", "range", "range=1,5");
+  const auto r = run_levelc(dir.path(), {"view", "-C", "work"});
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(closing_line_of(r.output), "levelc: wrote 'level.html': 4 glows, 3 lights, 2 changes, 1 warning");
+  EXPECT_NE(r.output.find(" warning: [light00000] range '1,5' is read as 1; did you mean 1.5?"), std::string::npos)
+      << r.output;
+  // Quiet: the warning alone.
+  const auto quiet = run_levelc(dir.path(), {"view", "-q", "-C", "work"});
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_EQ(std::count(quiet.output.begin(), quiet.output.end(), '\n'), 1) << quiet.output;
+}
+
+struct failure_case {
+  const char* name;
+  std::function<void(ViewRun&)> prepare;
+  std::vector<std::string> args;
+  std::string said;  // what stands between the banner and the closing line
+  std::string closing;
+  bool system_reason = false;  // `said` ends with the system's reason, which differs by platform
+};
+
+// The output with the line ends of POSIX.
+std::string posix_lines(std::string output) {
+  for (std::size_t cr = output.find("\r\n"); cr != std::string::npos; cr = output.find("\r\n", cr)) output.erase(cr, 1);
+  return output;
+}
+
+class ViewFailure : public ViewRun, public ::testing::WithParamInterface<failure_case> {};
+
+TEST_P(ViewFailure, WritesNoPageAndKeepsTheEarlierOne) {
+  const failure_case& c = GetParam();
+  split();
+  c.prepare(*this);
+  dir.write_earlier({"level.html"});
+  const auto r = run_levelc(dir.path(), c.args);
+  EXPECT_EQ(r.status, 1);
+  if (c.closing.empty()) {
+    EXPECT_EQ(r.output, console(tool_banner + c.said));
+  } else if (c.system_reason) {
+    EXPECT_TRUE(between_banner_and_closing(posix_lines(r.output)).starts_with(c.said)) << r.output;
+    EXPECT_EQ(closing_line_of(r.output), c.closing);
+  } else {
+    EXPECT_EQ(between_banner_and_closing(posix_lines(r.output)), c.said);
+    EXPECT_EQ(closing_line_of(r.output), c.closing);
+  }
+  dir.expect_earlier_files_kept();
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"level", "level.html", "work"}));
+}
+
+const std::string kept = "levelc: no page was written; the earlier 'level.html' is kept as it was";
+const std::string glows_ltx = (std::filesystem::path("work") / "FSL_GLOWS.ltx").string();
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, ViewFailure,
+    ::testing::Values(
+        failure_case{"a_refused_text",
+                     [](ViewRun& run) { write_file(run.dir.file("work/FSL_GLOWS.ltx"), "radius = 1\n[glow00000]\n"); },
+                     {"view", "-C", "work"},
+                     "view\nERROR: value out of section \n" + glows_ltx +
+                         ":1: error: item before the first [section] header: radius = 1\n",
+                     kept},
+        failure_case{"a_missing_level", [](ViewRun&) {}, {"view", "-C", "work", "levle"},
+                     "using file name levle\nfile 'levle' not found...\n", ""},
+        failure_case{"a_missing_folder", [](ViewRun&) {}, {"view", "-C", "wrok"},
+                     "view\nerror: cannot open 'wrok': ", kept, true},
+        // The level's chunks are what the records are compared with: a damaged level is named.
+        failure_case{"a_cut_level",
+                     [](ViewRun& run) {
+                       std::string level = run.dir.contents("level");
+                       level.pop_back();
+                       write_file(run.dir.level_path(), level);
+                     },
+                     {"view", "-C", "work"},
+                     "view\nerror3...\nerror: chunk id 11 (FSL_SWIS) at byte ", kept, true},
+        failure_case{"strict_and_a_warning",
+                     [](ViewRun& run) {
+                       write_file(run.dir.file("work/FSL_GLOWS.ltx"),
+                                  "[glow00000]\nposition = 1,2,3\nradius = x\nshader_texture_id = 1\n");
+                     },
+                     {"view", "--strict", "-C", "work"},
+                     "view\n" + glows_ltx + ":3: warning: [glow00000] radius 'x' is read as 0: it holds no number\n"
+                         "error: 1 warning and --strict: the run fails\n",
+                     "levelc: no page was written (1 warning and --strict); the earlier 'level.html' is kept as it was"}),
+    [](const auto& case_info) { return std::string(case_info.param.name); });
+
+#ifndef _WIN32
+// A level that cannot be passed over by moving in it is read through.
+TEST_F(ViewRun, ALevelFromAPipeIsReadThrough) {
+  const std::string level = dir.contents("level");
+  std::filesystem::remove(dir.level_path());
+  fifo_feed feed(dir.level_path());
+  ASSERT_TRUE(feed.ok());
+  std::thread writer([&] {
+    feed.feed(level);
+    feed.close();
+  });
+  const auto r = run_levelc(dir.path(), {"view", "level"});
+  writer.join();
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(closing_line_of(r.output), "levelc: wrote 'level.html': 4 glows, 3 lights, 0 changes, 0 warnings");
+}
+#endif
+
+TEST_F(ViewRun, ADroppedFolderBuildWritesThePageAsWell) {
+  ASSERT_EQ(run_levelc(dir.path(), {here("level")}).status, 0);
+  const auto built = run_levelc(dir.path(), {here("level.split")});
+  EXPECT_EQ(built.status, 0) << built.output;
+  EXPECT_NE(built.output.find(console("wrote the page '" + here("level") + ".html': open it in a browser")),
+            std::string::npos) << built.output;
+  EXPECT_TRUE(std::filesystem::exists(dir.file("level.new")));
+  EXPECT_TRUE(std::filesystem::exists(dir.file("level.html")));
+
+  // A warning fails a dropped folder's build; the page, which shows it, is written all the same.
+  std::filesystem::remove(dir.file("level.html"));
+  std::string text = dir.contents("level.split/FSL_GLOWS.ltx");
+  text.replace(text.find("radius = "), 9, "radius = x");
+  write_file(dir.file("level.split/FSL_GLOWS.ltx"), text);
+  const auto warned = run_levelc(dir.path(), {here("level.split")});
+  EXPECT_EQ(warned.status, 1);
+  EXPECT_NE(warned.output.find("wrote the page"), std::string::npos) << warned.output;
+  EXPECT_NE(dir.contents("level.html").find("is read as 0: it holds no number"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace levelc

@@ -1,0 +1,335 @@
+// The page of a level: what counts as moved, changed, added and removed; how colours and the
+// ground are mapped; how texts become the page's data; and that the records, their lines and
+// warnings are the ones the build reads from the same texts.
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "codecs/record_kinds.h"
+#include "io/endian.h"
+#include "level/build.h"
+#include "tests/level_fixture.h"
+#include "testing/text_sink.h"
+#include "view/compare.h"
+#include "view/gather.h"
+#include "view/look.h"
+#include "view/page.h"
+
+namespace levelc::view {
+namespace {
+
+using namespace testing_support;
+
+// A glow record: position, radius, shader id.
+std::array<std::byte, 18> glow(float x, float y, float z, float radius, std::uint16_t shader) {
+  std::array<std::byte, 18> r{};
+  io::write_f32_le(r.data(), x);
+  io::write_f32_le(r.data() + 4, y);
+  io::write_f32_le(r.data() + 8, z);
+  io::write_f32_le(r.data() + 12, radius);
+  io::write_u16_le(r.data() + 16, shader);
+  return r;
+}
+
+std::vector<std::byte> glows(std::initializer_list<std::array<std::byte, 18>> records) {
+  std::vector<std::byte> data;
+  for (const auto& r : records) data.insert(data.end(), r.begin(), r.end());
+  return data;
+}
+
+struct compare_case {
+  const char* name;
+  std::vector<std::byte> now;
+  std::vector<std::byte> before;
+  std::vector<change> expected;
+};
+
+class Compare : public ::testing::TestWithParam<compare_case> {};
+
+TEST_P(Compare, NamesEachRecordThatDiffers) {
+  const auto& c = GetParam();
+  EXPECT_EQ(compare(codecs::glow_layout, c.now, c.before), c.expected);
+}
+
+const auto a = glow(1, 2, 3, 4, 5);
+const auto b = glow(-10, 0, 7, 1, 2);
+using namespace change_flag;
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, Compare,
+    ::testing::Values(
+        compare_case{"same", glows({a, b}), glows({a, b}), {}},
+        // Only the height: the place from above is the same, yet the record has moved.
+        compare_case{"moved_up", glows({a, glow(-10, 5, 7, 1, 2)}), glows({a, b}), {{1, moved}}},
+        compare_case{"radius_changed", glows({glow(1, 2, 3, 4.5f, 5), b}), glows({a, b}), {{0, changed}}},
+        compare_case{"shader_changed", glows({glow(1, 2, 3, 4, 6)}), glows({a}), {{0, changed}}},
+        compare_case{"moved_and_changed", glows({a, glow(0, 0, 0, 9, 2)}), glows({a, b}), {{1, moved | changed}}},
+        // -0 reads as 0 but is other bytes: the level would change.
+        compare_case{"negative_zero", glows({glow(1, 2, 3, 4, 5)}), glows({glow(1, 2, 3, 4, 5)}), {}},
+        compare_case{"sign_of_zero", glows({glow(-0.0f, 0, 0, 1, 0)}), glows({glow(0, 0, 0, 1, 0)}), {{0, moved}}},
+        compare_case{"added_at_the_end", glows({a, b, a}), glows({a, b}), {{2, added}}},
+        compare_case{"removed_at_the_end", glows({a}), glows({a, b, b}), {{1, removed}, {2, removed}}},
+        // A record taken out of the middle shifts every later one down by one index.
+        compare_case{"removed_in_the_middle", glows({a, a}), glows({a, b, a}), {{1, moved | changed}, {2, removed}}},
+        compare_case{"nothing_before", glows({a}), {}, {{0, added}}},
+        compare_case{"nothing_now", {}, glows({b}), {{0, removed}}}),
+    [](const auto& case_info) { return std::string(case_info.param.name); });
+
+TEST(Compare, LightsComparePositionApartFromTheOtherFields) {
+  std::vector<std::byte> before(codecs::light_layout.size * 2, std::byte{0});
+  auto now = before;
+  io::write_f32_le(now.data() + 56 + 8, 3.0f);  // record 0: position z
+  io::write_f32_le(now.data() + codecs::light_layout.size + 8, 0.5f);  // record 1: diffuse r
+  EXPECT_EQ(compare(codecs::light_layout, now, before), (std::vector<change>{{0, moved}, {1, changed}}));
+}
+
+struct colour_case {
+  float r, g, b;
+  rgb expected;
+};
+
+TEST(Look, LightColourIsClampedAndRounded) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  for (const colour_case& c : std::vector<colour_case>{
+           {1, 0, 0, {255, 0, 0}},
+           {0.5f, 0.25f, 1, {128, 64, 255}},
+           {2, -1, 40, {255, 0, 255}},
+           {nan, inf, -inf, {0, 255, 0}},
+           {0.001f, 0.999f, 0.002f, {0, 255, 1}},
+       }) {
+    EXPECT_EQ(light_colour(c.r, c.g, c.b), c.expected) << c.r << "," << c.g << "," << c.b;
+  }
+  EXPECT_EQ(css({255, 8, 171}), "#ff08ab");
+}
+
+TEST(Look, ShaderColoursDifferAndShowOnTheDarkGround) {
+  std::set<std::string> seen;
+  for (std::size_t id = 0; id < 256; ++id) {
+    const rgb c = shader_colour(id);
+    EXPECT_EQ(c, shader_colour(id));
+    EXPECT_GE(std::max({c.r, c.g, c.b}), 160) << id;
+    seen.insert(css(c));
+  }
+  EXPECT_EQ(seen.size(), 256u);
+  // Neighbouring ids, which a level uses side by side, are far apart.
+  for (std::size_t id = 0; id < 64; ++id) {
+    const rgb p = shader_colour(id), q = shader_colour(id + 1);
+    EXPECT_GT(std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b), 90) << id;
+  }
+}
+
+TEST(Look, ExtentTakesInReachesAndLeavesOutWhatCannotBeDrawn) {
+  extent e;
+  EXPECT_TRUE(e.empty());
+  e.add(std::numeric_limits<float>::quiet_NaN(), 0, 1);
+  e.add(0, std::numeric_limits<float>::infinity());
+  EXPECT_TRUE(e.empty());
+  e.add(10, -5, 2);
+  e.add(-3, 7, std::numeric_limits<float>::infinity());  // the point, without its reach
+  e.add(0, 0, -4);                                        // a negative reach reaches as far
+  EXPECT_FALSE(e.empty());
+  EXPECT_EQ(e.box(), (std::array<double, 4>{-4, -7, 12, 7}));
+}
+
+TEST(PageData, StringsAreValidJsonThatCannotEndTheScript) {
+  struct text_case {
+    std::string text, json;
+  };
+  for (const text_case& c : std::vector<text_case>{
+           {"glow00001", R"("glow00001")"},
+           {"a\"b\\c", R"("a\"b\\c")"},
+           {"</script><b>", R"("\u003c/script>\u003cb>")"},
+           {std::string("t\tn\n\0", 5), R"("t\u0009n\u000a\u0000")"},
+           {"gr\xC3\xBCn \xE2\x82\xAC \xF0\x9F\x92\xA1", "\"gr\xC3\xBCn \xE2\x82\xAC \xF0\x9F\x92\xA1\""},
+           // A lone continuation byte, a cut sequence, an overlong form, a surrogate.
+           {"a\x80" "b", R"("a\ufffdb")"},
+           {"\xE2\x82", R"("\ufffd\ufffd")"},
+           {"\xC0\xAF", R"("\ufffd\ufffd")"},
+           {"\xED\xA0\x80", R"("\ufffd\ufffd\ufffd")"},
+       }) {
+    EXPECT_EQ(json_string(c.text), c.json);
+  }
+}
+
+// A split folder of a generated level, for the gathering and the page.
+class Gather : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    levelgen::options opt;
+    opt.seed = 11;
+    opt.glows = 5;
+    opt.lights = 4;
+    opt.plausible = true;
+    dir.write_level(levelgen::generate(opt));
+    ASSERT_TRUE(dir.split().ok);
+  }
+
+  io::result gather_into(level_records& records, io::diagnostics& sink) {
+    io::input_file level;
+    EXPECT_TRUE(level.open(dir.level_path()));
+    return gather(level, chunk_folder{dir.path().string()}, sink, records);
+  }
+
+  // Replaces `from` with `to` in the text, both written with "\n" (the split writes the line
+  // ends of the platform).
+  void edit(const std::string& file, const std::string& from, const std::string& to) {
+    std::string text = dir.contents(file);
+    const std::size_t at = text.find(platform_text(from));
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, platform_text(from).size(), platform_text(to));
+    write_file(dir.file(file), text);
+  }
+
+  // The value of a key in a section of a text, as the split wrote it.
+  std::string value_in(const std::string& file, const std::string& section, const std::string& key) {
+    const std::string text = dir.contents(file);
+    const std::size_t at = text.find(key, text.find("[" + section + "]"));
+    const std::size_t from = text.find('=', at) + 1;
+    std::string value = text.substr(from, text.find('\n', from) - from);
+    value.erase(0, value.find_first_not_of(' '));
+    if (value.ends_with('\r')) value.pop_back();
+    return value;
+  }
+
+  level_folder dir;
+};
+
+TEST_F(Gather, ReadsWhatTheBuildReadsAndSaysTheSameLines) {
+  edit("FSL_GLOWS.ltx", "[glow00001]\nposition = " + value_in("FSL_GLOWS.ltx", "glow00001", "position"),
+       "[glow00001]\nposition = 5,6,7");
+  edit("FSL_GLOWS.ltx", "[glow00003]", "[glow00003]\nradious = 2");
+  edit("FSL_LIGHT_DYNAMIC.ltx", "[light00002]", "[light00001a]\ntype=spto\n\n[light00002]");
+  const run_outcome build = dir.build();
+  ASSERT_TRUE(build.ok) << build.output;
+
+  io::diagnostic_list said;
+  level_records records;
+  ASSERT_TRUE(gather_into(records, said).ok());
+  // Every line the view says about the texts is one the build said, in the same order.
+  std::string expected;
+  for (std::size_t from = 0; from < build.output.size();) {
+    const std::size_t end = build.output.find('\n', from);
+    const std::string line = build.output.substr(from, end - from + 1);
+    if (!line.starts_with("appending ") && !line.starts_with("levelc: ") && !line.starts_with("warning: ")) expected += line;
+    from = end + 1;
+  }
+  EXPECT_EQ(said.text(), expected);
+  // The unknown key; the new light's type, and the thirteen other keys it lacks.
+  EXPECT_EQ(said.warnings(), 1u + 1u + 13u);
+
+  // The records are the build's bytes, in the build's order.
+  const std::string built = dir.contents("level.new");
+  const auto chunk_data = [&](std::uint32_t id) {
+    std::size_t at = 0;
+    for (;;) {
+      const std::uint32_t cid = io::read_u32_le(reinterpret_cast<const std::byte*>(built.data() + at));
+      const std::uint32_t size = io::read_u32_le(reinterpret_cast<const std::byte*>(built.data() + at + 4));
+      if (cid == id) return std::vector<std::byte>(reinterpret_cast<const std::byte*>(built.data() + at + 8),
+                                                   reinterpret_cast<const std::byte*>(built.data() + at + 8 + size));
+      at += 8 + size;
+    }
+  };
+  EXPECT_EQ(records.glows.data, chunk_data(chunk_id::glows));
+  EXPECT_EQ(records.lights.data, chunk_data(chunk_id::light_dynamic));
+  EXPECT_EQ(records.glows.from, origin::text);
+  EXPECT_EQ(records.lights.names,
+            (std::vector<std::string>{"light00000", "light00001", "light00001a", "light00002", "light00003"}));
+  // Each header's line, and each warning with the record it is about.
+  const std::string lights_text = dir.contents("FSL_LIGHT_DYNAMIC.ltx");
+  for (std::size_t i = 0; i < records.lights.names.size(); ++i) {
+    const std::size_t at = lights_text.find("[" + records.lights.names[i] + "]");
+    EXPECT_EQ(records.lights.lines[i], 1 + static_cast<std::size_t>(std::count(lights_text.begin(), lights_text.begin() + static_cast<std::ptrdiff_t>(at), '\n')));
+  }
+  ASSERT_EQ(records.glows.warnings.size(), 1u);
+  ASSERT_EQ(records.glows.warnings.count(3), 1u);
+  EXPECT_NE(records.glows.warnings.at(3)[0].find("[glow00003] unknown key 'radious'"), std::string::npos);
+  ASSERT_EQ(records.lights.warnings.size(), 1u);
+  EXPECT_EQ(records.lights.warnings.at(2).size(), 14u);
+  // The level's own chunks, to compare with.
+  ASSERT_TRUE(records.glows.before);
+  EXPECT_EQ(compare(codecs::glow_layout, records.glows.data, *records.glows.before),
+            (std::vector<change>{{1, moved}}));
+  EXPECT_EQ(records.shaders.front(), "");
+  EXPECT_EQ(records.shaders.at(1), "effects\\glow_01");
+}
+
+TEST_F(Gather, AKindWithoutItsTextComesFromTheLevel) {
+  const auto level_glows = [&] {
+    level_records whole;
+    io::diagnostic_list quiet;
+    EXPECT_TRUE(gather_into(whole, quiet).ok());
+    return whole.glows.data;
+  }();
+  std::filesystem::remove(dir.file("FSL_GLOWS.ltx"));
+  std::filesystem::remove(dir.file("FSL_SHADERS.txt"));
+  io::diagnostic_list said;
+  level_records records;
+  ASSERT_TRUE(gather_into(records, said).ok());
+  EXPECT_EQ(said.warnings(), 0u);
+  EXPECT_EQ(records.glows.from, origin::level);
+  EXPECT_EQ(records.glows.data, level_glows);
+  EXPECT_EQ(records.glows.names,
+            (std::vector<std::string>{"glow00000", "glow00001", "glow00002", "glow00003", "glow00004"}));
+  EXPECT_EQ(records.glows.file, dir.level_path());
+  EXPECT_EQ(records.shaders_from, origin::level);
+  EXPECT_EQ(records.lights.from, origin::text);
+}
+
+TEST_F(Gather, EveryRefusedTextIsNamed) {
+  write_file(dir.file("FSL_GLOWS.ltx"), "\xEF\xBB\xBF[glow00000]\nradius = 1\n");
+  write_file(dir.file("FSL_LIGHT_DYNAMIC.ltx"), "type=point\n[light00000]\n");
+  io::diagnostic_list said;
+  level_records records;
+  const io::result failed = gather_into(records, said);
+  ASSERT_FALSE(failed.ok());
+  const std::string glows = dir.file("FSL_GLOWS.ltx"), lights = dir.file("FSL_LIGHT_DYNAMIC.ltx");
+  // The build's lines, lights first as the build reads them.
+  std::vector<std::string> expected;
+  {
+    io::diagnostic_list build_said;
+    const auto light_read = build::read_text(chunk(chunk_id::light_dynamic), chunk_folder{dir.path().string()}, build_said);
+    const auto glow_read = build::read_text(chunk(chunk_id::glows), chunk_folder{dir.path().string()}, build_said);
+    for (const auto* r : {&light_read, &glow_read})
+      for (const auto& line : r->error.lines()) expected.push_back(line);
+  }
+  EXPECT_EQ(failed.lines(), expected);
+  ASSERT_EQ(failed.lines().size(), 4u);
+  EXPECT_TRUE(failed.lines()[1].starts_with(lights + ":1: "));
+  EXPECT_TRUE(failed.lines()[3].starts_with(glows + ":1: "));
+}
+
+TEST_F(Gather, APageHoldsEveryRecordItsNamesAndChanges) {
+  edit("FSL_GLOWS.ltx", "[glow00004]", "[glow!<4>]");
+  level_records records;
+  io::diagnostic_list said;
+  ASSERT_TRUE(gather_into(records, said).ok());
+  string_sink page;
+  const page_summary summary = write_page(records, "maps/level", page);
+  EXPECT_EQ(summary.glows, 5u);
+  EXPECT_EQ(summary.lights, 4u);
+  // The renamed section sorts before the others: every record from index 0 on shifts by one.
+  EXPECT_EQ(summary.changes, 5u);
+  const std::string& html = page.text();
+  const std::string open = R"(<script id="levelc-data" type="application/json">)";
+  const std::size_t from = html.find(open) + open.size();
+  const std::size_t to = html.find("</script>", from);
+  ASSERT_NE(to, std::string::npos);
+  const std::string data = html.substr(from, to - from);
+  EXPECT_NE(data.find(R"("names":["glow!\u003c4>","glow00000","glow00001","glow00002","glow00003"])"),
+            std::string::npos);
+  EXPECT_NE(data.find(R"("level":"maps/level")"), std::string::npos);
+  EXPECT_NE(data.find(R"("compared":true)"), std::string::npos);
+  // Nothing fetched, nothing loaded from elsewhere.
+  for (const char* outside : {"http:", "https:", "src=", "@import", "url(", "fetch("})
+    EXPECT_EQ(html.find(outside), std::string::npos) << outside;
+}
+
+}  // namespace
+}  // namespace levelc::view

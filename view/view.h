@@ -1,0 +1,45 @@
+#pragma once
+// levelc view: writes LEVEL.html beside the level, the page of the glows and lights a build of
+// the folder would write and of what the edits changed (view/page.h). The texts are read as
+// the build reads them, with its lines and warnings; a text the build refuses, or --strict and
+// a warning, makes no page, and an earlier page stays as it was. Like the build, it needs the
+// level to exist and the folder, when one is named, to be a folder.
+#include <cstddef>
+#include <string>
+
+#include "io/diagnostics.h"
+#include "io/input_file.h"
+#include "level/chunk.h"
+#include "view/page.h"
+
+namespace levelc::view {
+
+class page_run {
+ public:
+  // `sink` must outlive the object.
+  page_run(io::diagnostics& sink, std::string level, std::string folder = {}, bool strict = false);
+  page_run(const page_run&) = delete;
+  page_run& operator=(const page_run&) = delete;
+
+  // Opens the level; false, after "file 'NAME' not found..." or the system's line, when it
+  // cannot be opened.
+  [[nodiscard]] bool open();
+  // Writes the page; false when no page was written.
+  bool write();
+  // "levelc: wrote 'LEVEL.html': ..." or "levelc: no page was written..."
+  std::string closing_line() const;
+  // The page's path: the level's with ".html" appended.
+  std::string page_path() const { return level_path + ".html"; }
+
+ private:
+  io::warning_counter sink;
+  std::string level_path;
+  chunk_folder folder;
+  bool strict;
+  io::input_file level;
+  bool written = false;
+  bool strict_failed = false;
+  page_summary summary;
+};
+
+}  // namespace levelc::view
