@@ -101,7 +101,8 @@ int run_view(const command_line& line, io::diagnostics& out) {
 }
 
 // The page beside a dropped folder's level. The texts' lines and warnings were said by the
-// build already; what went wrong only for the page is said here.
+// build already; what went wrong only for the page is said here, as warnings after a build
+// that succeeded.
 void view_beside_drop(const command_line& line, bool built, io::diagnostics& out) {
   io::diagnostic_list said;
   view::page_run page(said, line.level, line.folder);
@@ -113,9 +114,13 @@ void view_beside_drop(const command_line& line, bool built, io::diagnostics& out
     out.note("no page was written either");
     return;
   }
-  for (const io::diagnostic& d : said.items())
-    if (d.level == io::severity::problem) out.problem(d.text);
-  out.problem("error: no page was written beside the level");
+  // The build is done and stands: what kept the page from being written is a warning.
+  for (const io::diagnostic& d : said.items()) {
+    if (d.level != io::severity::problem) continue;
+    std::string warning = "warning: ";
+    out.warn(warning.append(d.text.starts_with("error: ") ? d.text.substr(7) : d.text));
+  }
+  out.warn("warning: no page was written beside the level");
 }
 
 void say_banner(io::diagnostics& out) {

@@ -193,5 +193,19 @@ TEST_F(ViewRun, ADroppedFolderBuildWritesThePageAsWell) {
   EXPECT_NE(dir.contents("level.html").find("is read as 0: it holds no number"), std::string::npos);
 }
 
+// A page that cannot be written takes nothing from a dropped folder's build that succeeded: it
+// is said in warnings, and the build stands.
+TEST_F(ViewRun, ADroppedFolderBuildStandsWhenThePageCannotBeWritten) {
+  ASSERT_EQ(run_levelc(dir.path(), {here("level")}).status, 0);
+  std::filesystem::create_directory(dir.file("level.html"));
+  const auto r = run_levelc(dir.path(), {here("level.split")});
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find(console("warning: no page was written beside the level\n")), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("warning: cannot "), std::string::npos) << r.output;
+  EXPECT_EQ(closing_line_of(r.output), "levelc: wrote '" + here("level") + ".new': 11 chunks, 0 warnings");
+  EXPECT_TRUE(std::filesystem::is_directory(dir.file("level.html")));
+  EXPECT_TRUE(std::filesystem::exists(dir.file("level.new")));
+}
+
 }  // namespace
 }  // namespace levelc

@@ -414,9 +414,11 @@ def hand_input(tool, browser, work):
     run([tool.levelc, "view", "-q", "-C", "s", "level.new"], work)
     dev = DevTools(browser.program, work, os.path.join(work, "level.new.html"), size=(1400, 800))
     try:
-        # The canvas's bitmap is as large as its box: nothing is stretched.
-        check(dev.evaluate("(c => c.width === c.clientWidth && c.height === c.clientHeight)"
-                           "(document.getElementById('map'))"), "the canvas is stretched")
+        # The canvas's bitmap is as large as its box once the page has laid itself out: nothing
+        # is stretched.
+        dev.settle()
+        dev.wait_until("(c => c.width === c.clientWidth && c.height === c.clientHeight)(document.getElementById('map'))")
+        dev.settle()
         start = dots(dev.screenshot()[2])
         # Hovering over the red light shows its section.
         x, y = start["red"]
