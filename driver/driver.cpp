@@ -102,8 +102,8 @@ int run_view(const command_line& line, io::diagnostics& out) {
 
 // The page beside a dropped folder's level. The texts' lines and warnings were said by the
 // build already; what went wrong only for the page is said here, as warnings after a build
-// that succeeded.
-void view_beside_drop(const command_line& line, bool built, io::diagnostics& out) {
+// that succeeded, which the build's closing line counts.
+void view_beside_drop(const command_line& line, bool built, io::diagnostics& out, level_file& level) {
   io::diagnostic_list said;
   view::page_run page(said, line.level, line.folder);
   if (run_operation(said, [&] { return page.open() && page.write(); })) {
@@ -118,9 +118,9 @@ void view_beside_drop(const command_line& line, bool built, io::diagnostics& out
   for (const io::diagnostic& d : said.items()) {
     if (d.level != io::severity::problem) continue;
     std::string warning = "warning: ";
-    out.warn(warning.append(d.text.starts_with("error: ") ? d.text.substr(7) : d.text));
+    level.warn(warning.append(d.text.starts_with("error: ") ? d.text.substr(7) : d.text));
   }
-  out.warn("warning: no page was written beside the level");
+  level.warn("warning: no page was written beside the level");
 }
 
 void say_banner(io::diagnostics& out) {
@@ -188,7 +188,7 @@ int run(int argc, const char* const* argv, io::diagnostics& shown, bool own_wind
   const bool ok = run_mode(level, line, out);
   // A dropped folder's build also draws the page, whether or not it wrote the new level: the
   // page shows the warnings that stopped it.
-  if (line.as_drop && line.mode == operation::build) view_beside_drop(line, ok, out);
+  if (line.as_drop && line.mode == operation::build) view_beside_drop(line, ok, out, level);
   // The closing line stands also in a quiet run when the run failed.
   if (ok) {
     out.note(level.closing_line());

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "codecs/number_format.h"
 #include "codecs/worker.h"
@@ -65,6 +66,10 @@ class level_file {
     strict = true;
     as_drop = true;
   }
+
+  // Says a warning of the run's own after the operation (about something beside it), counted
+  // by the closing line as the operation's are.
+  void warn(std::string text) { sink.warn(std::move(text)); }
 
   // Lets the record codecs use `count` workers (0 or 1) beside this thread; none unless set.
   // The files and lines are the same either way.

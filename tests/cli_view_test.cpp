@@ -73,7 +73,8 @@ TEST_F(ViewRun, EditsAreCountedAndWarningsShownWithoutFailing) {
   set("FSL_LIGHT_DYNAMIC.ltx", "light00000", "range", "range=1,5");
   const auto r = run_levelc(dir.path(), {"view", "-C", "work"});
   EXPECT_EQ(r.status, 0) << r.output;
-  EXPECT_EQ(closing_line_of(r.output), "levelc: wrote 'level.html': 4 glows, 3 lights, 2 changes, 1 warning");
+  EXPECT_EQ(closing_line_of(r.output), "levelc: wrote 'level.html': 4 glows, 3 lights, 2 changes, 1 warning; read "
+                                       "them above; --strict makes them fail the run");
   EXPECT_NE(r.output.find(" warning: [light00000] range '1,5' is read as 1; did you mean 1.5?"), std::string::npos)
       << r.output;
   // Quiet: the warning alone.
@@ -202,7 +203,9 @@ TEST_F(ViewRun, ADroppedFolderBuildStandsWhenThePageCannotBeWritten) {
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_NE(r.output.find(console("warning: no page was written beside the level\n")), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("warning: cannot "), std::string::npos) << r.output;
-  EXPECT_EQ(closing_line_of(r.output), "levelc: wrote '" + here("level") + ".new': 11 chunks, 0 warnings");
+  // Both warning lines are counted, as every warning line is.
+  EXPECT_EQ(closing_line_of(r.output),
+            "levelc: wrote '" + here("level") + ".new': 11 chunks, 2 warnings; read them above");
   EXPECT_TRUE(std::filesystem::is_directory(dir.file("level.html")));
   EXPECT_TRUE(std::filesystem::exists(dir.file("level.new")));
 }

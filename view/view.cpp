@@ -73,6 +73,8 @@ std::string page_run::closing_line() const {
     line.append("wrote ").append(page).append(": ").append(count_of(summary.glows, "glow", "glows"));
     line.append(", ").append(count_of(summary.lights, "light", "lights"));
     line.append(", ").append(count_of(summary.changes, "change", "changes")).append(", ").append(warned);
+    // What to do about them, as a build says it.
+    if (sink.count() > 0) line.append("; read them above; --strict makes them fail the run");
     return line;
   }
   line.append("no page was written");
