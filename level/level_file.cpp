@@ -69,7 +69,7 @@ bool level_file::failed_by_warnings() {
   return true;
 }
 
-bool level_file::open() {
+bool open_level(io::input_file& level, const std::string& path, io::diagnostics& sink) {
   if (level.is_open()) return true;
   if (level.open(path)) return true;
   if (level.missing()) {
@@ -79,6 +79,8 @@ bool level_file::open() {
   }
   return false;
 }
+
+bool level_file::open() { return open_level(level, path, sink); }
 
 namespace {
 

@@ -20,6 +20,10 @@
 
 namespace levelc {
 
+// Opens the level file `path` into `level` (once: an open one stays as it is). False when it
+// cannot be opened, after "file 'NAME' not found..." or the system's line to `sink`.
+bool open_level(io::input_file& level, const std::string& path, io::diagnostics& sink);
+
 class level_file {
  public:
   // `path` names the level file. Chunk and text files are read and written in `folder`

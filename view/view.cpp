@@ -4,6 +4,7 @@
 
 #include "io/output_file.h"
 #include "io/platform.h"
+#include "level/level_file.h"
 #include "view/gather.h"
 
 namespace levelc::view {
@@ -18,16 +19,7 @@ std::string count_of(std::size_t n, std::string_view one, std::string_view many)
 page_run::page_run(io::diagnostics& sink_, std::string level_, std::string folder_, bool strict_)
     : sink(sink_), level_path(std::move(level_)), folder{std::move(folder_)}, strict(strict_) {}
 
-bool page_run::open() {
-  if (level.is_open()) return true;
-  if (level.open(level_path)) return true;
-  if (level.missing()) {
-    sink.problem("file '" + level_path + "' not found...");
-  } else {
-    sink.problem(level.error());
-  }
-  return false;
-}
+bool page_run::open() { return open_level(level, level_path, sink); }
 
 bool page_run::write() {
   written = false;
