@@ -166,10 +166,13 @@ class record_builder {
     warn_parent_record(section);
     warn_out_of_place(index);
     if (shader_field_) {
-      const std::span<const ltx_item> lines = doc_.item_lines(section);
+      // The section's lines are cut again only for the warning, which is rare.
       const record_field& field = layout_.fields[*shader_field_];
-      warn_shader_beyond(section, field, ltx_found{lines[line_of_field_[*shader_field_]], section},
-                         record + field.offset);
+      if (io::read_u16_le(record + field.offset) > shaders_->names) {
+        const std::span<const ltx_item> lines = doc_.item_lines(section);
+        warn_shader_beyond(section, field, ltx_found{lines[line_of_field_[*shader_field_]], section},
+                           record + field.offset);
+      }
     }
     doc_.warn_missing_parents(section);
     say_warnings();

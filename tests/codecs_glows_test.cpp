@@ -199,3 +199,36 @@ TEST(GlowRoundTrip, KeepsTheOrderOfMoreThanAHundredThousandRecords) {
 
 }  // namespace
 }  // namespace levelc::codecs
+
+namespace levelc::codecs {
+namespace {
+
+// A shader number beyond the list is named in every section, also in one a worker made: the
+// worker's sections need no word about their values, but this word is about the folder.
+TEST(BuildGlows, AShaderNumberBeyondTheListIsNamedWithAWorkerAndWithout) {
+  std::string text;
+  constexpr std::size_t sections = 2000;
+  for (std::size_t i = 0; i < sections; ++i) {
+    const std::string digits = std::to_string(i);
+    text += "[glow" + std::string(5 - digits.size(), '0') + digits + "]\nposition = 1,2,3\nradius = 4\n";
+    text += "shader_texture_id = " + std::string(i == 10 || i == 1990 ? "3" : "2") + "\n\n";
+  }
+  const std::string expected =
+      "FSL_GLOWS.ltx:54: warning: [glow00010] shader_texture_id '3' names no shader: FSL_SHADERS.txt holds 2 "
+      "names, numbered 1 to 2 (0 is the empty name)\n"
+      "FSL_GLOWS.ltx:9954: warning: [glow01990] shader_texture_id '3' names no shader: FSL_SHADERS.txt holds 2 "
+      "names, numbered 1 to 2 (0 is the empty name)\n";
+  for (const workers count : {0u, 1u}) {
+    SCOPED_TRACE(count == 0 ? "no worker" : "a worker");
+    io::diagnostic_list said;
+    ini doc(said);
+    ASSERT_TRUE(doc.load_from_text(text));
+    said.clear();
+    const auto data = build_glows(doc, "FSL_GLOWS.ltx", said, shader_names{"FSL_SHADERS.txt", 2}, count);
+    EXPECT_EQ(data.size(), sections * glow_record::size);
+    EXPECT_EQ(said.text(), expected);
+  }
+}
+
+}  // namespace
+}  // namespace levelc::codecs
