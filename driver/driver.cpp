@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "driver/drop.h"
@@ -84,20 +85,26 @@ bool run_mode(level_file& level, const command_line& line, io::diagnostics& out)
   return run_operation(out, [&] { return level.compile(); });
 }
 
+// The end of a run: its closing line, which stands also in a quiet run when the run failed,
+// the closing words, and the exit status.
+int end_run(bool ok, std::string closing, io::diagnostics& out) {
+  if (ok) {
+    out.note(std::move(closing));
+  } else {
+    out.problem(std::move(closing));
+  }
+  out.note("");
+  out.note("the end! =)");
+  return ok ? exit_status::ok : exit_status::failed;
+}
+
 // The view: the page of the glows and lights, and its closing line.
 int run_view(const command_line& line, io::diagnostics& out) {
   view::page_run page(out, line.level, line.folder, line.strict);
   if (!page.open()) return exit_status::failed;
   out.note("view");
   const bool ok = run_operation(out, [&] { return page.write(); });
-  if (ok) {
-    out.note(page.closing_line());
-  } else {
-    out.problem(page.closing_line());
-  }
-  out.note("");
-  out.note("the end! =)");
-  return ok ? exit_status::ok : exit_status::failed;
+  return end_run(ok, page.closing_line(), out);
 }
 
 // The page beside a dropped folder's level. The texts' lines and warnings were said by the
@@ -189,15 +196,7 @@ int run(int argc, const char* const* argv, io::diagnostics& shown, bool own_wind
   // A dropped folder's build also draws the page, whether or not it wrote the new level: the
   // page shows the warnings that stopped it.
   if (line.as_drop && line.mode == operation::build) view_beside_drop(line, ok, out, level);
-  // The closing line stands also in a quiet run when the run failed.
-  if (ok) {
-    out.note(level.closing_line());
-  } else {
-    out.problem(level.closing_line());
-  }
-  out.note("");
-  out.note("the end! =)");
-  return ok ? exit_status::ok : exit_status::failed;
+  return end_run(ok, level.closing_line(), out);
 }
 
 }  // namespace levelc
