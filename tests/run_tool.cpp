@@ -44,6 +44,46 @@ std::string quote(const std::string& arg) {
   return out + "\"";
 }
 
+// One start of the tool with its standard output in `out_path`. False, with `result.status`
+// left at -1 and the cause on standard error, when no process could be started.
+bool start_and_wait(const std::filesystem::path& folder, const std::filesystem::path& out_path,
+                    std::wstring line, tool_run& result) {
+  SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+  HANDLE out = CreateFileW(out_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (out == INVALID_HANDLE_VALUE) {
+    std::fprintf(stderr, "run_levelc: cannot create the output file (error %lu)\n", GetLastError());
+    return false;
+  }
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdOutput = out;
+  si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  PROCESS_INFORMATION pi{};
+  const bool started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                      folder.c_str(), &si, &pi) != 0;
+  if (started) {
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(pi.hProcess, &code);
+    result.status = static_cast<int>(code);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+  } else {
+    std::fprintf(stderr, "run_levelc: cannot start the tool (error %lu)\n", GetLastError());
+  }
+  CloseHandle(out);
+  std::ifstream in(out_path, std::ios::binary);
+  // In blocks: GCC's optimizer warns of a null dereference inside istreambuf_iterator.
+  char block[4096];
+  result.output.clear();
+  while (in.read(block, sizeof block) || in.gcount() > 0)
+    result.output.append(block, static_cast<std::size_t>(in.gcount()));
+  return started;
+}
+
 }  // namespace
 
 tool_run run_levelc(const std::filesystem::path& folder, const std::vector<std::string>& args,
@@ -53,44 +93,30 @@ tool_run run_levelc(const std::filesystem::path& folder, const std::vector<std::
 
 tool_run run_levelc(const std::filesystem::path& folder, const std::vector<std::string>& args,
                     const run_limits&) {
-  tool_run result;
   // Arguments and folders are UTF-8 inside the tool and its tests; the tool receives them
   // through the wide calls, as it does when a user starts it.
   std::filesystem::path out_path = folder;
   out_path += ".out";
-  SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
-  HANDLE out = CreateFileW(out_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (out == INVALID_HANDLE_VALUE) return result;
   std::string command = quote(levelc_path());
   for (const auto& a : args) {
     command += ' ';
     command += quote(a);
   }
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
-  si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdOutput = out;
-  si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-  si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  PROCESS_INFORMATION pi{};
-  std::wstring line = io::to_wide(command);
-  if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(), &si,
-                     &pi)) {
-    WaitForSingleObject(pi.hProcess, INFINITE);
-    DWORD code = 0;
-    GetExitCodeProcess(pi.hProcess, &code);
-    result.status = static_cast<int>(code);
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
+  const std::wstring line = io::to_wide(command);
+  // Wine now and then fails to start a process: the start itself fails, or the process ends
+  // at once with the status -1 having printed nothing. The tool never ends so (its statuses
+  // are small numbers, a crash ends it with an exception code), so such a run is not the
+  // tool's: it is started again, at most twice, and standard error says so.
+  tool_run result;
+  for (int tries = 1;; ++tries) {
+    result = tool_run{};
+    const bool started = start_and_wait(folder, out_path, line, result);
+    const bool not_the_tool = !started || (result.status == -1 && result.output.empty());
+    if (!not_the_tool || tries == 3) break;
+    std::fprintf(stderr, "run_levelc: the tool did not start (status %d, no output): starting it again\n",
+                 result.status);
+    Sleep(200);
   }
-  CloseHandle(out);
-  std::ifstream in(out_path, std::ios::binary);
-  // In blocks: GCC's optimizer warns of a null dereference inside istreambuf_iterator.
-  char block[4096];
-  while (in.read(block, sizeof block) || in.gcount() > 0)
-    result.output.append(block, static_cast<std::size_t>(in.gcount()));
-  in.close();
   std::error_code ec;
   std::filesystem::remove(out_path, ec);
   return result;
