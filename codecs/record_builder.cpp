@@ -19,6 +19,7 @@
 #include "codecs/worker.h"
 #include "io/echo.h"
 #include "io/endian.h"
+#include "io/platform.h"
 
 namespace levelc::codecs {
 namespace {
@@ -392,7 +393,10 @@ std::vector<std::byte> build_records(const record_layout& layout, const ini& doc
                                      io::diagnostics& sink, const std::optional<shader_names>& shaders,
                                      workers count) {
   const std::size_t sections = doc.section_count();
-  std::vector<std::byte> data(sections * layout.size);
+  std::vector<std::byte> data;
+  data.reserve(sections * layout.size);
+  io::platform::advise_large_pages(data.data(), data.capacity());
+  data.resize(sections * layout.size);
   const auto record = [&](std::size_t i) { return data.data() + i * layout.size; };
   record_builder builder(layout, doc, file_name, sink, shaders);
   // With a worker, it makes the records of the later half of the sections that need no word

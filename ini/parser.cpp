@@ -13,6 +13,7 @@
 
 #include "ini/ini.h"
 #include "ini/line_grammar.h"
+#include "io/platform.h"
 
 namespace levelc {
 
@@ -174,6 +175,14 @@ std::optional<ltx_error> ini::parse(std::string text, std::string file_name) {
   const std::string_view kept = texts_.back().text;
   const bool blocks = kept.find("<<") != std::string_view::npos;
   any_blocks_ = any_blocks_ || blocks;
+  // Room for a section at every "[" at once: the list is then made in one place rather than
+  // copied as it grows, and its pages, first touched here, can be large ones.
+  if (const std::size_t at_most = sections_.size() + static_cast<std::size_t>(std::count(kept.begin(), kept.end(), '['));
+      at_most > sections_.capacity()) {
+    sections_.reserve(at_most);
+    io::platform::advise_large_pages(sections_.data() + sections_.size(),
+                                     (sections_.capacity() - sections_.size()) * sizeof(section_entry));
+  }
   auto error = ltx_parser(*this, blocks).run(kept);
   settle_sections();
   return error;

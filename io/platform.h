@@ -50,6 +50,12 @@ bool flush_to_disk(int fd, std::string& reason);
 // has no call that starts a file's write-back without waiting for it (FlushFileBuffers waits).
 void start_write_back(int fd, std::uint64_t offset, std::uint64_t count);
 
+// Asks the system to back the memory of `bytes` bytes at `memory`, not touched yet, with large
+// pages (Linux: madvise with MADV_HUGEPAGE on the whole 2 MiB pages inside it). Each first touch
+// of a page costs the system a fault; for a buffer of a whole text, large pages take hundreds
+// of times fewer. It promises nothing and reports nothing; elsewhere it does nothing.
+void advise_large_pages(void* memory, std::size_t bytes);
+
 // Size of a regular file; nullopt for other kinds (pipes, devices). A folder sets errno to
 // EISDIR and gives nullopt as well, with is_folder set.
 std::optional<std::uint64_t> regular_size(int fd, bool& is_folder);

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,6 +62,20 @@ void start_write_back(int fd, std::uint64_t offset, std::uint64_t count) {
   (void)fd;
   (void)offset;
   (void)count;
+#endif
+}
+
+void advise_large_pages(void* memory, std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr std::uintptr_t large = std::uintptr_t{2} << 20;
+  const auto start = reinterpret_cast<std::uintptr_t>(memory);
+  const std::uintptr_t first = (start + large - 1) & ~(large - 1);
+  const std::uintptr_t end = (start + bytes) & ~(large - 1);
+  // A failure (a kernel without them, a region that cannot take them) leaves small pages.
+  if (end > first) (void)::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+#else
+  (void)memory;
+  (void)bytes;
 #endif
 }
 

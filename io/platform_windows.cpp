@@ -108,6 +108,8 @@ bool flush_to_disk(int fd, std::string& reason) {
 // waits for them, and the system's lazy writer already writes dirty pages back on its own.
 void start_write_back(int, std::uint64_t, std::uint64_t) {}
 
+void advise_large_pages(void*, std::size_t) {}
+
 std::optional<std::uint64_t> regular_size(int fd, bool& is_folder) {
   struct _stat64 st;
   is_folder = false;

@@ -9,6 +9,7 @@
 #include "codecs/record_text.h"
 #include "codecs/shader_list.h"
 #include "io/echo.h"
+#include "io/platform.h"
 #include "level/build.h"
 #include "level/split.h"
 
@@ -107,6 +108,8 @@ void name_records(const ini& doc, std::vector<io::diagnostic> warnings, record_s
   const std::size_t count = set.count();
   set.names.reserve(count);
   set.lines.reserve(count);
+  io::platform::advise_large_pages(set.names.data(), set.names.capacity() * sizeof(std::string));
+  io::platform::advise_large_pages(set.lines.data(), set.lines.capacity() * sizeof(std::size_t));
   for (std::size_t i = 0; i < count && i < doc.section_count(); ++i) {
     set.names.emplace_back(doc.section_name(i));
     set.lines.push_back(doc.line_of(doc.section_name(i)));
@@ -133,10 +136,10 @@ void level_records_of(const std::string& level, record_set& set) {
 // One text chunk: read as the build reads it, or taken from the level when the folder lacks it.
 io::result gather_records(std::uint32_t id, const chunk_folder& folder, const std::string& level,
                           std::optional<std::vector<std::byte>> level_data, io::diagnostics& sink,
-                          record_set& set) {
+                          codecs::workers workers, record_set& set) {
   set.before = std::move(level_data);
   warning_keeper keeper(sink);
-  build::text_chunk read = build::read_text(chunk(id), folder, keeper);
+  build::text_chunk read = build::read_text(chunk(id), folder, keeper, workers);
   if (!read.error.ok()) return read.error;
   if (read.missing) {
     if (set.before) level_records_of(level, set);
@@ -155,15 +158,16 @@ void append(io::result& all, const io::result& more) {
 
 }  // namespace
 
-io::result gather(io::input_file& level, const chunk_folder& folder, io::diagnostics& sink, level_records& out) {
+io::result gather(io::input_file& level, const chunk_folder& folder, io::diagnostics& sink, level_records& out,
+                  codecs::workers workers) {
   level_chunks chunks;
   if (auto error = read_level(level, chunks); !error.ok()) return error;
   out.lights.layout = &codecs::light_layout;
   out.glows.layout = &codecs::glow_layout;
   // In the order in which a build reads them.
   io::result failed;
-  append(failed, gather_records(chunk_id::light_dynamic, folder, level.path(), std::move(chunks.lights), sink, out.lights));
-  append(failed, gather_records(chunk_id::glows, folder, level.path(), std::move(chunks.glows), sink, out.glows));
+  append(failed, gather_records(chunk_id::light_dynamic, folder, level.path(), std::move(chunks.lights), sink, workers, out.lights));
+  append(failed, gather_records(chunk_id::glows, folder, level.path(), std::move(chunks.glows), sink, workers, out.glows));
   const build::text_chunk shaders = build::read_text(chunk(chunk_id::shaders), folder, sink);
   append(failed, shaders.error);
   if (!shaders.missing && shaders.error.ok()) {
