@@ -101,6 +101,7 @@ int end_run(bool ok, std::string closing, io::diagnostics& out) {
 // The view: the page of the glows and lights, and its closing line.
 int run_view(const command_line& line, io::diagnostics& out) {
   view::page_run page(out, line.level, line.folder, line.strict);
+  page.use_workers(codecs::workers_for(std::thread::hardware_concurrency()));
   if (!page.open()) return exit_status::failed;
   out.note("view");
   const bool ok = run_operation(out, [&] { return page.write(); });
@@ -113,6 +114,7 @@ int run_view(const command_line& line, io::diagnostics& out) {
 void view_beside_drop(const command_line& line, bool built, io::diagnostics& out, level_file& level) {
   io::diagnostic_list said;
   view::page_run page(said, line.level, line.folder);
+  page.use_workers(codecs::workers_for(std::thread::hardware_concurrency()));
   if (run_operation(said, [&] { return page.open() && page.write(); })) {
     out.note("wrote the page '" + page.page_path() + "': open it in a browser to see the glows and lights");
     return;

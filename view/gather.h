@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "codecs/worker.h"
 #include "io/diagnostics.h"
 #include "io/input_file.h"
 #include "io/result.h"
@@ -24,7 +25,9 @@ struct level_records {
 
 // Reads `level` (open, at its start) to its end and the text files in `folder`. Every text is
 // read even after one is refused, so that one run names every mistake; the result holds the
-// lines of every failure, in the order the build would say them.
-io::result gather(io::input_file& level, const chunk_folder& folder, io::diagnostics& sink, level_records& out);
+// lines of every failure, in the order the build would say them. `workers` (0 or 1) is how many
+// threads the texts' reading may use beside this one, as for the build.
+io::result gather(io::input_file& level, const chunk_folder& folder, io::diagnostics& sink, level_records& out,
+                  codecs::workers workers = 0);
 
 }  // namespace levelc::view

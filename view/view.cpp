@@ -30,7 +30,7 @@ bool page_run::write() {
     return false;
   }
   level_records records;
-  if (const auto error = gather(level, folder, sink, records); !error.ok()) {
+  if (const auto error = gather(level, folder, sink, records, workers); !error.ok()) {
     sink.problem(error);
     return false;
   }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 
+#include "codecs/worker.h"
 #include "io/diagnostics.h"
 #include "io/input_file.h"
 #include "level/chunk.h"
@@ -26,6 +27,8 @@ class page_run {
   [[nodiscard]] bool open();
   // Writes the page; false when no page was written.
   bool write();
+  // How many threads the texts' reading may use beside this one (0 or 1), as for the build.
+  void use_workers(codecs::workers count) { workers = count; }
   // "levelc: wrote 'LEVEL.html': ..." or "levelc: no page was written..."
   std::string closing_line() const;
   // The page's path: the level's with ".html" appended.
@@ -36,6 +39,7 @@ class page_run {
   std::string level_path;
   chunk_folder folder;
   bool strict;
+  codecs::workers workers = 0;
   io::input_file level;
   bool written = false;
   bool strict_failed = false;
