@@ -411,26 +411,20 @@ std::vector<std::byte> build_records(const record_layout& layout, const ini& doc
   worker_thread worker(later < sections ? count : 0,
                        [&layout, view = doc.sections_view(), later, records = std::span(data).subspan(later * layout.size),
                         marks = std::span(made)] {
-                         std::vector<ltx_item> lines;
                          for (std::size_t i = 0; i < marks.size(); ++i) {
                            if (view.has_written_items(later + i)) continue;
-                           view.cut_item_lines(later + i, lines);
-                           marks[i] = build_plain_section(layout, lines, records.data() + i * layout.size);
+                           marks[i] = build_plain_section(layout, view.body(later + i), records.data() + i * layout.size);
                          }
                        });
   // This thread's sections go the same way: a section that needs no word is made as the worker
   // makes it, and the builder adds what its header has to say and carries it over.
-  std::vector<ltx_item> lines;
   const ltx_sections_view view = doc.sections_view();
   for (std::size_t i = 0; i < later; ++i) {
-    if (!view.has_written_items(i)) {
-      view.cut_item_lines(i, lines);
-      if (build_plain_section(layout, lines, record(i))) {
-        builder.take_plain(i, record(i));
-        continue;
-      }
+    if (!view.has_written_items(i) && build_plain_section(layout, view.body(i), record(i))) {
+      builder.take_plain(i, record(i));
+    } else {
+      builder.build(i, record(i));
     }
-    builder.build(i, record(i));
   }
   worker.join();
   for (std::size_t i = later; i < sections; ++i) {

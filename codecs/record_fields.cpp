@@ -2,10 +2,12 @@
 
 #include <array>
 #include <cassert>
+#include <cstring>
 #include <optional>
 
 #include "codecs/light_type.h"
 #include "codecs/record_warnings.h"
+#include "ini/white_space.h"
 #include "io/endian.h"
 
 namespace levelc::codecs {
@@ -69,29 +71,60 @@ bool laid_out_as_written(const record_layout& layout, std::span<const ltx_item> 
   return true;
 }
 
-// The record of a section laid out as the split writes it (the item `lines` of a section that
-// has no written items), when every value is taken as written and a light type names a type:
-// the bytes the record builder makes of it, with no warning to give and nothing carried over
-// from the section before. False for any other section, which the builder must read itself;
-// `out` may then hold part of a record. Touches nothing but `out`, so a second thread may run
-// it while the builder works on other sections.
-bool build_plain_section(const record_layout& layout, std::span<const ltx_item> lines, std::byte* out) {
-  if (!laid_out_as_written(layout, lines)) return false;
-  for (std::size_t line = 0; line < lines.size(); ++line) {
-    const record_field& field = layout.fields[layout.text_order[line]];
-    std::byte* const bytes = out + field.offset;
-    if (field.kind == field_kind::light_type) {
-      const std::optional<std::uint32_t> type = light_type_from_text(lines[line].value);
-      if (!type) return false;
-      io::write_u32_le(bytes, *type);
-      continue;
-    }
-    ltx_reading reading;
-    take_field(field.kind, lines[line].value, bytes, reading);
-    if (reading.how != ltx_reading::taken::whole) return false;
-    if (float_out_of_range(field, bytes) && !float_range_note(field, lines[line].value, bytes).empty()) return false;
+namespace {
+
+// The value of the line at the start of `rest` when that line is "KEY<equals>VALUE" and its
+// line end, as the split writes it, with `rest` moved past the line; empty for any other line.
+// `equals` is an "=" between white space, as in every layout, so the value is what the cutting
+// of the line into key and value gives when the value neither starts nor ends with white space.
+std::string_view plain_value(std::string_view& rest, std::string_view key, std::string_view equals) {
+  if (!rest.starts_with(key) || rest.substr(key.size(), equals.size()) != equals) return {};
+  const std::string_view line = rest.substr(key.size() + equals.size());
+  const void* const line_feed = std::memchr(line.data(), '\n', line.size());
+  const std::size_t end = line_feed == nullptr ? line.size() : static_cast<std::size_t>(static_cast<const char*>(line_feed) - line.data());
+  std::string_view value = line.substr(0, end);
+  if (value.ends_with('\r')) value.remove_suffix(1);
+  if (value.empty() || ltx::is_white_space(value.front()) || ltx::is_white_space(value.back())) return {};
+  rest = line.substr(line_feed == nullptr ? end : end + 1);
+  return value;
+}
+
+// The field's bytes from a value that stands in its line as the split writes it; false when
+// the value is not taken whole or the builder would say a word about it.
+bool take_plain_field(const record_field& field, std::string_view value, std::byte* bytes) {
+  if (field.kind == field_kind::light_type) {
+    const std::optional<std::uint32_t> type = light_type_from_text(value);
+    if (!type) return false;
+    io::write_u32_le(bytes, *type);
+    return true;
   }
-  return true;
+  ltx_reading reading;
+  take_field(field.kind, value, bytes, reading);
+  if (reading.how != ltx_reading::taken::whole) return false;
+  return !float_out_of_range(field, bytes) || float_range_note(field, value, bytes).empty();
+}
+
+}  // namespace
+
+// The record of a section whose item lines (`body`, a section without written items) are laid
+// out as the split writes them, read in one pass over the text: each line's key compared where
+// it stands and its value converted where it stands. True when every line is the record's next
+// key with the split's "=" and a value taken whole (and a light type that names a type), and
+// nothing but white space follows the last: the lookups would then find each key in its own
+// line and say nothing, so these are the bytes the record builder makes of the section, with
+// nothing carried over from the section before. False for any other section, which the
+// builder must read itself; `out` may then hold part of a record. Touches nothing but `out`,
+// so a worker may run it while the builder works on other sections.
+bool build_plain_section(const record_layout& layout, std::string_view body, std::byte* out) {
+  // A comment may stand anywhere in a line; with none, a line holds its key and value alone. A
+  // multi-line value's "<<" is no number and no light type, so its line is never taken whole.
+  if (std::memchr(body.data(), ';', body.size()) != nullptr) return false;
+  for (const std::size_t f : layout.text_order) {
+    const record_field& field = layout.fields[f];
+    const std::string_view value = plain_value(body, field.key, layout.equals);
+    if (value.empty() || !take_plain_field(field, value, out + field.offset)) return false;
+  }
+  return ltx::trim_left(body).empty();
 }
 
 }  // namespace levelc::codecs

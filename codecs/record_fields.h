@@ -19,12 +19,15 @@ void take_field(field_kind kind, std::string_view text, std::byte* bytes, ltx_re
 // its own line, so the lines stand in for the lookups.
 bool laid_out_as_written(const record_layout& layout, std::span<const ltx_item> lines);
 
-// The record of a section laid out as the split writes it (the item `lines` of a section that
-// has no written items), when every value is taken as written and a light type names a type:
-// the bytes the record builder makes of it, with no warning to give and nothing carried over
-// from the section before. False for any other section, which the builder must read itself;
-// `out` may then hold part of a record. Touches nothing but `out`, so a worker may run it while
-// the builder works on other sections.
-bool build_plain_section(const record_layout& layout, std::span<const ltx_item> lines, std::byte* out);
+// The record of a section laid out as the split writes it, read in one pass over `body`, the
+// text of the item lines of a section that has no written items (ltx_sections_view::body):
+// each key compared and each value converted where it stands. True, with the bytes the record
+// builder makes of the section, when every line is the record's next key, "=" as the split
+// writes it and a value taken whole (a light type that names a type), and only white space
+// follows: the builder would have no word to say and nothing to carry over from the section
+// before. False for any other section, which the builder must read itself; `out` may then hold
+// part of a record. Touches nothing but `out`, so a worker may run it while the builder works
+// on other sections.
+bool build_plain_section(const record_layout& layout, std::string_view body, std::byte* out);
 
 }  // namespace levelc::codecs

@@ -90,9 +90,7 @@ const std::vector<ltx_item>& ini::body_items(std::size_t section) const {
 std::size_t ltx_sections_view::size() const { return doc_->section_count(); }
 std::string_view ltx_sections_view::name(std::size_t i) const { return doc_->section_name(i); }
 bool ltx_sections_view::has_written_items(std::size_t i) const { return doc_->has_written_items(doc_->section_name(i)); }
-void ltx_sections_view::cut_item_lines(std::size_t i, std::vector<ltx_item>& items) const {
-  doc_->cut_item_lines(i, items);
-}
+std::string_view ltx_sections_view::body(std::size_t i) const { return doc_->sections_[i].body; }
 
 void ini::cut_item_lines(std::size_t section, std::vector<ltx_item>& items) const {
   items.clear();

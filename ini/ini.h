@@ -13,7 +13,7 @@
 // goes, so a document is meant for one job (a load and its lookups), not as a long-lived store
 // that is rewritten again and again. A document is not copied or moved, and its const lookups
 // are not meant to run on several threads at once (they remember the sections looked up last);
-// cut_item_lines is the one that may.
+// what ltx_sections_view reaches may.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -217,7 +217,7 @@ class ltx_section_range {
 };
 
 // What a second thread may read of a loaded document while its owner looks keys up: the
-// sections' names and item lines as the load cut them, and whether a section has written items.
+// sections' names and texts as the load found them, and whether a section has written items.
 // It reaches none of the document's caches, so any number of threads may use it at once while
 // nothing loads into or writes to the document.
 class ltx_sections_view {
@@ -227,8 +227,10 @@ class ltx_sections_view {
   std::string_view name(std::size_t i) const;
   // Whether write_string gave the i-th section items of its own.
   bool has_written_items(std::size_t i) const;
-  // The item lines of the i-th section, as ini::item_lines gives them, into `items`.
-  void cut_item_lines(std::size_t i, std::vector<ltx_item>& items) const;
+  // The text of the i-th section's item lines as the load found it: from the line after its
+  // last header to the next header or the end of its text, every byte as written (comments,
+  // blank lines and the lines of multi-line values included).
+  std::string_view body(std::size_t i) const;
 
  private:
   friend class ini;
@@ -360,6 +362,7 @@ class ini {
   friend class ltx_section_range<false>;
   friend class ltx_section_range<true>;
   friend class ltx_lookup;
+  friend class ltx_sections_view;
 
   // A section as the index keeps it: nothing but views into the loaded texts. Its items are
   // the item lines of `body`, the text between its last header and the next header, read

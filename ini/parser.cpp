@@ -167,6 +167,23 @@ std::string_view ltx_error_message(ltx_error::kind what) { return words_of(what)
 
 std::string_view ltx_error_plain(ltx_error::kind what) { return words_of(what).plain; }
 
+namespace {
+
+// How often `c` occurs in `text`: found by memchr, which is many times faster here than a count
+// of every byte, since `c` is rare.
+std::size_t count_of(std::string_view text, char c) {
+  std::size_t count = 0;
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  while ((at = static_cast<const char*>(std::memchr(at, c, static_cast<std::size_t>(end - at)))) != nullptr) {
+    ++count;
+    ++at;
+  }
+  return count;
+}
+
+}  // namespace
+
 std::optional<ltx_error> ini::parse(std::string text) { return parse(std::move(text), std::string()); }
 
 std::optional<ltx_error> ini::parse(std::string text, std::string file_name) {
@@ -177,8 +194,7 @@ std::optional<ltx_error> ini::parse(std::string text, std::string file_name) {
   any_blocks_ = any_blocks_ || blocks;
   // Room for a section at every "[" at once: the list is then made in one place rather than
   // copied as it grows, and its pages, first touched here, can be large ones.
-  if (const std::size_t at_most = sections_.size() + static_cast<std::size_t>(std::count(kept.begin(), kept.end(), '['));
-      at_most > sections_.capacity()) {
+  if (const std::size_t at_most = sections_.size() + count_of(kept, '['); at_most > sections_.capacity()) {
     sections_.reserve(at_most);
     io::platform::advise_large_pages(sections_.data() + sections_.size(),
                                      (sections_.capacity() - sections_.size()) * sizeof(section_entry));

@@ -5,6 +5,7 @@ levelc_test(codecs_tests
     codecs_glows_test.cpp
     codecs_lights_test.cpp
     codecs_records_test.cpp
+    codecs_plain_section_test.cpp
     codecs_worker_test.cpp
   LIBS levelc_codecs levelc_levelgen)
 
