@@ -1,7 +1,6 @@
 #pragma once
-// What the glow and light text writers share: a fixed buffer that one record's section is
-// formatted into before it joins the text of its stretch, and the rule for the section names.
-#include <array>
+// What the glow and light text writers share: the writing of one record's section straight
+// into the text of its stretch, and the rule for the section names.
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -22,24 +21,31 @@ inline std::size_t section_index_width(std::size_t records) {
   return last_digits > 5 ? last_digits : 5;
 }
 
-// A section's text. `Capacity` must cover the longest section a record can give; the writers
-// state that bound next to their layout, and every append asserts it.
-template <std::size_t Capacity>
+// A section's text, written straight into the memory of the text it joins: `room` bytes from
+// `at`, which must cover the longest section a record can give (the writers state that bound
+// next to their layout, and every append asserts it).
 class record_text {
  public:
-  void clear() { size_ = 0; }
-  std::string_view view() const { return {chars_.data(), size_}; }
+  record_text(char* at, [[maybe_unused]] std::size_t room) : start_(at), at_(at) {
+#ifndef NDEBUG
+    end_ = at + room;
+#endif
+  }
+  // Where the text ends.
+  char* end() const { return at_; }
+  std::size_t size() const { return static_cast<std::size_t>(at_ - start_); }
 
   record_text& text(std::string_view s) {
-    assert(s.size() <= Capacity - size_);
-    if (!s.empty()) std::memcpy(chars_.data() + size_, s.data(), s.size());
-    size_ += s.size();
+    room(s.size());
+    if (!s.empty()) std::memcpy(at_, s.data(), s.size());
+    at_ += s.size();
     return *this;
   }
   // A float as `notation` says.
   record_text& real(float value, float_text notation) {
     room(notation == float_text::exact ? max_exact_chars : max_fixed6_chars);
-    return advance(put_float(here(), value, notation));
+    at_ = put_float(at_, value, notation);
+    return *this;
   }
   // The floats separated by "," with no blanks.
   record_text& real_list(std::span<const float> values, float_text notation) {
@@ -51,27 +57,32 @@ class record_text {
   }
   record_text& decimal(std::uint64_t value) {
     room(max_u64_chars);
-    return advance(put_unsigned(here(), value));
+    at_ = put_unsigned(at_, value);
+    return *this;
   }
   record_text& hex(std::uint32_t value) {
     room(max_u32_hex_chars);
-    return advance(put_hex(here(), value));
+    at_ = put_hex(at_, value);
+    return *this;
   }
   record_text& zero_padded(std::uint64_t value, std::size_t width) {
     room(width > max_u64_chars ? width : max_u64_chars);
-    return advance(put_zero_padded(here(), value, width));
-  }
-
- private:
-  char* here() { return chars_.data() + size_; }
-  void room([[maybe_unused]] std::size_t needed) const { assert(needed <= Capacity - size_); }
-  record_text& advance(char* end) {
-    size_ = static_cast<std::size_t>(end - chars_.data());
+    at_ = put_zero_padded(at_, value, width);
     return *this;
   }
 
-  std::array<char, Capacity> chars_;
-  std::size_t size_ = 0;
+ private:
+  void room([[maybe_unused]] std::size_t needed) const {
+#ifndef NDEBUG
+    assert(needed <= static_cast<std::size_t>(end_ - at_));
+#endif
+  }
+
+  char* start_;
+  char* at_;
+#ifndef NDEBUG
+  char* end_ = nullptr;
+#endif
 };
 
 }  // namespace levelc::codecs

@@ -36,7 +36,7 @@ std::array<float, N> floats_at(const std::byte* bytes) {
 }
 
 
-void put_type(record_text<max_section_chars>& section, std::uint32_t type) {
+void put_type(record_text& section, std::uint32_t type) {
   if (type < light_type_names.size()) {
     section.text(light_type_names[type]);
   } else {
@@ -44,7 +44,7 @@ void put_type(record_text<max_section_chars>& section, std::uint32_t type) {
   }
 }
 
-void put_value(record_text<max_section_chars>& section, field_kind kind, const std::byte* bytes,
+void put_value(record_text& section, field_kind kind, const std::byte* bytes,
                float_text notation) {
   switch (kind) {
     case field_kind::f32:
@@ -69,6 +69,27 @@ void put_value(record_text<max_section_chars>& section, field_kind kind, const s
 }
 
 
+// The text of a stretch of sections. Sections are written into it in place, and its memory is
+// kept from one stretch to the next: only what grows it is ever cleared.
+class stretch_text {
+ public:
+  // Room for `bytes` more at the end of the text.
+  char* room(std::size_t bytes) {
+    if (chars_.size() - used_ < bytes) chars_.resize(std::max(2 * chars_.size(), used_ + bytes));
+    return chars_.data() + used_;
+  }
+  // The text now ends at `end`, inside the room given last.
+  void end_at(const char* end) { used_ = static_cast<std::size_t>(end - chars_.data()); }
+  void clear() { used_ = 0; }
+  std::string_view view() const { return {chars_.data(), used_}; }
+  // Room for the usual text from the start: growing a text would copy it.
+  void reserve(std::size_t bytes) { chars_.resize(std::max(chars_.size(), bytes)); }
+
+ private:
+  std::string chars_;
+  std::size_t used_ = 0;
+};
+
 // The sections of a chunk's records, formatted a stretch of records at a time. Formatting
 // changes nothing but the text it is given, so two threads may format two stretches at once.
 class section_writer {
@@ -85,12 +106,11 @@ class section_writer {
 
   // The sections of records `first` to `last` (not included) into `text`, in place of what it
   // held.
-  void format(std::size_t first, std::size_t last, std::string& text) const {
+  void format(std::size_t first, std::size_t last, stretch_text& text) const {
     text.clear();
-    record_text<max_section_chars> section;
     for (std::size_t i = first; i < last; ++i) {
       const std::byte* const record = data_.data() + i * layout_.size;
-      section.clear();
+      record_text section(text.room(max_section_chars), max_section_chars);
       section.text(header_).zero_padded(i, width_).text("]\n");
       for (std::size_t line = 0; line < starts_.size(); ++line) {
         const record_field& field = layout_.fields[layout_.text_order[line]];
@@ -99,7 +119,7 @@ class section_writer {
         section.text("\n");
       }
       section.text("\n");
-      text.append(section.view());
+      text.end_at(section.end());
     }
   }
 
@@ -123,7 +143,7 @@ namespace {
 class round_handoff {
  public:
   // The worker's slot for `round`, once the writer is done with what it held; null when stopped.
-  std::string* empty_slot(std::size_t round) {
+  stretch_text* empty_slot(std::size_t round) {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return stopped_ || !held_[round % 2]; });
     return stopped_ ? nullptr : &text_[round % 2];
@@ -138,7 +158,7 @@ class round_handoff {
   }
   // The writer's text of `round`, once the worker has filled it; null when the worker stopped
   // before it did.
-  const std::string* full_slot(std::size_t round) {
+  const stretch_text* full_slot(std::size_t round) {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return stopped_ || held_[round % 2]; });
     return held_[round % 2] ? &text_[round % 2] : nullptr;
@@ -165,13 +185,13 @@ class round_handoff {
   };
   // Room for the usual text from the start: growing a text would copy it.
   void reserve(std::size_t bytes) {
-    for (std::string& text : text_) text.reserve(bytes);
+    for (stretch_text& text : text_) text.reserve(bytes);
   }
 
  private:
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::array<std::string, 2> text_;
+  std::array<stretch_text, 2> text_;
   std::array<bool, 2> held_{};  // the slot holds a text not yet written
   bool stopped_ = false;
 };
@@ -194,7 +214,7 @@ void write_records(const record_layout& layout, std::span<const std::byte> data,
   const auto others_part = [&](std::size_t r) {
     return std::pair(std::min(records, r * round + stretch), std::min(records, (r + 1) * round));
   };
-  std::string own_text;
+  stretch_text own_text;
   own_text.reserve(8 * stretch_bytes);
   round_handoff handoff;
   handoff.reserve(16 * stretch_bytes);
@@ -204,7 +224,7 @@ void write_records(const record_layout& layout, std::span<const std::byte> data,
     for (std::size_t r = 0; r < rounds; ++r) {
       const auto [from, to] = others_part(r);
       if (from == to) return;
-      std::string* const text = handoff.empty_slot(r);
+      stretch_text* const text = handoff.empty_slot(r);
       if (text == nullptr) return;
       writer.format(from, to, *text);
       handoff.fill(r);
@@ -213,20 +233,20 @@ void write_records(const record_layout& layout, std::span<const std::byte> data,
   {
     // Ending here for any reason stops the worker, which the join below then waits for.
     const round_handoff::stop_at_end stop{handoff};
-    std::string others_text;
+    stretch_text others_text;
     for (std::size_t r = 0; r < rounds; ++r) {
       writer.format(r * round, std::min(records, r * round + stretch), own_text);
-      out.write(own_text);
+      out.write(own_text.view());
       const auto [from, to] = others_part(r);
       if (from == to) break;
       if (!worker.running()) {
         writer.format(from, to, others_text);
-        out.write(others_text);
+        out.write(others_text.view());
         continue;
       }
-      const std::string* const text = handoff.full_slot(r);
+      const stretch_text* const text = handoff.full_slot(r);
       if (text == nullptr) break;  // the worker failed: its join says why
-      out.write(*text);
+      out.write(text->view());
       handoff.empty(r);
     }
   }

@@ -1,6 +1,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -293,14 +294,19 @@ TEST(SectionIndexWidth, IsFiveUpToAHundredThousandRecords) {
   for (const auto& c : cases) EXPECT_EQ(section_index_width(c.records), c.width) << c.records;
 }
 
-TEST(RecordText, AppendsInOrder) {
-  record_text<128> t;
+TEST(RecordText, AppendsInOrderInPlace) {
+  char chars[128];
+  std::memset(chars, '#', sizeof chars);
+  record_text t(chars + 1, sizeof chars - 2);
+  EXPECT_EQ(t.size(), 0u);
   t.text("[glow").zero_padded(7, 5).text("]\n");
   const float values[] = {1.0f, -2.5f, 0.0f};
   t.real_list(values, float_text::six_decimals).text("|").decimal(65535).text("|").hex(255);
-  EXPECT_EQ(t.view(), "[glow00007]\n1.000000,-2.500000,0.000000|65535|ff");
-  t.clear();
-  EXPECT_EQ(t.view(), "");
+  const std::string_view expected = "[glow00007]\n1.000000,-2.500000,0.000000|65535|ff";
+  EXPECT_EQ(std::string_view(chars + 1, t.size()), expected);
+  EXPECT_EQ(t.end(), chars + 1 + expected.size());
+  EXPECT_EQ(chars[0], '#') << "a byte before the text was written";
+  EXPECT_EQ(chars[1 + expected.size()], '#') << "a byte after the text was written";
 }
 
 }  // namespace

@@ -16,9 +16,10 @@
 namespace levelc::view {
 
 std::string split_name(const codecs::record_layout& layout, std::size_t index, std::size_t count) {
-  codecs::record_text<64> name;
+  char chars[64];
+  codecs::record_text name(chars, sizeof chars);
   name.text(layout.section_word).zero_padded(index, codecs::section_index_width(count));
-  return std::string(name.view());
+  return std::string(chars, name.size());
 }
 
 namespace {
