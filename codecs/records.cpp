@@ -6,6 +6,8 @@
 #include <cassert>
 #include <condition_variable>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -70,23 +72,30 @@ void put_value(record_text& section, field_kind kind, const std::byte* bytes,
 
 
 // The text of a stretch of sections. Sections are written into it in place, and its memory is
-// kept from one stretch to the next: only what grows it is ever cleared.
+// kept from one stretch to the next; memory it does not use yet is not touched.
 class stretch_text {
  public:
   // Room for `bytes` more at the end of the text.
   char* room(std::size_t bytes) {
-    if (chars_.size() - used_ < bytes) chars_.resize(std::max(2 * chars_.size(), used_ + bytes));
-    return chars_.data() + used_;
+    if (capacity_ - used_ < bytes) reserve(std::max(2 * capacity_, used_ + bytes));
+    return chars_.get() + used_;
   }
   // The text now ends at `end`, inside the room given last.
-  void end_at(const char* end) { used_ = static_cast<std::size_t>(end - chars_.data()); }
+  void end_at(const char* end) { used_ = static_cast<std::size_t>(end - chars_.get()); }
   void clear() { used_ = 0; }
-  std::string_view view() const { return {chars_.data(), used_}; }
-  // Room for the usual text from the start: growing a text would copy it.
-  void reserve(std::size_t bytes) { chars_.resize(std::max(chars_.size(), bytes)); }
+  std::string_view view() const { return {chars_.get(), used_}; }
+  // Room for `bytes` in all, so that the usual text never needs to grow (growing copies it).
+  void reserve(std::size_t bytes) {
+    if (bytes <= capacity_) return;
+    auto more = std::make_unique_for_overwrite<char[]>(bytes);
+    if (used_ > 0) std::memcpy(more.get(), chars_.get(), used_);
+    chars_ = std::move(more);
+    capacity_ = bytes;
+  }
 
  private:
-  std::string chars_;
+  std::unique_ptr<char[]> chars_;
+  std::size_t capacity_ = 0;
   std::size_t used_ = 0;
 };
 
