@@ -169,15 +169,17 @@ std::string_view ltx_error_plain(ltx_error::kind what) { return words_of(what).p
 
 namespace {
 
-// How often `c` occurs in `text`: found by memchr, which is many times faster here than a count
-// of every byte, since `c` is rare.
-std::size_t count_of(std::string_view text, char c) {
+// How many lines of `text` start with `c`: the headers, when `c` is "[" (a header after blanks
+// is not counted; the list grows for it). Each `c` is found by memchr, many times faster here
+// than a look at every byte, since `c` is rare; a `c` inside a line is not counted, so that a
+// text full of them cannot ask for more room than it has lines.
+std::size_t lines_starting_with(std::string_view text, char c) {
   std::size_t count = 0;
-  const char* at = text.data();
-  const char* const end = at + text.size();
-  while ((at = static_cast<const char*>(std::memchr(at, c, static_cast<std::size_t>(end - at)))) != nullptr) {
-    ++count;
-    ++at;
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  for (const char* at = begin;
+       (at = static_cast<const char*>(std::memchr(at, c, static_cast<std::size_t>(end - at)))) != nullptr; ++at) {
+    if (at == begin || at[-1] == '\n') ++count;
   }
   return count;
 }
@@ -192,9 +194,9 @@ std::optional<ltx_error> ini::parse(std::string text, std::string file_name) {
   const std::string_view kept = texts_.back().text;
   const bool blocks = kept.find("<<") != std::string_view::npos;
   any_blocks_ = any_blocks_ || blocks;
-  // Room for a section at every "[" at once: the list is then made in one place rather than
-  // copied as it grows, and its pages, first touched here, can be large ones.
-  if (const std::size_t at_most = sections_.size() + count_of(kept, '['); at_most > sections_.capacity()) {
+  // Room for a section at every line that starts with "[" at once: the list is then made in
+  // one place rather than copied as it grows, and its pages, first touched here, can be large.
+  if (const std::size_t at_most = sections_.size() + lines_starting_with(kept, '['); at_most > sections_.capacity()) {
     sections_.reserve(at_most);
     io::platform::advise_large_pages(sections_.data() + sections_.size(),
                                      (sections_.capacity() - sections_.size()) * sizeof(section_entry));

@@ -174,6 +174,20 @@ TEST_F(HostileText, TextLargerThanMemoryIsReported) {
   dir.expect_earlier_files_kept();
   dir.expect_entries({"FSL_GLOWS.ltx", "level", "level.new"});
 }
+
+// The list of sections is sized from the lines that start with "[": a value full of "[" asks
+// for no room, so a text far smaller than memory always fits, however many it holds.
+TEST_F(HostileText, BracketsInsideALineAskForNoRoom) {
+  if (built_with_address_sanitizer) GTEST_SKIP() << "AddressSanitizer cannot run under an address-space limit";
+  dir.write_level({});
+  write_file(dir.file("FSL_GLOWS.ltx"), "[g]\nposition = 1,2,3\nradius = 4 ;" + std::string(32 << 20, '[') +
+                                            "\nshader_texture_id = 0\n");
+  run_limits limits;
+  limits.address_space_limit = 1ull << 30;
+  const auto r = run_levelc(dir.path(), {"c"}, limits);
+  EXPECT_EQ(r.status, 0) << r.output.substr(0, 2000);
+  EXPECT_EQ(dir.contents("level.new"), glow_level({{1, 2, 3, 4, 0}}));
+}
 #endif
 
 }  // namespace
