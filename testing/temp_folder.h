@@ -75,15 +75,20 @@ inline bool write_file(const std::string& path, std::span<const std::byte> bytes
   return write_file(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-// Text with '\n' line ends as the tool writes it on this platform (CR LF on Windows).
-inline std::string platform_text(std::string_view text) {
-#ifdef _WIN32
+// Text with '\n' line ends given CR LF line ends, as Windows editors save them.
+inline std::string windows_line_ends(std::string_view text) {
   std::string out;
   for (char c : text) {
     if (c == '\n') out += '\r';
     out += c;
   }
   return out;
+}
+
+// Text with '\n' line ends as the tool writes it on this platform (CR LF on Windows).
+inline std::string platform_text(std::string_view text) {
+#ifdef _WIN32
+  return windows_line_ends(text);
 #else
   return std::string(text);
 #endif

@@ -14,6 +14,8 @@
 #include "codecs/record_kinds.h"
 #include "codecs/record_warnings.h"
 #include "ini/ini.h"
+#include "testing/temp_folder.h"
+#include "tests/codecs_example_light.h"
 
 namespace levelc::codecs {
 namespace {
@@ -72,42 +74,24 @@ TEST_P(PlainSection, TakesOnlyWhatTheCutLinesGiveWholeAndTheSameBytes) {
   }
 }
 
-std::string crlf(const std::string& text) {
-  std::string out;
-  for (const char ch : text) {
-    if (ch == '\n') out += '\r';
-    out += ch;
-  }
-  return out;
-}
-
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
   text.replace(text.find(from), from.size(), to);
   return text;
 }
 
-const std::string light_lines =
-    "controller_id=7\n"
-    "type=spot\n"
-    "position=1.000000,2.500000,-3.000000\n"
-    "direction=0.000000,-1.000000,0.000000\n"
-    "diffuse=1.000000,0.500000,0.250000,1.000000\n"
-    "specular=0.000000,0.000000,0.000000,0.000000\n"
-    "ambient=0.000000,0.000000,0.000000,0.000000\n"
-    "range=10.000000\n"
-    "falloff=1.000000\n"
-    "attenuation0=1.000000\n"
-    "attenuation1=0.000000\n"
-    "attenuation2=0.000000\n"
-    "theta=0.500000\n"
-    "phi=1.000000\n";
+// The example light's item lines, without its header and the empty line that ends it.
+const std::string light_lines = [] {
+  const std::string_view section = testing_support::example_section;
+  const std::size_t body = section.find('\n') + 1;
+  return std::string(section.substr(body, section.size() - body - 1));
+}();
 
 INSTANTIATE_TEST_SUITE_P(
     Bodies, PlainSection,
     ::testing::Values(
         // As the split writes them: taken.
         plain_case{"glow_as_split", &glow_layout, glow_lines + "\n", true},
-        plain_case{"glow_with_windows_line_ends", &glow_layout, crlf(glow_lines + "\n"), true},
+        plain_case{"glow_with_windows_line_ends", &glow_layout, testing_support::windows_line_ends(glow_lines + "\n"), true},
         plain_case{"glow_last_line_without_its_end", &glow_layout, glow_lines.substr(0, glow_lines.size() - 1), true},
         plain_case{"glow_followed_by_blank_lines", &glow_layout, glow_lines + "\n \t\n\r\n", true},
         plain_case{"light_as_split", &light_layout, light_lines + "\n", true},

@@ -72,15 +72,6 @@ TEST_P(SyntaxErrorLocation, NamesTheFileAndTheLineAfterTheParsersLine) {
 // The four lines of a valid glow section, for errors further down.
 std::string section_lines() { return "[glow00000]\nposition=1,2,3\nradius=4\nshader_texture_id=1\n"; }
 
-std::string crlf(std::string text) {
-  std::string out;
-  for (const char ch : text) {
-    if (ch == '\n') out += '\r';
-    out += ch;
-  }
-  return out;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Build, SyntaxErrorLocation,
     ::testing::Values(
@@ -98,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         syntax_case{"unclosed_empty_header_on_the_last_line_without_a_line_end",
                     section_lines() + section_lines() + "[", no_name,
                     "FSL_GLOWS.ltx:9: error: section header without a name: ["},
-        syntax_case{"crlf_lines_count_as_lf_lines", crlf(section_lines() + "[]\n" + section_lines()),
+        syntax_case{"crlf_lines_count_as_lf_lines", windows_line_ends(section_lines() + "[]\n" + section_lines()),
                     no_name, "FSL_GLOWS.ltx:5: error: section header without a name: []"},
         syntax_case{"lines_of_a_multi_line_value_count",
                     "[g]\nk = << END\n[]\n\nEND\n[]\n", no_name,

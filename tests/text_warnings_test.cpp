@@ -44,15 +44,6 @@ std::vector<std::string> output_lines(const std::string& output) {
   return lines;
 }
 
-std::string crlf(const std::string& text) {
-  std::string out;
-  for (const char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
-
 // Builds in a fresh folder from the one text file; the run's output and the new level.
 struct built {
   tool_run run;
@@ -77,7 +68,7 @@ TEST_P(BuildWarnings, NamesTheSlipAtItsLineAndBuildsTheSameBytes) {
   const std::string warning = std::string(c.file) + c.warning;
   for (const bool windows_ends : {false, true}) {
     SCOPED_TRACE(windows_ends ? "CR LF" : "LF");
-    const built b = build_from(c.file, windows_ends ? crlf(c.text) : c.text);
+    const built b = build_from(c.file, windows_ends ? windows_line_ends(c.text) : c.text);
     EXPECT_EQ(b.run.status, 0);
     EXPECT_EQ(b.level, clean.level) << "a warning changed the level";
     const auto lines = output_lines(b.run.output);
@@ -398,7 +389,7 @@ TEST(BuildWarnings, ASectionInsertedWhereItSortsIsNoSlip) {
 TEST(BuildWarnings, AShaderNumberBeyondTheListIsNamed) {
   for (const bool windows_ends : {false, true}) {
     SCOPED_TRACE(windows_ends ? "CR LF" : "LF");
-    const auto ends = [&](const std::string& text) { return windows_ends ? crlf(text) : text; };
+    const auto ends = [&](const std::string& text) { return windows_ends ? windows_line_ends(text) : text; };
     level_folder dir;
     dir.write_level({});
     write_file(dir.file("FSL_SHADERS.txt"), ends("effects\\glow\neffects\\sun\n"));
@@ -433,7 +424,7 @@ TEST_P(ShaderListWarnings, NameTheLineAndKeepTheBytes) {
     SCOPED_TRACE(windows_ends ? "CR LF" : "LF");
     level_folder dir;
     dir.write_level({});
-    write_file(dir.file("FSL_SHADERS.txt"), windows_ends ? crlf(c.text) : c.text);
+    write_file(dir.file("FSL_SHADERS.txt"), windows_ends ? windows_line_ends(c.text) : c.text);
     const tool_run r = run_levelc(dir.path(), {"c"});
     EXPECT_EQ(r.status, 0) << r.output;
     std::vector<std::string> said;
