@@ -19,7 +19,7 @@
 #include "codecs/worker.h"
 #include "io/echo.h"
 #include "io/endian.h"
-#include "io/platform.h"
+#include "io/large_pages.h"
 
 namespace levelc::codecs {
 namespace {
@@ -394,8 +394,7 @@ std::vector<std::byte> build_records(const record_layout& layout, const ini& doc
                                      workers count) {
   const std::size_t sections = doc.section_count();
   std::vector<std::byte> data;
-  data.reserve(sections * layout.size);
-  io::platform::advise_large_pages(data.data(), data.capacity());
+  io::reserve_on_large_pages(data, sections * layout.size);
   data.resize(sections * layout.size);
   const auto record = [&](std::size_t i) { return data.data() + i * layout.size; };
   record_builder builder(layout, doc, file_name, sink, shaders);

@@ -13,7 +13,7 @@
 
 #include "ini/ini.h"
 #include "ini/line_grammar.h"
-#include "io/platform.h"
+#include "io/large_pages.h"
 
 namespace levelc {
 
@@ -196,11 +196,8 @@ std::optional<ltx_error> ini::parse(std::string text, std::string file_name) {
   any_blocks_ = any_blocks_ || blocks;
   // Room for a section at every line that starts with "[" at once: the list is then made in
   // one place rather than copied as it grows, and its pages, first touched here, can be large.
-  if (const std::size_t at_most = sections_.size() + lines_starting_with(kept, '['); at_most > sections_.capacity()) {
-    sections_.reserve(at_most);
-    io::platform::advise_large_pages(sections_.data() + sections_.size(),
-                                     (sections_.capacity() - sections_.size()) * sizeof(section_entry));
-  }
+  if (const std::size_t at_most = sections_.size() + lines_starting_with(kept, '['); at_most > sections_.capacity())
+    io::reserve_on_large_pages(sections_, at_most);
   auto error = ltx_parser(*this, blocks).run(kept);
   settle_sections();
   return error;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cerrno>
 
+#include "io/large_pages.h"
 #include "io/platform.h"
 #include "io/system_error.h"
 
@@ -90,12 +91,8 @@ bool input_file::read_rest(std::string& out) {
   // With a known size one read takes it all; the extra byte finds the end of the file.
   const auto left = remaining();
   std::size_t want = left ? static_cast<std::size_t>(*left) + 1 : block;
-  if (left) {
-    // The text's pages are first touched by the read: large ones take far fewer faults.
-    const std::size_t old = out.size();
-    out.reserve(old + want);
-    platform::advise_large_pages(out.data() + old, out.capacity() - old);
-  }
+  // The text's pages are first touched by the read: large ones take far fewer faults.
+  if (left) reserve_on_large_pages(out, out.size() + want);
   while (!at_end_ && !failed()) {
     const std::size_t old = out.size();
     out.resize(old + want);

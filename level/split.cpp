@@ -11,7 +11,7 @@
 #include "codecs/shader_list.h"
 #include "io/endian.h"
 #include "io/output_file.h"
-#include "io/platform.h"
+#include "io/large_pages.h"
 #include "level/split_folder.h"
 #include "level/text_diagnostics.h"
 #include "level/whole_file.h"
@@ -114,11 +114,8 @@ io::result read_data(const chunk_at& at, io::input_file& level, std::vector<std:
   const std::uint32_t size = at.header.data_size;
   const auto left = level.remaining();
   if (left && *left < size) return short_data(at, *left, level);
-  if (left) {
-    // The data's pages are first touched here: large ones take far fewer faults.
-    data.reserve(size);
-    io::platform::advise_large_pages(data.data(), data.capacity());
-  }
+  // The data's pages are first touched here: large ones take far fewer faults.
+  if (left) io::reserve_on_large_pages(data, size);
   std::size_t got = 0;
   while (got < size) {
     const std::size_t want = left ? size - got : std::min<std::size_t>(size - got, read_step);

@@ -9,7 +9,7 @@
 #include "codecs/record_text.h"
 #include "codecs/shader_list.h"
 #include "io/echo.h"
-#include "io/platform.h"
+#include "io/large_pages.h"
 #include "level/build.h"
 #include "level/split.h"
 
@@ -107,10 +107,8 @@ std::optional<std::size_t> record_of(const io::diagnostic& warning, const record
 // The records of a text the build read: their names, lines and warnings.
 void name_records(const ini& doc, std::vector<io::diagnostic> warnings, record_set& set) {
   const std::size_t count = set.count();
-  set.names.reserve(count);
-  set.lines.reserve(count);
-  io::platform::advise_large_pages(set.names.data(), set.names.capacity() * sizeof(std::string));
-  io::platform::advise_large_pages(set.lines.data(), set.lines.capacity() * sizeof(std::size_t));
+  io::reserve_on_large_pages(set.names, count);
+  io::reserve_on_large_pages(set.lines, count);
   for (std::size_t i = 0; i < count && i < doc.section_count(); ++i) {
     set.names.emplace_back(doc.section_name(i));
     set.lines.push_back(doc.line_of(doc.section_name(i)));
