@@ -26,50 +26,66 @@ namespace {
 // (their text takes 4 to 7 times as many), so that what waits in memory stays small.
 constexpr std::size_t stretch_bytes = std::size_t{32} << 10;
 
-// The longest section of any layout: a 20-digit index and 25 fields of four floats each at
-// their longest exact text would still fit (the lights have 25 floats in all).
-constexpr std::size_t max_section_chars = 16 + max_u64_chars + 16 * (16 + 4 * (max_exact_chars + 1)) + 1;
+// A section of text is a row of steps: a constant piece (the end of the line before, a key and
+// what follows it) and then one value, or the numbers of a vector or colour separated by ",".
+// Each piece is stored in room of `piece_room` chars, the rest zeros, and copied whole; a
+// longer piece takes several steps without a value.
+constexpr std::size_t piece_room = 32;
 
-template <std::size_t N>
-std::array<float, N> floats_at(const std::byte* bytes) {
-  std::array<float, N> values;
-  for (std::size_t i = 0; i < N; ++i) values[i] = io::read_f32_le(bytes + 4 * i);
-  return values;
+enum class step_value : std::uint8_t { none, index, floats, u16, u32, light_type };
+
+struct section_step {
+  std::array<char, piece_room> piece{};
+  std::size_t length = 0;  // of `piece` that belongs to the text
+  step_value value = step_value::none;
+  std::size_t count = 1;   // of floats
+  std::size_t offset = 0;  // of the value's bytes in the record
+};
+
+// The longest text a step's value can give.
+std::size_t longest_value(const section_step& step, float_text notation, std::size_t index_width) {
+  switch (step.value) {
+    case step_value::none:
+      return 0;
+    case step_value::index:
+      return std::max(index_width, piece_room);  // copied whole, as a piece
+    case step_value::floats:
+      return step.count * (1 + (notation == float_text::exact ? max_exact_chars : max_fixed6_chars));
+    case step_value::u16:
+    case step_value::u32:
+      return max_u32_chars;
+    case step_value::light_type:
+      return 10 + max_u32_hex_chars;  // "UNKNOWN_0x" and the digits; each name is shorter
+  }
+  return 0;
 }
 
+// The index of a section, zero-padded to `width` digits; `index` must have no more digits.
+void put_index(char* at, std::size_t index, std::size_t width) {
+  for (std::size_t d = width; d > 0; --d) {
+    at[d - 1] = static_cast<char>('0' + index % 10);
+    index /= 10;
+  }
+  assert(index == 0);
+}
 
-void put_type(record_text& section, std::uint32_t type) {
+// The next index after the `width` digits of `digits` (all 9 become all 0: past the last one).
+void count_up(std::array<char, piece_room>& digits, std::size_t width) {
+  std::size_t d = width;
+  while (d > 0 && digits[d - 1] == '9') digits[--d] = '0';
+  if (d > 0) ++digits[d - 1];
+}
+
+char* put_type(char* at, std::uint32_t type) {
   if (type < light_type_names.size()) {
-    section.text(light_type_names[type]);
-  } else {
-    section.text("UNKNOWN_0x").hex(type);
+    const std::string_view name = light_type_names[type];
+    std::memcpy(at, name.data(), name.size());
+    return at + name.size();
   }
+  constexpr std::string_view unknown = "UNKNOWN_0x";
+  std::memcpy(at, unknown.data(), unknown.size());
+  return put_hex(at + unknown.size(), type);
 }
-
-void put_value(record_text& section, field_kind kind, const std::byte* bytes,
-               float_text notation) {
-  switch (kind) {
-    case field_kind::f32:
-      section.real(io::read_f32_le(bytes), notation);
-      return;
-    case field_kind::vec3:
-      section.real_list(floats_at<3>(bytes), notation);
-      return;
-    case field_kind::color4:
-      section.real_list(floats_at<4>(bytes), notation);
-      return;
-    case field_kind::u16:
-      section.decimal(io::read_u16_le(bytes));
-      return;
-    case field_kind::u32:
-      section.decimal(io::read_u32_le(bytes));
-      return;
-    case field_kind::light_type:
-      put_type(section, io::read_u32_le(bytes));
-      return;
-  }
-}
-
 
 // The text of a stretch of sections. Sections are written into it in place, and its memory is
 // kept from one stretch to the next; memory it does not use yet is not touched.
@@ -104,41 +120,128 @@ class stretch_text {
 class section_writer {
  public:
   section_writer(const record_layout& layout, std::span<const std::byte> data, float_text notation)
-      : layout_(layout),
-        data_(data),
-        notation_(notation),
-        width_(section_index_width(data.size() / layout.size)),
-        header_(joined("[", layout.section_word)) {
-    // Each line's start, "key<equals>", made once: one copy a line rather than two.
-    for (const std::size_t f : layout.text_order) starts_.push_back(joined(layout.fields[f].key, layout.equals));
+      : size_(layout.size), data_(data), notation_(notation), width_(section_index_width(data.size() / layout.size)) {
+    // "[", the word, the index, "]", a line "key<equals>value" per field in text order, and an
+    // empty line.
+    std::string piece = joined("[", layout.section_word);
+    add_step(piece, step_value::index, 0);
+    piece.assign("]\n", 2);
+    for (const std::size_t f : layout.text_order) {
+      const record_field& field = layout.fields[f];
+      piece += joined(field.key, layout.equals);
+      switch (field.kind) {
+        case field_kind::f32:
+          add_step(piece, step_value::floats, field.offset, 1);
+          break;
+        case field_kind::vec3:
+          add_step(piece, step_value::floats, field.offset, 3);
+          break;
+        case field_kind::color4:
+          add_step(piece, step_value::floats, field.offset, 4);
+          break;
+        case field_kind::u16:
+          add_step(piece, step_value::u16, field.offset);
+          break;
+        case field_kind::u32:
+          add_step(piece, step_value::u32, field.offset);
+          break;
+        case field_kind::light_type:
+          add_step(piece, step_value::light_type, field.offset);
+          break;
+      }
+      piece.assign(1, '\n');
+    }
+    piece += '\n';
+    add_step(piece, step_value::none, 0);
+    for (const section_step& step : steps_) longest_ += step.length + longest_value(step, notation, width_);
   }
+
+  // The longest text of a section, and room for the last piece copied whole.
+  std::size_t section_room() const { return longest_ + piece_room; }
 
   // The sections of records `first` to `last` (not included) into `text`, in place of what it
   // held.
   void format(std::size_t first, std::size_t last, stretch_text& text) const {
-    text.clear();
-    for (std::size_t i = first; i < last; ++i) {
-      const std::byte* const record = data_.data() + i * layout_.size;
-      record_text section(text.room(max_section_chars), max_section_chars);
-      section.text(header_).zero_padded(i, width_).text("]\n");
-      for (std::size_t line = 0; line < starts_.size(); ++line) {
-        const record_field& field = layout_.fields[layout_.text_order[line]];
-        section.text(starts_[line]);
-        put_value(section, field.kind, record + field.offset, notation_);
-        section.text("\n");
-      }
-      section.text("\n");
-      text.end_at(section.end());
+    if (notation_ == float_text::exact) {
+      format_as<float_text::exact>(first, last, text);
+    } else {
+      format_as<float_text::six_decimals>(first, last, text);
     }
   }
 
  private:
-  const record_layout& layout_;
+  // Everything it calls is inlined into the loop: a call for each number would cost about as
+  // much as writing the line's key.
+  template <float_text Notation>
+  [[gnu::flatten]] void format_as(std::size_t first, std::size_t last, stretch_text& text) const {
+    text.clear();
+    const std::size_t room = section_room();
+    // The index's digits, counted up from one section to the next: the width holds the last
+    // index's digits, so no count runs past it.
+    std::array<char, piece_room> index{};
+    put_index(index.data(), first, width_);
+    for (std::size_t i = first; i < last; ++i) {
+      const std::byte* const record = data_.data() + i * size_;
+      char* at = text.room(room);
+      for (const section_step& step : steps_) {
+        std::memcpy(at, step.piece.data(), piece_room);
+        at += step.length;
+        if (step.value == step_value::index) {
+          std::memcpy(at, index.data(), piece_room);
+          at += width_;
+          count_up(index, width_);
+        } else {
+          at = put_value<Notation>(at, step, record);
+        }
+      }
+      text.end_at(at);
+    }
+  }
+
+  void add_step(std::string_view piece, step_value value, std::size_t offset, std::size_t count = 1) {
+    do {
+      section_step& step = steps_.emplace_back();
+      step.length = std::min(piece.size(), piece_room);
+      std::memcpy(step.piece.data(), piece.data(), step.length);
+      piece.remove_prefix(step.length);
+      if (piece.empty()) {
+        step.value = value;
+        step.count = count;
+        step.offset = offset;
+      }
+    } while (!piece.empty());
+  }
+
+  template <float_text Notation>
+  char* put_value(char* at, const section_step& step, const std::byte* record) const {
+    const std::byte* const bytes = record + step.offset;
+    switch (step.value) {
+      case step_value::none:
+      case step_value::index:
+        return at;
+      case step_value::floats:
+        at = put_float(at, io::read_f32_le(bytes), Notation);
+        for (std::size_t n = 1; n < step.count; ++n) {
+          *at++ = ',';
+          at = put_float(at, io::read_f32_le(bytes + 4 * n), Notation);
+        }
+        return at;
+      case step_value::u16:
+        return put_unsigned(at, io::read_u16_le(bytes));
+      case step_value::u32:
+        return put_unsigned(at, io::read_u32_le(bytes));
+      case step_value::light_type:
+        return put_type(at, io::read_u32_le(bytes));
+    }
+    return at;
+  }
+
+  std::size_t size_;
   std::span<const std::byte> data_;
   float_text notation_;
   std::size_t width_;
-  std::string header_;
-  std::vector<std::string> starts_;
+  std::vector<section_step> steps_;
+  std::size_t longest_ = 0;
 };
 
 }  // namespace

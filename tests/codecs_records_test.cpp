@@ -124,8 +124,12 @@ TYPED_TEST(Records, PadsEveryNameToTheLastIndexBeyondAHundredThousand) {
   EXPECT_EQ(names.front(), word + "000000");
   EXPECT_EQ(names[99999], word + "099999");
   EXPECT_EQ(names.back(), word + "100000");
-  EXPECT_TRUE(std::all_of(names.begin(), names.end(),
-                          [&](const std::string& n) { return n.size() == word.size() + 6; }));
+  // Every name is its record's index, each carry included, whichever stretch it falls in.
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string digits = std::to_string(i);
+    const std::string expected = word + std::string(6 - digits.size(), '0') + digits;
+    if (names[i] != expected) FAIL() << "record " << i << " is named " << names[i] << ", not " << expected;
+  }
   // Byte-wise order of the names is the record order, as the build reads them.
   EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
 }
