@@ -110,7 +110,8 @@ io::result split_header_chunk(const chunk_at& at, io::input_file& level, const t
 // The chunk's data, whole. A chunk that runs past the end of the level file is refused before
 // anything is allocated for it; from a pipe, whose length is unknown, the data is taken in
 // bounded steps, so that only bytes that are there take memory.
-io::result read_data(const chunk_at& at, io::input_file& level, std::vector<std::byte>& data) {
+template <typename Bytes>
+io::result read_data(const chunk_at& at, io::input_file& level, Bytes& data) {
   const std::uint32_t size = at.header.data_size;
   const auto left = level.remaining();
   if (left && *left < size) return short_data(at, *left, level);
@@ -143,7 +144,7 @@ io::result write_text(const chunk_at& at, const target& to, std::uint64_t found,
 
 io::result split_shaders(const chunk_at& at, io::input_file& level, const target& to) {
   to.sink.note("\t parsing \"shaders\"");
-  std::vector<std::byte> data;
+  io::read_buffer data;
   if (auto error = read_data(at, level, data); !error.ok()) return error;
   // The text is kept as it goes out: a slip the build would warn about is the level's own, and
   // is said now.
@@ -181,7 +182,7 @@ using record_writer = void (*)(std::span<const std::byte>, io::text_out&, codecs
 // The glow and light chunks: whole records, one section each.
 io::result split_records(const chunk_at& at, io::input_file& level, const target& to, std::size_t record,
                          record_writer write) {
-  std::vector<std::byte> data;
+  io::read_buffer data;
   if (auto error = read_data(at, level, data); !error.ok()) return error;
   if (auto error = whole_records(at, record); !error.ok()) return error;
   return write_text(at, to, at.header.data_size / record,
