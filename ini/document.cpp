@@ -145,8 +145,9 @@ std::span<const ltx_item> ini::item_lines(std::string_view section) const {
 const ini::loaded_text* ini::text_holding(const char* at) const {
   std::less<const char*> before;
   for (const loaded_text& t : texts_) {
-    const char* const begin = t.text.data();
-    if (!before(at, begin) && !before(begin + t.text.size(), at)) return &t;
+    const std::string_view text = t.text();
+    const char* const begin = text.data();
+    if (!before(at, begin) && !before(begin + text.size(), at)) return &t;
   }
   return nullptr;
 }
@@ -156,7 +157,7 @@ std::size_t ini::line_of(std::string_view view) const {
   const loaded_text* const text = text_holding(at);
   if (text == nullptr) return 0;
   line_mark& mark = line_mark_;
-  if (mark.text != text) mark = {text, text->text.data(), 1};
+  if (mark.text != text) mark = {text, text->text().data(), 1};
   // Count the line ends between the last place asked and this one, in whichever direction.
   if (at >= mark.at) {
     mark.line += static_cast<std::size_t>(std::count(mark.at, at, '\n'));

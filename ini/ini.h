@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "io/diagnostics.h"
+#include "io/whole_text.h"
 
 namespace levelc {
 
@@ -271,6 +272,9 @@ class ini {
   // warnings it gives during lookups ("FILE:LINE: warning: ..." after the lookup's line for a
   // parent that no section has). A text without a name gives no such warnings.
   std::optional<ltx_error> parse(std::string text, std::string file_name);
+  // The same for a file's text as input_file::read_all holds it, mapped or copied: the
+  // document keeps it, and with it the mapping, for as long as it lives.
+  std::optional<ltx_error> parse(io::whole_text text, std::string file_name);
 
   // Not supported: prints a notice (no line end) and returns false.
   bool include_file(const std::string& file_name);
@@ -407,13 +411,14 @@ class ini {
   std::pmr::monotonic_buffer_resource arena_;
   // A loaded text and the name of the file it came from (empty when none was given).
   struct loaded_text {
-    std::string text;
+    io::whole_text held;
     std::string file_name;
+    std::string_view text() const { return held.view(); }
   };
   // The loaded text that holds `at`, or null.
   const loaded_text* text_holding(const char* at) const;
 
-  std::deque<loaded_text> texts_;  // a deque never moves its strings, so views stay valid
+  std::deque<loaded_text> texts_;  // a deque never moves its texts, so views stay valid
   std::vector<ltx_repeat> repeats_;
   std::vector<section_entry> sections_;  // unique names in byte order between loads
   bool in_order_ = true;                 // the sections appended so far came in name order

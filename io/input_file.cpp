@@ -103,6 +103,18 @@ bool input_file::read_rest(std::string& out) {
   return !failed();
 }
 
+bool input_file::read_all(whole_text& out) {
+  if (position_ == 0 && size_ && fd_ >= 0 && !at_end_ && !failed()) {
+    if (const char* bytes = platform::map_file(fd_, *size_); bytes != nullptr) {
+      out.adopt_mapping(bytes, *size_);
+      position_ = *size_;
+      at_end_ = true;
+      return true;
+    }
+  }
+  return read_rest(out.copy());
+}
+
 read_status read_whole_file(const std::string& path, std::string& out, result& why) {
   input_file in;
   if (!in.open(path)) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "io/result.h"
+#include "io/whole_text.h"
 
 namespace levelc::io {
 
@@ -44,6 +45,10 @@ class input_file {
   // Appends everything from the current position to the end of the file to `out`.
   // False on a read error.
   bool read_rest(std::string& out);
+  // read_rest into `out`, which holds the file mapped when nothing of it has been read yet and
+  // it is a regular file that the system maps (as many bytes as it had when it was opened),
+  // and holds it in out.copy() otherwise. False on a read error.
+  bool read_all(whole_text& out);
 
   bool at_end() const { return at_end_; }
   bool failed() const { return !failure_.ok(); }

@@ -56,6 +56,14 @@ void on_signal(int number) {
   _exit(128 + number);  // not reached: the default action of these signals ends the process
 }
 
+// A mapped file's byte that is gone (another program cut the file short) or that the disk
+// could not give: the read cannot go on, so the run ends as an interrupted one does, after a
+// line that says why. The handler runs on whichever thread read the byte.
+void on_lost_bytes(int number) {
+  write_out("error: a file being read became shorter, or its disk could not give its bytes\n");
+  on_signal(number);
+}
+
 }  // namespace
 
 void install() {
@@ -79,6 +87,10 @@ void install() {
     if (sigaction(number, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
     sigaction(number, &on, nullptr);
   }
+  struct sigaction lost {};
+  lost.sa_handler = on_lost_bytes;
+  lost.sa_mask = on.sa_mask;  // an ending signal waits until the clean-up is done
+  sigaction(SIGBUS, &lost, nullptr);
 }
 
 std::thread start_thread(std::function<void()> body) {

@@ -56,6 +56,15 @@ void start_write_back(int fd, std::uint64_t offset, std::uint64_t count);
 // of times fewer. It promises nothing and reports nothing; elsewhere it does nothing.
 void advise_large_pages(void* memory, std::size_t bytes);
 
+// Maps the first `size` bytes of the regular file open on `fd` into memory for reading only,
+// so that they are the system's own cached pages of the file rather than a copy; null when the
+// system will not map them (or `size` is 0), and the caller reads the file instead. The
+// mapping outlives the descriptor; unmap_file ends it. While it lasts, a read of a byte that
+// the file no longer has (another program cut it short) raises SIGBUS on POSIX systems;
+// Windows refuses to shorten a file that is mapped.
+const char* map_file(int fd, std::uint64_t size);
+void unmap_file(const char* bytes, std::uint64_t size);
+
 // Size of a regular file; nullopt for other kinds (pipes, devices). A folder sets errno to
 // EISDIR and gives nullopt as well, with is_folder set.
 std::optional<std::uint64_t> regular_size(int fd, bool& is_folder);

@@ -79,6 +79,16 @@ void advise_large_pages(void* memory, std::size_t bytes) {
 #endif
 }
 
+const char* map_file(int fd, std::uint64_t size) {
+  if (size == 0 || size > std::numeric_limits<std::size_t>::max()) return nullptr;
+  void* bytes = ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_PRIVATE, fd, 0);
+  return bytes == MAP_FAILED ? nullptr : static_cast<const char*>(bytes);
+}
+
+void unmap_file(const char* bytes, std::uint64_t size) {
+  if (bytes != nullptr) (void)::munmap(const_cast<char*>(bytes), static_cast<std::size_t>(size));
+}
+
 std::optional<std::uint64_t> regular_size(int fd, bool& is_folder) {
   struct stat st;
   is_folder = false;

@@ -110,6 +110,21 @@ void start_write_back(int, std::uint64_t, std::uint64_t) {}
 
 void advise_large_pages(void*, std::size_t) {}
 
+const char* map_file(int fd, std::uint64_t size) {
+  if (size == 0 || size > static_cast<std::uint64_t>(static_cast<SIZE_T>(-1))) return nullptr;
+  const auto file = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  if (file == INVALID_HANDLE_VALUE) return nullptr;
+  HANDLE mapping = CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+  if (mapping == nullptr) return nullptr;
+  void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, static_cast<SIZE_T>(size));
+  CloseHandle(mapping);  // the view keeps the mapping open
+  return static_cast<const char*>(view);
+}
+
+void unmap_file(const char* bytes, std::uint64_t) {
+  if (bytes != nullptr) UnmapViewOfFile(bytes);
+}
+
 std::optional<std::uint64_t> regular_size(int fd, bool& is_folder) {
   struct _stat64 st;
   is_folder = false;

@@ -76,15 +76,9 @@ io::result append_copied(const chunk_row& chunk, io::input_file& in, io::output_
   return in.error();
 }
 
-// The whole text of a text chunk's file.
-io::result whole_text(source& found, std::string& text) {
-  if (found.file.read_rest(text)) return {};
-  return found.file.error();
-}
-
 io::result shader_data(source& found, text_chunk& read, io::diagnostics& sink) {
   std::string text;
-  if (auto error = whole_text(found, text); !error.ok()) return error;
+  if (!found.file.read_rest(text)) return found.file.error();
   // A byte-order mark would become part of the first name, and UTF-16 text a list of broken
   // names: such a file is refused rather than built into a level the game cannot use.
   if (const text_start start = look_at_start(text); start != text_start::plain) {
@@ -111,9 +105,11 @@ std::optional<codecs::shader_names> shader_names_of(const chunk_folder& from) {
 // makes no chunk: the parser's line, then where it stopped.
 template <typename Build>
 io::result record_data(source& found, Build&& build, text_chunk& read, io::diagnostics& sink) {
-  std::string text;
-  if (auto error = whole_text(found, text); !error.ok()) return error;
-  const text_start start = look_at_start(text);
+  // The text is mapped rather than copied where the system allows: the document then reads the
+  // file's cached pages in place, and a text of hundreds of MiB costs no memory of its own.
+  io::whole_text text;
+  if (!found.file.read_all(text)) return found.file.error();
+  const text_start start = look_at_start(text.view());
   // UTF-16 without a mark is refused before a line of it is read: its lines would be garbage.
   if (unmarked_utf16(start)) return io::result(encoding_line(found.path, start));
   read.doc = std::make_unique<ini>(sink);

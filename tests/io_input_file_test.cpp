@@ -1,13 +1,20 @@
 // Passing over bytes of an input file: by moving the position in a regular file, never past its
-// end, and counted in the position as a read would count them.
+// end, and counted in the position as a read would count them. Reading a whole file: a regular
+// one is mapped, anything else is read.
 #include <array>
 #include <cstddef>
 #include <string>
+#include <thread>
+#include <utility>
 
 #include <gtest/gtest.h>
 
 #include "io/input_file.h"
+#include "io/whole_text.h"
 #include "testing/temp_folder.h"
+#ifndef _WIN32
+#include "tests/fifo_feed.h"
+#endif
 
 namespace levelc::io {
 namespace {
@@ -37,6 +44,63 @@ TEST(InputFile, SkipMovesOnAndStopsAtTheEnd) {
     EXPECT_FALSE(in.failed());
   }
 }
+
+struct read_all_case {
+  const char* name;
+  std::string bytes;
+  std::uint64_t skipped;  // passed over before the whole is read
+  bool mapped;
+};
+
+TEST(InputFile, ReadAllMapsARegularFileFromItsStartAndReadsTheRest) {
+  temp_folder dir;
+  std::string big(3 << 20, '\0');
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>('a' + i * 7 % 26);
+  for (const read_all_case& c : {read_all_case{"from the start", big, 0, true},
+                                 read_all_case{"after a skip", big, 5, false},
+                                 read_all_case{"short", "[s]\nk = 1\n", 0, true},
+                                 read_all_case{"empty", "", 0, false}}) {
+    testing_support::write_file(dir.file("f"), c.bytes);
+    input_file in;
+    ASSERT_TRUE(in.open(dir.file("f")));
+    ASSERT_EQ(in.skip(c.skipped), c.skipped);
+    whole_text text(std::string("what was held before"));
+    ASSERT_TRUE(in.read_all(text)) << c.name;
+    EXPECT_EQ(text.mapped(), c.mapped) << c.name;
+    EXPECT_TRUE(text.view() == std::string_view(c.bytes).substr(c.skipped)) << c.name;
+    EXPECT_TRUE(in.at_end()) << c.name;
+    EXPECT_EQ(in.position(), c.bytes.size()) << c.name;
+    // A move hands the bytes over where they are; the text moved from holds nothing.
+    const char* const at = text.view().data();
+    whole_text moved(std::move(text));
+    EXPECT_TRUE(moved.view() == std::string_view(c.bytes).substr(c.skipped)) << c.name;
+    if (c.mapped) {
+      EXPECT_EQ(moved.view().data(), at) << c.name;
+    }
+    EXPECT_TRUE(text.view().empty()) << c.name;  // NOLINT(bugprone-use-after-move): its state is the point
+    EXPECT_FALSE(text.mapped()) << c.name;
+  }
+}
+
+#ifndef _WIN32
+TEST(InputFile, ReadAllReadsAPipe) {
+  temp_folder dir;
+  testing_support::fifo_feed feed(dir.file("fifo"));
+  ASSERT_TRUE(feed.ok());
+  const std::string bytes(200000, 'p');
+  std::thread writer([&] {
+    feed.feed(bytes);
+    feed.close();
+  });
+  input_file in;
+  ASSERT_TRUE(in.open(dir.file("fifo")));
+  whole_text text;
+  EXPECT_TRUE(in.read_all(text));
+  writer.join();
+  EXPECT_FALSE(text.mapped());
+  EXPECT_TRUE(text.view() == bytes);
+}
+#endif
 
 }  // namespace
 }  // namespace levelc::io

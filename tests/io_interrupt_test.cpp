@@ -13,11 +13,13 @@
 #include "io/leftover_temporaries.h"
 #include "io/output_file.h"
 #include "io/platform.h"
+#include "io/whole_text.h"
 #include "testing/temp_folder.h"
 
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -167,6 +169,39 @@ TEST(InterruptThreads, LeaveTheEndingSignalsToTheMainThread) {
   for (const int number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
     EXPECT_EQ(sigismember(&main_after, number), sigismember(&main_before, number)) << number;
   }
+}
+#endif
+
+#ifndef _WIN32
+// A text mapped by read_all that another program cuts short while the run reads it: the read of
+// a byte that is gone ends the run as an interrupt does, after a line that says why, and the
+// temporary of the file being written goes.
+TEST(InterruptLostBytes, AFileCutShortUnderItsMappingEndsTheRunCleanly) {
+  temp_folder dir;
+  const std::string text_path = dir.file("FSL_GLOWS.ltx");
+  write_file(text_path, std::string(1 << 16, 'x'));
+  const std::string said = dir.file("said");
+  const std::string target = dir.file("level.new");
+  EXPECT_EXIT(
+      {
+        const int out = ::open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(out, STDOUT_FILENO);
+        interrupt::install();
+        output_file level;
+        if (!level.create(target, output_file::kind::binary)) std::_Exit(2);
+        level.write(std::string(3 << 20, 'L'));
+        input_file in;
+        whole_text text;
+        if (!in.open(text_path) || !in.read_all(text) || !text.mapped()) std::_Exit(3);
+        if (::truncate(text_path.c_str(), 0) != 0) std::_Exit(4);
+        const volatile char* far = text.view().data() + (1 << 15);
+        std::_Exit(*far == 'x' ? 5 : 6);
+      },
+      ::testing::KilledBySignal(SIGBUS), "");
+  EXPECT_EQ(read_file(said),
+            "error: a file being read became shorter, or its disk could not give its bytes\n"
+            "levelc: interrupted; '" + target + "' was not written\n");
+  EXPECT_EQ(others(dir, "said"), std::vector<std::string>{"FSL_GLOWS.ltx"});
 }
 #endif
 
