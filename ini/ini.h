@@ -32,7 +32,7 @@
 #include <vector>
 
 #include "io/diagnostics.h"
-#include "io/whole_text.h"
+#include "io/file_bytes.h"
 
 namespace levelc {
 
@@ -274,7 +274,7 @@ class ini {
   std::optional<ltx_error> parse(std::string text, std::string file_name);
   // The same for a file's text as input_file::read_all holds it, mapped or copied: the
   // document keeps it, and with it the mapping, for as long as it lives.
-  std::optional<ltx_error> parse(io::whole_text text, std::string file_name);
+  std::optional<ltx_error> parse(io::file_bytes text, std::string file_name);
 
   // Not supported: prints a notice (no line end) and returns false.
   bool include_file(const std::string& file_name);
@@ -411,7 +411,7 @@ class ini {
   std::pmr::monotonic_buffer_resource arena_;
   // A loaded text and the name of the file it came from (empty when none was given).
   struct loaded_text {
-    io::whole_text held;
+    io::file_bytes held;
     std::string file_name;
     std::string_view text() const { return held.view(); }
   };

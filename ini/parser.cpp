@@ -189,10 +189,10 @@ std::size_t lines_starting_with(std::string_view text, char c) {
 std::optional<ltx_error> ini::parse(std::string text) { return parse(std::move(text), std::string()); }
 
 std::optional<ltx_error> ini::parse(std::string text, std::string file_name) {
-  return parse(io::whole_text(std::move(text)), std::move(file_name));
+  return parse(io::file_bytes(std::move(text)), std::move(file_name));
 }
 
-std::optional<ltx_error> ini::parse(io::whole_text text, std::string file_name) {
+std::optional<ltx_error> ini::parse(io::file_bytes text, std::string file_name) {
   if (text.view().empty()) return std::nullopt;
   texts_.push_back({std::move(text), std::move(file_name)});
   const std::string_view kept = texts_.back().text();

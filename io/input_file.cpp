@@ -103,16 +103,27 @@ bool input_file::read_rest(std::string& out) {
   return !failed();
 }
 
-bool input_file::read_all(whole_text& out) {
-  if (position_ == 0 && size_ && fd_ >= 0 && !at_end_ && !failed()) {
-    if (const char* bytes = platform::map_file(fd_, *size_); bytes != nullptr) {
-      out.adopt_mapping(bytes, *size_);
-      position_ = *size_;
-      at_end_ = true;
-      return true;
-    }
+bool input_file::read_all(file_bytes& out) {
+  if (position_ == 0 && map_next(size_.value_or(0), out)) {
+    at_end_ = true;  // as read_rest leaves it
+    return true;
   }
   return read_rest(out.copy());
+}
+
+bool input_file::map_next(std::uint64_t count, file_bytes& out) {
+  const auto left = remaining();
+  if (fd_ < 0 || at_end_ || failed() || !left || count == 0 || count > *left) return false;
+  const platform::file_mapping mapping = platform::map_file(fd_, position_, count);
+  if (mapping.bytes == nullptr) return false;
+  // The descriptor's own position moves past the bytes, as a read of them would move it.
+  if (!platform::seek_forward(fd_, count)) {
+    platform::unmap_file(mapping);
+    return false;
+  }
+  out.adopt(mapping);
+  position_ += count;
+  return true;
 }
 
 read_status read_whole_file(const std::string& path, std::string& out, result& why) {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "io/result.h"
-#include "io/whole_text.h"
+#include "io/file_bytes.h"
 
 namespace levelc::io {
 
@@ -48,7 +48,11 @@ class input_file {
   // read_rest into `out`, which holds the file mapped when nothing of it has been read yet and
   // it is a regular file that the system maps (as many bytes as it had when it was opened),
   // and holds it in out.copy() otherwise. False on a read error.
-  bool read_all(whole_text& out);
+  bool read_all(file_bytes& out);
+  // The next `count` bytes of a regular file that holds them, mapped into `out` and passed
+  // over as a read would pass them. False, with nothing passed and `out` unchanged, when they
+  // cannot be mapped: the file is no regular file, holds fewer bytes, or the system will not.
+  bool map_next(std::uint64_t count, file_bytes& out);
 
   bool at_end() const { return at_end_; }
   bool failed() const { return !failure_.ok(); }

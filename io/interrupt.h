@@ -20,7 +20,7 @@ namespace levelc::io::interrupt {
 // misses the clean-up on a signal. On POSIX systems SIGBUS ends a run the same way, after the
 // line "error: a file being read became shorter, or its disk could not give its bytes": it is
 // what a read of a mapped file raises when another program has cut the file short
-// (io/whole_text.h).
+// (io/file_bytes.h).
 void install();
 
 // Registers the temporary `temp` that is to become `target`, before the temporary is created,

@@ -56,14 +56,23 @@ void start_write_back(int fd, std::uint64_t offset, std::uint64_t count);
 // of times fewer. It promises nothing and reports nothing; elsewhere it does nothing.
 void advise_large_pages(void* memory, std::size_t bytes);
 
-// Maps the first `size` bytes of the regular file open on `fd` into memory for reading only,
-// so that they are the system's own cached pages of the file rather than a copy; null when the
-// system will not map them (or `size` is 0), and the caller reads the file instead. The
-// mapping outlives the descriptor; unmap_file ends it. While it lasts, a read of a byte that
-// the file no longer has (another program cut it short) raises SIGBUS on POSIX systems;
-// Windows refuses to shorten a file that is mapped.
-const char* map_file(int fd, std::uint64_t size);
-void unmap_file(const char* bytes, std::uint64_t size);
+// `size` bytes of a regular file from `offset`, mapped into memory for reading only, so that
+// they are the system's own cached pages of the file rather than a copy. The mapping itself
+// starts at the boundary the system needs at or before `offset`: `bytes` is where the asked
+// bytes begin, `start` and `length` what unmap_file ends.
+struct file_mapping {
+  const char* bytes = nullptr;
+  std::uint64_t size = 0;
+  const char* start = nullptr;
+  std::uint64_t length = 0;
+};
+// Maps the bytes of the file open on `fd`; an empty mapping (null `bytes`) when the system will
+// not map them, or `size` is 0, and the caller reads them instead. The mapping outlives the
+// descriptor. While it lasts, a read of a byte that the file no longer has (another program cut
+// it short) raises SIGBUS on POSIX systems; Windows refuses to shorten a file that is mapped.
+file_mapping map_file(int fd, std::uint64_t offset, std::uint64_t size);
+// Ends a mapping of map_file; an empty one is left alone.
+void unmap_file(const file_mapping& mapping);
 
 // Size of a regular file; nullopt for other kinds (pipes, devices). A folder sets errno to
 // EISDIR and gives nullopt as well, with is_folder set.

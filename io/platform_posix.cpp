@@ -79,14 +79,24 @@ void advise_large_pages(void* memory, std::size_t bytes) {
 #endif
 }
 
-const char* map_file(int fd, std::uint64_t size) {
-  if (size == 0 || size > std::numeric_limits<std::size_t>::max()) return nullptr;
-  void* bytes = ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_PRIVATE, fd, 0);
-  return bytes == MAP_FAILED ? nullptr : static_cast<const char*>(bytes);
+file_mapping map_file(int fd, std::uint64_t offset, std::uint64_t size) {
+  const long page = ::sysconf(_SC_PAGESIZE);
+  if (size == 0 || page <= 0) return {};
+  const std::uint64_t skip = offset % static_cast<std::uint64_t>(page);
+  const std::uint64_t length = skip + size;
+  if (length < size || length > std::numeric_limits<std::size_t>::max() ||
+      offset - skip > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()))
+    return {};
+  void* start = ::mmap(nullptr, static_cast<std::size_t>(length), PROT_READ, MAP_PRIVATE, fd,
+                       static_cast<off_t>(offset - skip));
+  if (start == MAP_FAILED) return {};
+  const char* const first = static_cast<const char*>(start);
+  return {first + skip, size, first, length};
 }
 
-void unmap_file(const char* bytes, std::uint64_t size) {
-  if (bytes != nullptr) (void)::munmap(const_cast<char*>(bytes), static_cast<std::size_t>(size));
+void unmap_file(const file_mapping& mapping) {
+  if (mapping.start != nullptr)
+    (void)::munmap(const_cast<char*>(mapping.start), static_cast<std::size_t>(mapping.length));
 }
 
 std::optional<std::uint64_t> regular_size(int fd, bool& is_folder) {

@@ -110,19 +110,29 @@ void start_write_back(int, std::uint64_t, std::uint64_t) {}
 
 void advise_large_pages(void*, std::size_t) {}
 
-const char* map_file(int fd, std::uint64_t size) {
-  if (size == 0 || size > static_cast<std::uint64_t>(static_cast<SIZE_T>(-1))) return nullptr;
+file_mapping map_file(int fd, std::uint64_t offset, std::uint64_t size) {
+  SYSTEM_INFO system{};
+  GetSystemInfo(&system);
+  const std::uint64_t granularity = system.dwAllocationGranularity;
+  if (size == 0 || granularity == 0) return {};
+  const std::uint64_t skip = offset % granularity;
+  const std::uint64_t length = skip + size;
+  if (length < size || length > static_cast<std::uint64_t>(static_cast<SIZE_T>(-1))) return {};
   const auto file = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
-  if (file == INVALID_HANDLE_VALUE) return nullptr;
+  if (file == INVALID_HANDLE_VALUE) return {};
   HANDLE mapping = CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
-  if (mapping == nullptr) return nullptr;
-  void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, static_cast<SIZE_T>(size));
+  if (mapping == nullptr) return {};
+  const std::uint64_t from = offset - skip;
+  void* start = MapViewOfFile(mapping, FILE_MAP_READ, static_cast<DWORD>(from >> 32),
+                              static_cast<DWORD>(from & 0xffffffffu), static_cast<SIZE_T>(length));
   CloseHandle(mapping);  // the view keeps the mapping open
-  return static_cast<const char*>(view);
+  if (start == nullptr) return {};
+  const char* const first = static_cast<const char*>(start);
+  return {first + skip, size, first, length};
 }
 
-void unmap_file(const char* bytes, std::uint64_t) {
-  if (bytes != nullptr) UnmapViewOfFile(bytes);
+void unmap_file(const file_mapping& mapping) {
+  if (mapping.start != nullptr) UnmapViewOfFile(mapping.start);
 }
 
 std::optional<std::uint64_t> regular_size(int fd, bool& is_folder) {

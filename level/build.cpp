@@ -107,7 +107,7 @@ template <typename Build>
 io::result record_data(source& found, Build&& build, text_chunk& read, io::diagnostics& sink) {
   // The text is mapped rather than copied where the system allows: the document then reads the
   // file's cached pages in place, and a text of hundreds of MiB costs no memory of its own.
-  io::whole_text text;
+  io::file_bytes text;
   if (!found.file.read_all(text)) return found.file.error();
   const text_start start = look_at_start(text.view());
   // UTF-16 without a mark is refused before a line of it is read: its lines would be garbage.

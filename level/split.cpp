@@ -11,6 +11,7 @@
 #include "codecs/shader_list.h"
 #include "io/endian.h"
 #include "io/output_file.h"
+#include "io/file_bytes.h"
 #include "io/large_pages.h"
 #include "level/split_folder.h"
 #include "level/text_diagnostics.h"
@@ -130,6 +131,21 @@ io::result read_data(const chunk_at& at, io::input_file& level, Bytes& data) {
   return short_data(at, got, level);
 }
 
+// A chunk's data, whole: mapped from a level that is a regular file, so that it is neither
+// copied nor held twice, and read from anything else.
+struct chunk_data {
+  io::file_bytes mapped;
+  io::read_buffer read;
+  std::span<const std::byte> bytes() const {
+    return mapped.mapped() ? mapped.bytes() : std::span<const std::byte>(read);
+  }
+};
+
+io::result take_data(const chunk_at& at, io::input_file& level, chunk_data& data) {
+  if (level.map_next(at.header.data_size, data.mapped)) return {};
+  return read_data(at, level, data.read);
+}
+
 // Writes the text file of a chunk's data, after the found line. An earlier file of other bytes
 // is kept as NAME.bak first (level/split_folder.h).
 template <typename Write>
@@ -144,8 +160,9 @@ io::result write_text(const chunk_at& at, const target& to, std::uint64_t found,
 
 io::result split_shaders(const chunk_at& at, io::input_file& level, const target& to) {
   to.sink.note("\t parsing \"shaders\"");
-  io::read_buffer data;
-  if (auto error = read_data(at, level, data); !error.ok()) return error;
+  chunk_data chunk;
+  if (auto error = take_data(at, level, chunk); !error.ok()) return error;
+  const std::span<const std::byte> data = chunk.bytes();
   // The text is kept as it goes out: a slip the build would warn about is the level's own, and
   // is said now.
   struct keeping_text final : io::text_out {
@@ -182,11 +199,11 @@ using record_writer = void (*)(std::span<const std::byte>, io::text_out&, codecs
 // The glow and light chunks: whole records, one section each.
 io::result split_records(const chunk_at& at, io::input_file& level, const target& to, std::size_t record,
                          record_writer write) {
-  io::read_buffer data;
-  if (auto error = read_data(at, level, data); !error.ok()) return error;
+  chunk_data chunk;
+  if (auto error = take_data(at, level, chunk); !error.ok()) return error;
   if (auto error = whole_records(at, record); !error.ok()) return error;
   return write_text(at, to, at.header.data_size / record,
-                    [&](io::text_out& out) { write(data, out, to.floats, to.workers); });
+                    [&](io::text_out& out) { write(chunk.bytes(), out, to.floats, to.workers); });
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "io/input_file.h"
-#include "io/whole_text.h"
+#include "io/file_bytes.h"
 #include "testing/temp_folder.h"
 #ifndef _WIN32
 #include "tests/fifo_feed.h"
@@ -64,7 +64,7 @@ TEST(InputFile, ReadAllMapsARegularFileFromItsStartAndReadsTheRest) {
     input_file in;
     ASSERT_TRUE(in.open(dir.file("f")));
     ASSERT_EQ(in.skip(c.skipped), c.skipped);
-    whole_text text(std::string("what was held before"));
+    file_bytes text(std::string("what was held before"));
     ASSERT_TRUE(in.read_all(text)) << c.name;
     EXPECT_EQ(text.mapped(), c.mapped) << c.name;
     EXPECT_TRUE(text.view() == std::string_view(c.bytes).substr(c.skipped)) << c.name;
@@ -72,7 +72,7 @@ TEST(InputFile, ReadAllMapsARegularFileFromItsStartAndReadsTheRest) {
     EXPECT_EQ(in.position(), c.bytes.size()) << c.name;
     // A move hands the bytes over where they are; the text moved from holds nothing.
     const char* const at = text.view().data();
-    whole_text moved(std::move(text));
+    file_bytes moved(std::move(text));
     EXPECT_TRUE(moved.view() == std::string_view(c.bytes).substr(c.skipped)) << c.name;
     if (c.mapped) {
       EXPECT_EQ(moved.view().data(), at) << c.name;
@@ -80,6 +80,35 @@ TEST(InputFile, ReadAllMapsARegularFileFromItsStartAndReadsTheRest) {
     EXPECT_TRUE(text.view().empty()) << c.name;  // NOLINT(bugprone-use-after-move): its state is the point
     EXPECT_FALSE(text.mapped()) << c.name;
   }
+}
+
+// A stretch in the middle of a file, at an offset no page starts at, mapped and passed over:
+// what is read next follows it. A stretch longer than what is left is not taken.
+TEST(InputFile, MapNextTakesTheNextBytesAndPassesThem) {
+  temp_folder dir;
+  std::string bytes((1 << 20) + 70000, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 131 % 251);
+  testing_support::write_file(dir.file("f"), bytes);
+  input_file in;
+  ASSERT_TRUE(in.open(dir.file("f")));
+  ASSERT_EQ(in.skip(5003), 5003u);
+  file_bytes middle;
+  ASSERT_TRUE(in.map_next(1 << 20, middle));
+  EXPECT_TRUE(middle.mapped());
+  EXPECT_TRUE(middle.view() == std::string_view(bytes).substr(5003, 1 << 20));
+  EXPECT_EQ(in.position(), 5003u + (1 << 20));
+  std::array<std::byte, 4> next{};
+  ASSERT_EQ(in.read(next), next.size());
+  EXPECT_EQ(static_cast<char>(next[0]), bytes[5003 + (1 << 20)]);
+
+  file_bytes too_long(std::string("kept"));
+  const std::uint64_t before = in.position();
+  EXPECT_FALSE(in.map_next(bytes.size() - before + 1, too_long));
+  EXPECT_EQ(in.position(), before);
+  EXPECT_EQ(too_long.view(), "kept");
+  std::string rest;
+  EXPECT_TRUE(in.read_rest(rest));
+  EXPECT_TRUE(rest == std::string_view(bytes).substr(before));
 }
 
 #ifndef _WIN32
@@ -94,7 +123,7 @@ TEST(InputFile, ReadAllReadsAPipe) {
   });
   input_file in;
   ASSERT_TRUE(in.open(dir.file("fifo")));
-  whole_text text;
+  file_bytes text;
   EXPECT_TRUE(in.read_all(text));
   writer.join();
   EXPECT_FALSE(text.mapped());

@@ -13,7 +13,7 @@
 #include "io/leftover_temporaries.h"
 #include "io/output_file.h"
 #include "io/platform.h"
-#include "io/whole_text.h"
+#include "io/file_bytes.h"
 #include "testing/temp_folder.h"
 
 #ifdef _WIN32
@@ -191,7 +191,7 @@ TEST(InterruptLostBytes, AFileCutShortUnderItsMappingEndsTheRunCleanly) {
         if (!level.create(target, output_file::kind::binary)) std::_Exit(2);
         level.write(std::string(3 << 20, 'L'));
         input_file in;
-        whole_text text;
+        file_bytes text;
         if (!in.open(text_path) || !in.read_all(text) || !text.mapped()) std::_Exit(3);
         if (::truncate(text_path.c_str(), 0) != 0) std::_Exit(4);
         const volatile char* far = text.view().data() + (1 << 15);
