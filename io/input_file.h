@@ -7,8 +7,8 @@
 #include <span>
 #include <string>
 
-#include "io/result.h"
 #include "io/file_bytes.h"
+#include "io/result.h"
 
 namespace levelc::io {
 
