@@ -51,6 +51,8 @@ void print_help(io::diagnostics& out) {
   out.note("                     then writes no new level file, the view no page");
   out.note("  -q, --quiet        print only errors, warnings and, when the run fails, its");
   out.note("                     closing line");
+  out.note("  --other-level      build (or view) the folder beside another level than the one");
+  out.note("                     it was split from, or built; it then replaces that level");
   out.note("  --                 the end of the options: levelc d -- -name");
   out.note(std::string(help_options));
   out.note("  -V, --version      the version alone, with nothing before or after it");
@@ -101,6 +103,7 @@ int end_run(bool ok, std::string closing, io::diagnostics& out) {
 // The view: the page of the glows and lights, and its closing line.
 int run_view(const command_line& line, io::diagnostics& out) {
   view::page_run page(out, line.level, line.folder, line.strict);
+  if (line.other_level) page.accept_other_level();
   page.use_workers(codecs::workers_for(std::thread::hardware_concurrency()));
   if (!page.open()) return exit_status::failed;
   out.note("view");
@@ -192,6 +195,7 @@ int run(int argc, const char* const* argv, io::diagnostics& shown, bool own_wind
   // A second processor shares the text's work; one processor does it alone.
   level.use_workers(codecs::workers_for(std::thread::hardware_concurrency()));
   if (line.as_drop) level.fail_on_warnings_as_drop();
+  if (line.other_level) level.accept_other_level();
   if (!level.open()) return exit_status::failed;
 
   const bool ok = run_mode(level, line, out);

@@ -52,6 +52,8 @@ command_line read_after_mode(std::span<const std::string_view> args, bool window
       line.exact = true;
     } else if (arg == "--strict") {
       line.strict = true;
+    } else if (arg == "--other-level") {
+      line.other_level = true;
     } else if (arg == "--as-drop") {
       line.as_drop = true;
     } else if (arg == "-q" || arg == "--quiet") {

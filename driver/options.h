@@ -10,7 +10,8 @@
 // "view" writes the page of the glows and lights a build would write; any other word is a usage error. Options: "-C DIR", "-CDIR", "--dir DIR", "--dir=DIR" (the
 // chunk and text files' folder, not empty; the last one given counts), "--exact" (the split
 // writes floats that come back bit for bit), "--strict" (warnings fail the run), "-q",
-// "--quiet" (only problems are shown) and "--as-drop" (what a dropped folder stands for: a
+// "--quiet" (only problems are shown), "--other-level" (a build or view of a folder beside
+// another level than the one its record names) and "--as-drop" (what a dropped folder stands for: a
 // build that any warning fails). The first argument after the mode that is no option is
 // LEVEL; another one is a usage error.
 //
@@ -60,6 +61,7 @@ struct command_line {
   bool strict = false;
   bool quiet = false;
   bool as_drop = false;    // "--as-drop": the build of a dropped folder, which any warning fails
+  bool other_level = false;  // "--other-level": build or view a folder beside a level it was not split from
   std::string problem;     // with bad_usage: one line naming the argument
 };
 

@@ -156,6 +156,19 @@ io::result text_data(const chunk_row& chunk, const chunk_folder& from, source& f
 
 }  // namespace
 
+void find_short_last(const ini& doc, chunk_kind kind, std::optional<std::string>& name, std::size_t& line) {
+  if (doc.section_count() == 0 || (kind != chunk_kind::glows && kind != chunk_kind::lights)) return;
+  const codecs::record_layout& layout = kind == chunk_kind::glows ? codecs::glow_layout : codecs::light_layout;
+  const std::string_view last = doc.section_name(doc.section_count() - 1);
+  if (doc.has_parent(last)) return;  // its parents may give what it lacks
+  for (const codecs::record_field& field : layout.fields) {
+    if (doc.item_exists(last, field.key)) continue;
+    name = std::string(last);
+    line = doc.line_of(last);
+    return;
+  }
+}
+
 text_chunk read_text(const chunk_row& chunk, const chunk_folder& from, io::diagnostics& sink,
                      codecs::workers workers) {
   source found;
@@ -170,7 +183,7 @@ text_chunk read_text(const chunk_row& chunk, const chunk_folder& from, io::diagn
 }
 
 io::result append_chunk(const chunk_row& chunk, const chunk_folder& from, io::output_file& level,
-                        io::diagnostics& sink, bool warn_missing_text, codecs::workers workers) {
+                        io::diagnostics& sink, bool warn_missing_text, codecs::workers workers, built_text* built) {
   source found;
   look_for(chunk, from, found);
   // Looking prints nothing, so a text chunk's line still stands before anything said about its
@@ -193,7 +206,14 @@ io::result append_chunk(const chunk_row& chunk, const chunk_folder& from, io::ou
     case chunk_kind::lights: {
       text_chunk read;
       if (auto error = text_data(chunk, from, found, read, sink, workers); !error.ok()) return error;
-      return append_data(chunk, read.data, level);
+      if (auto error = append_data(chunk, read.data, level); !error.ok()) return error;
+      if (built != nullptr) {
+        built->appended = true;
+        built->path = found.path;
+        if (read.doc) find_short_last(*read.doc, chunk.kind, built->short_last, built->short_last_line);
+        built->data = std::move(read.data);
+      }
+      return {};
     }
   }
   return {};  // not reached: every kind returns above, and the compiler checks that all are there

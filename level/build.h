@@ -7,6 +7,7 @@
 // (output_file::failed) and not returned again by the step.
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,11 +38,30 @@ struct text_chunk {
 text_chunk read_text(const chunk_row& chunk, const chunk_folder& from, io::diagnostics& sink,
                      codecs::workers workers = 0);
 
+// What append_chunk hands back of a text chunk that it appended, for the comparison with the
+// level the build replaces.
+struct built_text {
+  bool appended = false;
+  std::string path;             // the text file, as messages name it
+  std::vector<std::byte> data;  // the chunk data
+  // A glow or light text's last section (the last record) when it lacks a key that a record
+  // reads, neither at home nor through a parent: its name and its header's line.
+  std::optional<std::string> short_last;
+  std::size_t short_last_line = 0;
+};
+
+// The last section of a glow or light text (`kind`) when it lacks a key that a record reads,
+// neither at home nor through a parent, with its header's line: the mark of a text cut short
+// inside its last section. Nothing for any other text.
+void find_short_last(const ini& doc, chunk_kind kind, std::optional<std::string>& name, std::size_t& line);
+
 // Appends the chunk of the table's row `chunk` from its file in `from`. A text chunk whose
 // file is missing gets a warning when `warn_missing_text` (a folder without a record of its
 // level, in which a missing text file may be a mistake); with a record, the level had no such
-// chunk. `workers` as for read_text.
+// chunk. `workers` as for read_text. A text chunk that was appended is handed back in `built`
+// when given.
 io::result append_chunk(const chunk_row& chunk, const chunk_folder& from, io::output_file& level,
-                        io::diagnostics& sink, bool warn_missing_text = true, codecs::workers workers = 0);
+                        io::diagnostics& sink, bool warn_missing_text = true, codecs::workers workers = 0,
+                        built_text* built = nullptr);
 
 }  // namespace levelc::build

@@ -7,6 +7,9 @@
 #include "io/platform.h"
 #include "io/result.h"
 #include "level/build.h"
+#include "level/changes.h"
+#include "level/level_comparison.h"
+#include "level/level_reading.h"
 #include "level/split.h"
 #include "level/split_folder.h"
 #include "level/split_record.h"
@@ -149,7 +152,10 @@ bool level_file::decompile(codecs::float_text floats) {
     sink.problem(error);
     return false;
   }
-  split_record::record record{path, level.size(), floats == codecs::float_text::exact, false, {}};
+  split_record::record record;
+  record.level = path;
+  record.level_size = level.size();
+  record.exact = floats == codecs::float_text::exact;
   if (const auto error = split_record::write(folder, record); !error.ok()) {
     sink.problem(error);
     if (!folder_was_there) io::platform::remove_empty_folder(folder.path);
@@ -199,6 +205,12 @@ bool level_file::decompile(codecs::float_text floats) {
              "), too few for a chunk header; they were left out");
   }
   done.at.reset();
+  // The level's fingerprint lets a build tell it from another level of the same size. A level
+  // read from a pipe has none: a build then compares the chunk table alone.
+  if (level.size()) {
+    const level_reading read = read_level(path, false);
+    if (read.level) record.fingerprint = read.level->fingerprint;
+  }
   // Every file of the split is on the disk: only now may the record say so.
   record.finished = true;
   if (const auto error = split_record::write(folder, record); !error.ok()) {
@@ -208,6 +220,55 @@ bool level_file::decompile(codecs::float_text floats) {
   if (failed_by_warnings()) return false;
   done.succeeded = true;
   return true;
+}
+
+namespace {
+
+// The shader names a build of the folder stores, by number; none when the folder has no shader
+// list the build takes (its own step says why).
+std::optional<std::vector<std::string>> shader_names_now(const chunk_folder& folder) {
+  build::text_chunk read = build::read_text(chunk(chunk_id::shaders), folder, io::no_diagnostics());
+  if (read.missing || !read.error.ok()) return std::nullopt;
+  return changes::shader_names(read.data);
+}
+
+}  // namespace
+
+std::optional<level_contents> check_replaced_level(io::input_file& level, const std::string& path,
+                                                   const chunk_folder& folder,
+                                                   const split_record::folder_check& check, bool other_level,
+                                                   std::string_view mode, io::diagnostics& sink, bool& refused) {
+  refused = false;
+  // A regular file read before (a second run of the same object) is read again from its start.
+  const bool fresh = level.is_open() && (level.position() == 0 || !level.size());
+  if (!fresh && !level.open(path)) {
+    // The driver makes sure the level exists before it builds; a caller that did not is told
+    // that nothing could be compared.
+    if (level.missing()) {
+      sink.warn("warning: '" + path + "' is missing, so nothing could be compared with it");
+    } else {
+      sink.problem(level.error());
+      refused = true;
+    }
+    return std::nullopt;
+  }
+  level_reading replaced = read_level(level, true);
+  if (!replaced.error.ok()) {
+    sink.problem(replaced.error);
+    refused = true;
+    return std::nullopt;
+  }
+  if (!replaced.level) {
+    sink.warn("warning: '" + path + "' holds no level (" + replaced.no_level +
+              "), so nothing could be compared with it");
+    return std::nullopt;
+  }
+  if (check.found && !other_level && !is_folders_level(*check.found, *replaced.level)) {
+    sink.problem(other_level_line(folder, *check.found, path, *replaced.level, mode));
+    refused = true;
+    return std::nullopt;
+  }
+  return std::move(replaced.level);
 }
 
 bool level_file::compile() {
@@ -221,6 +282,17 @@ bool level_file::compile() {
   for (const std::string& line : check.warnings) sink.warn(line);
   for (const std::string& line : check.errors) sink.problem(line);
   if (!check.errors.empty()) return false;
+  // So is the level the build replaces: it must be the folder's, and what the build changes in it
+  // is said.
+  bool refused = false;
+  const std::optional<level_contents> replaced =
+      check_replaced_level(level, path, folder, check, other_level, "c", sink, refused);
+  if (refused) return false;
+  std::optional<level_comparison> against;
+  if (replaced) {
+    against.emplace(*replaced, path, shader_names_now(folder));
+    against->say_trailing(sink);
+  }
   io::output_file out;
   if (!out.create(path + ".new", io::output_file::kind::binary)) {
     sink.problem(out.error());
@@ -229,7 +301,9 @@ bool level_file::compile() {
   bool ok = true;
   for (const std::uint32_t id : chunk_write_order) {
     const std::uint64_t before = out.size();
-    if (const auto error = build::append_chunk(chunk(id), folder, out, sink, !check.has_record, workers); !error.ok()) {
+    build::built_text built;
+    if (const auto error = build::append_chunk(chunk(id), folder, out, sink, !check.has_record, workers, &built);
+        !error.ok()) {
       sink.problem(error);
       ok = false;
     }
@@ -237,7 +311,14 @@ bool level_file::compile() {
       sink.problem(out.error());
       return false;  // the unfinished new level file is discarded with `out`
     }
-    if (out.size() != before) ++done.written;
+    const bool written = out.size() != before;
+    if (written) ++done.written;
+    if (!against) continue;
+    if (chunk(id).text_file.empty()) {
+      against->copied(id, written, written ? out.size() - before - chunk_header::size : 0);
+    } else {
+      against->text(chunk(id), built, sink);
+    }
   }
   if (!ok) return false;
   if (done.written == 0) {
@@ -247,6 +328,7 @@ bool level_file::compile() {
                     " holds no chunk file and no text file; -C DIR reads them from another folder");
     return false;
   }
+  if (against) sink.note(against->line());
   if (failed_by_warnings()) return false;
   if (!out.commit()) {
     sink.problem(out.error());
@@ -254,7 +336,23 @@ bool level_file::compile() {
     return false;
   }
   done.succeeded = true;
+  if (check.found) note_built_level();
   return true;
+}
+
+void level_file::note_built_level() {
+  // The folder's record learns the level it built, so that a build beside that level, once it
+  // has taken the old one's place, takes it for this folder's.
+  const std::string built = path + ".new";
+  level_reading read = read_level(built, false);
+  io::result error = read.error;
+  if (read.level && read.level->size) {
+    error = split_record::note_built(folder, {*read.level->size, read.level->fingerprint});
+  }
+  if (error.ok() && read.level) return;
+  sink.warn("warning: the folder's record could not note the level this build wrote, so a build beside '" + built +
+            "' once it is renamed will take it for another level (add --other-level then)");
+  for (const std::string& line : error.lines()) sink.warn("warning: " + (line.starts_with("error: ") ? line.substr(7) : line));
 }
 
 std::string level_file::closing_line() const {

@@ -17,12 +17,26 @@
 #include "io/diagnostics.h"
 #include "io/input_file.h"
 #include "level/chunk.h"
+#include "level/level_reading.h"
+#include "level/split_record.h"
 
 namespace levelc {
 
 // Opens the level file `path` into `level` (once: an open one stays as it is). False when it
 // cannot be opened, after "file 'NAME' not found..." or the system's line to `sink`.
 bool open_level(io::input_file& level, const std::string& path, io::diagnostics& sink);
+
+// The level that a build of `folder` replaces (or a view compares with), read with its texts
+// through `level` (opened on `path` when it is not open; a regular file is read from its start,
+// a pipe from where it stands):
+// checked to be the level the folder's record names (unless `other_level`), or one a build of it
+// wrote; an error line and `refused` when it is not, or cannot be read. A file that holds no
+// level gets one warning and none back: nothing can be compared. `mode` names the command in
+// the error line.
+std::optional<level_contents> check_replaced_level(io::input_file& level, const std::string& path,
+                                                   const chunk_folder& folder,
+                                                   const split_record::folder_check& check, bool other_level,
+                                                   std::string_view mode, io::diagnostics& sink, bool& refused);
 
 class level_file {
  public:
@@ -75,6 +89,9 @@ class level_file {
   // by the closing line as the operation's are.
   void warn(std::string text) { sink.warn(std::move(text)); }
 
+  // Lets a build (or view) go on beside another level than the one the folder's record names.
+  void accept_other_level() { other_level = true; }
+
   // Lets the record codecs use `count` workers (0 or 1) beside this thread; none unless set.
   // The files and lines are the same either way.
   void use_workers(codecs::workers count) { workers = count; }
@@ -103,12 +120,15 @@ class level_file {
   std::size_t warnings() const;
   // With `strict`, the warnings so far fail the operation: says so and returns true.
   bool failed_by_warnings();
+  // Adds the new level file to the folder's record, or warns that it could not.
+  void note_built_level();
 
   io::warning_counter sink;
   std::string path;
   chunk_folder folder;
   bool strict;
   bool as_drop = false;
+  bool other_level = false;
   codecs::workers workers = 0;
   io::input_file level;
   // What an interrupted split adds to its line once the folder's record says "splitting".

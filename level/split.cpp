@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "codecs/record_kinds.h"
+#include "codecs/shader_encoding.h"
 #include "codecs/shader_list.h"
 #include "io/endian.h"
 #include "io/output_file.h"
 #include "io/file_bytes.h"
 #include "io/large_pages.h"
+#include "level/changes.h"
 #include "level/split_folder.h"
 #include "level/text_diagnostics.h"
 #include "level/whole_file.h"
@@ -181,6 +183,13 @@ io::result split_shaders(const chunk_at& at, io::input_file& level, const target
   for (codecs::shader_slip& slip : codecs::shader_list_slips(kept.text)) {
     to.sink.warn_at(to.folder.file(at.row.text_file), slip.line,
                     "warning: " + std::move(slip.what) + " (the level's own list is so; a build keeps it)");
+  }
+  // A first name that starts like a byte-order mark has a warning of its own below.
+  const auto first_name = codecs::first_shader_name(data);
+  const bool marked = first_name && look_at_start(*first_name) != text_start::plain;
+  for (codecs::shader_name_slip& slip : codecs::shader_name_slips(changes::shader_names(data))) {
+    if (slip.number == 1 && marked) continue;
+    to.sink.warn_at(to.folder.file(at.row.text_file), slip.number, "warning: " + std::move(slip.what));
   }
   // The build refuses a shader list that starts with a byte-order mark, which is what an editor
   // saving "UTF-8 with BOM" or UTF-16 leaves; a first name that starts with those bytes cannot

@@ -18,6 +18,8 @@ namespace {
 
 constexpr std::string_view level_key = "level: ";
 constexpr std::string_view size_key = "level size: ";
+constexpr std::string_view fingerprint_key = "level fingerprint: ";
+constexpr std::string_view built_key = "built: ";
 constexpr std::string_view floats_key = "floats: ";
 constexpr std::string_view state_key = "state: ";
 constexpr std::string_view chunk_key = "chunk ";
@@ -80,6 +82,43 @@ std::optional<chunk_entry> read_chunk_line(std::string_view rest) {
   return e;
 }
 
+// A fingerprint as 16 hexadecimal digits.
+std::string hex_of(std::uint64_t value) {
+  char digits[16];
+  for (int i = 15; i >= 0; --i) {
+    digits[i] = "0123456789abcdef"[value & 0xf];
+    value >>= 4;
+  }
+  return std::string(digits, sizeof digits);
+}
+
+std::optional<std::uint64_t> read_hex(std::string_view text) {
+  std::uint64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+  if (error != std::errc() || end != text.data() + text.size() || text.size() != 16) return std::nullopt;
+  return value;
+}
+
+// "2687 bytes" after "level size: "; none for "unknown".
+std::optional<std::uint64_t> read_size(std::string_view text) {
+  line_reader in(text);
+  std::uint64_t size = 0;
+  if (!in.number(size) || !in.literal(" bytes") || !in.at_end()) return std::nullopt;
+  return size;
+}
+
+// "2687 bytes, fingerprint 0123456789abcdef" after "built: ".
+std::optional<built_level> read_built_line(std::string_view text) {
+  line_reader in(text);
+  built_level b;
+  if (!in.number(b.size) || !in.literal(" bytes, fingerprint ")) return std::nullopt;
+  const std::size_t digits = text.rfind(' ') + 1;
+  const auto value = read_hex(text.substr(digits));
+  if (!value) return std::nullopt;
+  b.fingerprint = *value;
+  return b;
+}
+
 std::string chunk_line(const chunk_entry& e) {
   return std::string(chunk_key) + std::to_string(e.id) + " " + std::string(chunk_name(e.id)) + ": " +
          std::to_string(e.size) + " bytes at byte " + std::to_string(e.offset) + ", file " +
@@ -125,9 +164,12 @@ std::string text_of(const record& r) {
       "# line below (and its file).\n";
   text += std::string(level_key) + one_line(r.level) + "\n";
   text += std::string(size_key) + (r.level_size ? std::to_string(*r.level_size) + " bytes" : "unknown") + "\n";
+  if (r.fingerprint) text += std::string(fingerprint_key) + hex_of(*r.fingerprint) + "\n";
   text += std::string(floats_key) + std::string(r.exact ? exact_floats : six_decimals) + "\n";
   text += std::string(state_key) + std::string(r.finished ? finished_state : splitting_state) + "\n";
   for (const chunk_entry& e : r.chunks) text += chunk_line(e) + "\n";
+  for (const built_level& b : r.built)
+    text += std::string(built_key) + std::to_string(b.size) + " bytes, fingerprint " + hex_of(b.fingerprint) + "\n";
   for (const std::string& note : notes(r, {})) text += std::string(note_key) + note + "\n";
   return text;
 }
@@ -151,8 +193,27 @@ parsed parse(std::string_view text, const std::string& path) {
     ++number;
     if (line.ends_with('\r')) line.remove_suffix(1);
     const std::string where = path + ":" + std::to_string(number) + ": ";
-    if (line.empty() || line.starts_with('#') || line.starts_with(note_key) || line.starts_with(size_key)) continue;
-    if (line.starts_with(level_key)) {
+    if (line.empty() || line.starts_with('#') || line.starts_with(note_key)) continue;
+    if (line.starts_with(size_key)) {
+      // "unknown", or a size that no longer reads, leaves the size unknown: it only helps to
+      // name the level in a message.
+      r.level_size = read_size(line.substr(size_key.size()));
+    } else if (line.starts_with(fingerprint_key)) {
+      const auto value = read_hex(line.substr(fingerprint_key.size()));
+      if (!value) {
+        p.error = io::result("error: " + where + "not a fingerprint as the split writes it (16 hexadecimal digits): " +
+                             io::echo(line));
+        return p;
+      }
+      r.fingerprint = value;
+    } else if (line.starts_with(built_key)) {
+      const auto built = read_built_line(line.substr(built_key.size()));
+      if (!built) {
+        p.error = io::result("error: " + where + "not a line of a built level as the build writes it: " + io::echo(line));
+        return p;
+      }
+      r.built.push_back(*built);
+    } else if (line.starts_with(level_key)) {
       r.level = line.substr(level_key.size());
     } else if (line.starts_with(floats_key)) {
       r.exact = line.substr(floats_key.size()) == exact_floats;
@@ -252,7 +313,7 @@ folder_check check_folder(const chunk_folder& folder) {
       break;
   }
   c.has_record = true;
-  const parsed p = parse(text, record_path);
+  parsed p = parse(text, record_path);
   if (!p.found) {
     c.errors = p.error.lines();
     c.errors.push_back("error: the record of the split cannot be read; split the level again, or mend the line");
@@ -297,7 +358,23 @@ folder_check check_folder(const chunk_folder& folder) {
     }
   }
   for (const std::string& note : notes(r, folder)) c.warnings.push_back("warning: " + note);
+  c.found = std::move(p.found);
   return c;
+}
+
+io::result note_built(const chunk_folder& folder, const built_level& built) {
+  const std::string record_path = folder.file(file_name);
+  std::string text;
+  io::result why;
+  if (io::read_whole_file(record_path, text, why) != io::read_status::ok) return why;
+  parsed p = parse(text, record_path);
+  if (!p.found) return p.error;
+  record& r = *p.found;
+  std::erase(r.built, built);
+  r.built.push_back(built);
+  if (r.built.size() > built_levels_kept)
+    r.built.erase(r.built.begin(), r.built.end() - static_cast<std::ptrdiff_t>(built_levels_kept));
+  return write(folder, r);
 }
 
 }  // namespace levelc::split_record

@@ -13,10 +13,12 @@
 //   # levelc split record ...
 //   level: maps/level
 //   level size: 2687 bytes                 ("unknown" for a level read from a pipe)
+//   level fingerprint: 5d0c3a9e41b27f86    (none for a level read from a pipe)
 //   floats: exact                          (or "six decimals")
 //   state: finished                        (or "splitting")
 //   chunk 1 FSL_HEADER: 4 bytes at byte 0, file FSL_HEADER
 //   chunk 7 FSL_GLOWS: 36 bytes at byte 12, file FSL_GLOWS.ltx
+//   built: 2687 bytes, fingerprint 0e4f...   (a level a build of the folder wrote, one a build)
 //   note: ...                              (what the build will do otherwise than the level)
 //
 // Deleting a chunk's line tells the build that the chunk is left out on purpose.
@@ -43,13 +45,26 @@ struct chunk_entry {
   std::uint32_t size = 0;
 };
 
+// A level that a build of the folder wrote: its size and fingerprint (level/level_reading.h).
+struct built_level {
+  std::uint64_t size = 0;
+  std::uint64_t fingerprint = 0;
+
+  bool operator==(const built_level&) const = default;
+};
+
 struct record {
   std::string level;                        // the level's name as the split was given it
   std::optional<std::uint64_t> level_size;  // none for a level read from a pipe
+  std::optional<std::uint64_t> fingerprint;  // of the level; none for a level read from a pipe
   bool exact = false;                       // split with --exact
   bool finished = false;
   std::vector<chunk_entry> chunks;  // in the level's order
+  std::vector<built_level> built;   // the levels the folder's builds wrote, oldest first
 };
+
+// How many built levels a record keeps: the newest ones.
+inline constexpr std::size_t built_levels_kept = 64;
 
 // The record's text, with '\n' line ends.
 std::string text_of(const record& r);
@@ -80,7 +95,13 @@ struct folder_check {
   // Whether the folder has a record: then every file the level had is there (or an error says
   // it is not), and a text file that is missing belongs to a chunk the level did not have.
   bool has_record = false;
+  // The record, when it was read.
+  std::optional<record> found;
 };
+
+// Adds the level a build of `folder` just wrote to the folder's record, which is read afresh
+// and written whole again; the oldest are dropped beyond built_levels_kept.
+io::result note_built(const chunk_folder& folder, const built_level& built);
 
 // Checks the folder against its record: a split that did not finish, and files that the
 // record's level had and the folder lacks, are errors; a chunk file of another size than the

@@ -158,4 +158,21 @@ inline std::string reference_lights_text(std::string_view data) {
   return text;
 }
 
+// The fingerprint a split records for a level of chunks of at most 128 KiB each and nothing after
+// its last chunk: each chunk's header and data are taken whole, so it is 64-bit FNV-1a over the
+// level's bytes, then over the 8 bytes of the count of bytes after the last chunk (0), as
+// 16 hexadecimal digits.
+inline std::string reference_small_level_fingerprint(std::string_view level) {
+  std::uint64_t hash = 0xcbf29ce484222325ull;
+  const auto add = [&](unsigned char byte) {
+    hash ^= byte;
+    hash *= 0x100000001b3ull;
+  };
+  for (const char c : level) add(static_cast<unsigned char>(c));
+  for (int i = 0; i < 8; ++i) add(0);
+  char digits[17];
+  std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(hash));
+  return digits;
+}
+
 }  // namespace levelc::testing_support

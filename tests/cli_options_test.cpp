@@ -236,7 +236,7 @@ TEST(CliLightType, WarnsAboutATypeThatNamesNothingAndBuildsPoint) {
                                                    : std::vector<std::string>{"c"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.output,
-              console(banner + "compile\n" + no_record_warning(in_work ? "'work'" : "the current folder") +
+              console(banner + "compile\n" + no_record_and_empty_level(in_work ? "'work'" : "the current folder") +
                       "\nappending FSL_LIGHT_DYNAMIC\n" + first.lookups + first.warnings +
                       later.lookups + later.warnings + file +
                       ":5: warning: [light00003] type 'spto' is not point, spot or directional; built as point\n" +
@@ -245,7 +245,7 @@ TEST(CliLightType, WarnsAboutATypeThatNamesNothingAndBuildsPoint) {
                       ": warning: missing; the new level has no glow chunk\nappending FSL_SHADERS\n" +
                       in_folder_or_here("FSL_SHADERS.txt") +
                       ": warning: missing; the new level has no shader chunk\n"
-                      "levelc: wrote 'level.new': 1 chunk, 29 warnings; read them above; --strict makes them fail the "
+                      "levelc: wrote 'level.new': 1 chunk, 30 warnings; read them above; --strict makes them fail the "
                       "run\n" + closing));
     const std::string built = dir.contents("level.new");
     ASSERT_EQ(built.size(), 8 + 2 * light_record::size);

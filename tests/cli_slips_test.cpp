@@ -230,13 +230,14 @@ TEST_P(Strict, TurnsEachWarningIntoAFailure) {
 INSTANTIATE_TEST_SUITE_P(
     Warnings, Strict,
     ::testing::Values(
-        // A folder without a record: that nothing can be checked, and the missing text file.
+        // A folder without a record beside an empty level: that nothing can be checked, that
+        // nothing can be compared, and the missing text file.
         strict_case{"missing_text_file_without_a_record", true,
                     [](fault_folder& dir) {
                       write_files_by_hand(dir);
                       std::filesystem::remove(dir.file("FSL_GLOWS.ltx"));
                     },
-                    "FSL_GLOWS.ltx: warning: missing; the new level has no glow chunk", 2},
+                    "FSL_GLOWS.ltx: warning: missing; the new level has no glow chunk", 3},
         strict_case{"light_type", true,
                     [](fault_folder& dir) {
                       write_clean_split(dir);

@@ -134,7 +134,7 @@ TEST(CliRun, SplitThenBuildGivesTheLevelBack) {
                            "appending FSL_LIGHT_DYNAMIC", "appending FSL_GLOWS",
                            "appending FSL_VISUALS", "appending FSL_SHADERS",
                            "appending FSL_SECTORS", "appending FSL_VB",
-                           "appending FSL_UNKNOWN_0x5", "appending FSL_IB", "appending FSL_SWIS",
+                           "appending FSL_UNKNOWN_0x5", "appending FSL_IB", "appending FSL_SWIS", "against 'level': nothing changed",
                            "levelc: wrote 'level.new': 11 chunks, 0 warnings"}) +
                     closing));
   EXPECT_EQ(dir.contents("level.new"), as_string(level));

@@ -136,15 +136,18 @@ INSTANTIATE_TEST_SUITE_P(
                      "using file name levle\nfile 'levle' not found...\n", ""},
         failure_case{"a_missing_folder", [](ViewRun&) {}, {"view", "-C", "wrok"},
                      "view\nerror: cannot open 'wrok': ", kept, true},
-        // The level's chunks are what the records are compared with: a damaged level is named.
+        // The level's chunks are what the records are compared with: a damaged level is named,
+        // and the view goes on without it, as a build does, unless warnings fail the run.
         failure_case{"a_cut_level",
                      [](ViewRun& run) {
                        std::string level = run.dir.contents("level");
                        level.pop_back();
                        write_file(run.dir.level_path(), level);
                      },
-                     {"view", "-C", "work"},
-                     "view\nerror3...\nerror: chunk id 11 (FSL_SWIS) at byte ", kept, true},
+                     {"view", "--strict", "-C", "work"},
+                     "view\nwarning: 'level' holds no level (it is cut short inside chunk id 11 (FSL_SWIS) at byte ",
+                     "levelc: no page was written (1 warning and --strict); the earlier 'level.html' is kept as it was",
+                     true},
         failure_case{"strict_and_a_warning",
                      [](ViewRun& run) {
                        write_file(run.dir.file("work/FSL_GLOWS.ltx"),
@@ -152,6 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      {"view", "--strict", "-C", "work"},
                      "view\n" + glows_ltx + ":3: warning: [glow00000] radius 'x' is read as 0: it holds no number\n"
+                         "against 'level': 1 glow moved, 1 glow changed, 3 glows removed\n"
                          "error: 1 warning and --strict: the run fails\n",
                      "levelc: no page was written (1 warning and --strict); the earlier 'level.html' is kept as it was"}),
     [](const auto& case_info) { return std::string(case_info.param.name); });

@@ -117,7 +117,7 @@ TEST_P(InterruptedRun, BuildRemovesItsTemporaryAndKeepsTheEarlierNewLevel) {
   const tool_run r = run.finish();
 
   EXPECT_EQ(r.signal, c.number);
-  EXPECT_EQ(r.output, tool_banner + "compile\n" + no_record_warning("the current folder") +
+  EXPECT_EQ(r.output, tool_banner + "compile\n" + no_record_and_empty_level("the current folder") +
                           "\nappending FSL_PORTALS\nappending FSL_LIGHT_DYNAMIC\n"
                           "levelc: interrupted; 'level.new' was left as it was\n");
   dir.expect_earlier_files_kept();
@@ -141,7 +141,7 @@ TEST(InterruptedRun, BuildBlockedReadingAChunkFile) {
   run.signal(SIGINT);
   const tool_run r = run.finish();
   EXPECT_EQ(r.signal, SIGINT);
-  EXPECT_EQ(r.output, tool_banner + "compile\n" + no_record_warning("the current folder") +
+  EXPECT_EQ(r.output, tool_banner + "compile\n" + no_record_and_empty_level("the current folder") +
                           "\nlevelc: interrupted; 'level.new' was left as it was\n");
   dir.expect_earlier_files_kept();
   dir.expect_entries({"FSL_HEADER", "level", "level.new"});

@@ -147,7 +147,7 @@ TEST_F(HostileText, ByteOrderMarkStopsTheLoadAndKeepsTheEarlierLevel) {
   const auto r = build("\xEF\xBB\xBF[g]\nradius = 1\n");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(between_banner_and_closing(r.output),
-            "compile\n" + no_record_warning("the current folder") + "\nappending FSL_LIGHT_DYNAMIC\n" + missing_lights +
+            "compile\n" + no_record_and_empty_level("the current folder") + "\nappending FSL_LIGHT_DYNAMIC\n" + missing_lights +
                 "appending FSL_GLOWS\nERROR: value out of section \n"
                 "FSL_GLOWS.ltx:1: error: the file starts with a UTF-8 byte-order mark; save it as UTF-8 without BOM\n"
                 "appending FSL_SHADERS\n" +
@@ -170,7 +170,7 @@ TEST_F(HostileText, TextLargerThanMemoryIsReported) {
   const auto r = run_levelc(dir.path(), {"c"}, limits);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(between_banner_and_closing(r.output),
-            "compile\n" + no_record_warning("the current folder") + "\nappending FSL_LIGHT_DYNAMIC\n" + missing_lights + "appending FSL_GLOWS\nerror: not enough memory\n");
+            "compile\n" + no_record_and_empty_level("the current folder") + "\nappending FSL_LIGHT_DYNAMIC\n" + missing_lights + "appending FSL_GLOWS\nerror: not enough memory\n");
   dir.expect_earlier_files_kept();
   dir.expect_entries({"FSL_GLOWS.ltx", "level", "level.new"});
 }

@@ -83,7 +83,7 @@ TEST_F(NoWritePermission, BuildWritesNoNewLevelAndKeepsTheEarlierOne) {
   const auto r = run({"c"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(between_banner_and_closing(r.output),
-            "compile\n" + no_record_warning("the current folder") + "\nerror: cannot create 'level.new': Permission denied\n");
+            "compile\n" + no_record_and_empty_level("the current folder") + "\nerror: cannot create 'level.new': Permission denied\n");
   dir.expect_earlier_files_kept();
   dir.expect_entries({"FSL_VB", "level", "level.new"});
 }
@@ -181,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "decompile\nid:[6] FSL_LIGHT_DYNAMIC\nlength:108\n\t parsing \"lights\"\n\t found: 1\n"
                     "error: cannot replace 'FSL_LIGHT_DYNAMIC.ltx': Is a directory\n"},
         folder_case{"new_level", "level.new", {}, {}, {},
-                    "compile\n" + no_record_warning("the current folder") + "\nappending FSL_LIGHT_DYNAMIC\n" +
+                    "compile\n" + no_record_and_empty_level("the current folder") + "\nappending FSL_LIGHT_DYNAMIC\n" +
                         missing_texts[0] + "appending FSL_GLOWS\n" +
                         missing_texts[1] + "appending FSL_SHADERS\n" + missing_texts[2] +
                         "appending FSL_VB\nerror: cannot replace 'level.new': Is a directory\n"}),
@@ -253,7 +253,8 @@ TEST_P(WriteFailsMidway, BuildOfTheTextsChunkKeepsTheEarlierNewLevel) {
   write_file(dir.file("FSL_VISUALS"), "visuals");
   dir.write_earlier({"level.new"});
 
-  const auto r = run_levelc(dir.path(), {"c"}, write_limit);
+  // The folder was split from another level than the one it is built beside, on purpose.
+  const auto r = run_levelc(dir.path(), {"c", "--other-level"}, write_limit);
   EXPECT_EQ(r.status, 1);
   const std::string lines = between_banner_and_closing(r.output);
   EXPECT_TRUE(lines.ends_with("error: cannot write 'level.new': File too large\n")) << lines;

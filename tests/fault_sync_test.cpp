@@ -83,7 +83,7 @@ TEST_P(SyncFails, StopsTheRunAndLeavesNoTemporary) {
 
 // The build's folder is made by hand: it has no record.
 const std::string build_lines =
-    "compile\n" + no_record_warning("the current folder") + "\nappending FSL_LIGHT_DYNAMIC\n"
+    "compile\n" + no_record_and_empty_level("the current folder") + "\nappending FSL_LIGHT_DYNAMIC\n"
     "FSL_LIGHT_DYNAMIC.ltx: warning: missing; the new level has no light chunk\nappending FSL_GLOWS\n"
     "FSL_GLOWS.ltx: warning: missing; the new level has no glow chunk\nappending FSL_SHADERS\n"
     "FSL_SHADERS.txt: warning: missing; the new level has no shader chunk\nappending FSL_VB\n";

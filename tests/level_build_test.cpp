@@ -19,6 +19,7 @@ std::string level_text(std::initializer_list<chunk_spec> chunks) {
 
 class Build : public ::testing::Test {
  protected:
+  // A file that holds no level: the build reads it, finds nothing to compare with, and says so.
   void SetUp() override { write_file(dir.level_path(), "the level itself is never read"); }
 
   level_folder dir;
@@ -29,7 +30,10 @@ class Build : public ::testing::Test {
   }
   // These folders are made by hand, without the record a split writes: the build says once
   // that it cannot check them, and then builds them as it always has.
-  std::string no_record() const { return no_record_warning(quoted(dir.path().string())); }
+  std::string no_record() const { return no_record_warning(quoted(dir.path().string())) + "\n" + no_level(); }
+  std::string no_level() const {
+    return no_level_warning(dir.level_path(), "chunk id 543516788 at byte 0 is no chunk of a level");
+  }
 };
 
 // Nothing to build is a failure that names the folder: a level without chunks would replace
@@ -39,7 +43,7 @@ TEST_F(Build, EmptyFolderFailsAndKeepsTheEarlierNewLevel) {
   const auto r = dir.build();
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.output,
-            lines({"appending FSL_LIGHT_DYNAMIC", missing_line("FSL_LIGHT_DYNAMIC.ltx", "light"),
+            lines({no_level(), "appending FSL_LIGHT_DYNAMIC", missing_line("FSL_LIGHT_DYNAMIC.ltx", "light"),
                    "appending FSL_GLOWS", missing_line("FSL_GLOWS.ltx", "glow"), "appending FSL_SHADERS",
                    missing_line("FSL_SHADERS.txt", "shader"),
                    "error: nothing to build: '" + dir.path().string() +
@@ -142,7 +146,9 @@ TEST_F(Build, NewLevelThatCannotBeCreatedStopsAtOnce) {
   level_file level(said, dir.file("missing-folder/level"), dir.path().string());
   EXPECT_FALSE(level.compile());
   const std::string cannot_create = "error: cannot create '" + dir.file("missing-folder/level.new") + "': ";
-  EXPECT_TRUE(said.text().starts_with(lines({no_record()}) + cannot_create)) << said.text();
+  const std::string missing = "warning: '" + dir.file("missing-folder/level") + "' is missing, so nothing could be compared with it";
+  EXPECT_TRUE(said.text().starts_with(lines({no_record_warning(quoted(dir.path().string())), missing}) + cannot_create))
+      << said.text();
   EXPECT_EQ(said.text().find("appending"), std::string::npos);
 }
 
@@ -265,7 +271,7 @@ TEST_F(RecordedBuild, DamagedRecordIsRefusedWithItsLine) {
   edit_record("chunk 9 FSL_VB: 6 bytes", "chunk 9 FSL_VB: six bytes");
   const auto r = dir.build();
   EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.output, lines({"error: " + record() + ":13: not a chunk line as the split writes it: chunk 9 FSL_VB: six "
+  EXPECT_EQ(r.output, lines({"error: " + record() + ":14: not a chunk line as the split writes it: chunk 9 FSL_VB: six "
                                                     "bytes at byte 88, file FSL_VB",
                              "error: the record of the split cannot be read; split the level again, or mend the line"}));
   EXPECT_EQ(dir.contents("level.new"), "an earlier build");

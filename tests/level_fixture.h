@@ -57,6 +57,19 @@ inline std::string no_record_warning(const std::string& folder_words) {
          "be checked: a chunk file that is missing or cut short would go unnoticed. A split of the level writes one";
 }
 
+// What a build or view says of a level file that holds no level (`why`, such as "it is empty"),
+// which it cannot compare with.
+inline std::string no_level_warning(const std::string& level, const std::string& why) {
+  std::string line = "warning: '";
+  line.append(level).append("' holds no level (").append(why).append("), so nothing could be compared with it");
+  return line;
+}
+
+// A build in a folder without a record beside an empty level file: both warnings.
+inline std::string no_record_and_empty_level(const std::string& folder_words) {
+  return no_record_warning(folder_words) + "\n" + no_level_warning("level", "it is empty");
+}
+
 // The value of the record's "state: " line ("splitting" or "finished"); empty without one.
 inline std::string record_state(const std::string& record_text) {
   const std::size_t at = record_text.find("\nstate: ");

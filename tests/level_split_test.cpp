@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/level_fixture.h"
+#include "testing/reference_level.h"
 
 namespace levelc {
 namespace {
@@ -72,7 +73,8 @@ TEST_F(Split, LaterChunkOfTheSameIdWinsAndIsWarnedOf) {
 // again included, with what the folder cannot give back as notes.
 TEST_F(Split, RecordListsEveryChunkOfTheLevelAndSaysFinished) {
   const std::string glow(18, '\0');
-  dir.write_level(level_of({{1, "\x12\0\x01\0"s}, {7, glow}, {11, "a"}, {4, "portals"}, {11, "bb"}}));
+  const auto level = level_of({{1, "\x12\0\x01\0"s}, {7, glow}, {11, "a"}, {4, "portals"}, {11, "bb"}});
+  dir.write_level(level);
   ASSERT_TRUE(dir.split_writing(codecs::float_text::exact).ok);
   EXPECT_EQ(dir.contents(record_name),
             platform_text("# levelc split record: the level this folder was split from. A build checks the folder\n"
@@ -80,6 +82,7 @@ TEST_F(Split, RecordListsEveryChunkOfTheLevelAndSaysFinished) {
                           "# line below (and its file).\n"
                           "level: " + dir.level_path() + "\n"
                           "level size: 72 bytes\n"
+                          "level fingerprint: " + reference_small_level_fingerprint(as_string(level)) + "\n"
                           "floats: exact\n"
                           "state: finished\n"
                           "chunk 1 FSL_HEADER: 4 bytes at byte 0, file FSL_HEADER\n"

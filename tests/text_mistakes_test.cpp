@@ -31,7 +31,7 @@ class TextMistakes : public ::testing::Test {
   // new level, and left that as it was, with no temporary beside it.
   void expect_refused(const tool_run& r, std::string lines_printed) {
     ASSERT_TRUE(lines_printed.starts_with("compile\n"));
-    lines_printed.insert(8, no_record_warning("the current folder") + "\n");
+    lines_printed.insert(8, no_record_and_empty_level("the current folder") + "\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.output, console(tool_banner + lines_printed +
                                 "levelc: no new level was written; the earlier 'level.new' is kept as it was\n" +

@@ -464,15 +464,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& case_info) { return std::string(case_info.param.name); });
 
 // A file without slips, as the split writes it, gives no warning about its text (the build
-// only says that the folder, made by hand, has no record, and that the other text files of
-// the folder are missing).
+// only says that the folder, made by hand, has no record, that the level beside it is empty,
+// and that the other text files of the folder are missing).
 TEST(BuildWarnings, CleanFilesGiveNone) {
   const built g = build_from(glows, glow("[glow00000]") + glow("[glow00001]", "-1.5,0,2"));
   EXPECT_EQ(g.run.output.find(std::string(glows) + ":"), std::string::npos) << g.run.output;
-  EXPECT_NE(g.run.output.find(console(", 3 warnings; read them above; --strict makes them fail the run\n")), std::string::npos) << g.run.output;
+  EXPECT_NE(g.run.output.find(console(", 4 warnings; read them above; --strict makes them fail the run\n")), std::string::npos) << g.run.output;
   const built l = build_from(lights, light());
   EXPECT_EQ(l.run.output.find(std::string(lights) + ":"), std::string::npos) << l.run.output;
-  EXPECT_NE(l.run.output.find(console(", 3 warnings; read them above; --strict makes them fail the run\n")), std::string::npos) << l.run.output;
+  EXPECT_NE(l.run.output.find(console(", 4 warnings; read them above; --strict makes them fail the run\n")), std::string::npos) << l.run.output;
 }
 
 }  // namespace

@@ -16,7 +16,8 @@
 #include "level/build.h"
 #include "tests/level_fixture.h"
 #include "testing/text_sink.h"
-#include "view/compare.h"
+#include "level/changes.h"
+#include "level/level_reading.h"
 #include "view/gather.h"
 #include "view/look.h"
 #include "view/page.h"
@@ -25,69 +26,6 @@ namespace levelc::view {
 namespace {
 
 using namespace testing_support;
-
-// A glow record: position, radius, shader id.
-std::array<std::byte, 18> glow(float x, float y, float z, float radius, std::uint16_t shader) {
-  std::array<std::byte, 18> r{};
-  io::write_f32_le(r.data(), x);
-  io::write_f32_le(r.data() + 4, y);
-  io::write_f32_le(r.data() + 8, z);
-  io::write_f32_le(r.data() + 12, radius);
-  io::write_u16_le(r.data() + 16, shader);
-  return r;
-}
-
-std::vector<std::byte> glows(std::initializer_list<std::array<std::byte, 18>> records) {
-  std::vector<std::byte> data;
-  for (const auto& r : records) data.insert(data.end(), r.begin(), r.end());
-  return data;
-}
-
-struct compare_case {
-  const char* name;
-  std::vector<std::byte> now;
-  std::vector<std::byte> before;
-  std::vector<change> expected;
-};
-
-class Compare : public ::testing::TestWithParam<compare_case> {};
-
-TEST_P(Compare, NamesEachRecordThatDiffers) {
-  const auto& c = GetParam();
-  EXPECT_EQ(compare(codecs::glow_layout, c.now, c.before), c.expected);
-}
-
-const auto a = glow(1, 2, 3, 4, 5);
-const auto b = glow(-10, 0, 7, 1, 2);
-using namespace change_flag;
-
-INSTANTIATE_TEST_SUITE_P(
-    Records, Compare,
-    ::testing::Values(
-        compare_case{"same", glows({a, b}), glows({a, b}), {}},
-        // Only the height: the place from above is the same, yet the record has moved.
-        compare_case{"moved_up", glows({a, glow(-10, 5, 7, 1, 2)}), glows({a, b}), {{1, moved}}},
-        compare_case{"radius_changed", glows({glow(1, 2, 3, 4.5f, 5), b}), glows({a, b}), {{0, changed}}},
-        compare_case{"shader_changed", glows({glow(1, 2, 3, 4, 6)}), glows({a}), {{0, changed}}},
-        compare_case{"moved_and_changed", glows({a, glow(0, 0, 0, 9, 2)}), glows({a, b}), {{1, moved | changed}}},
-        // -0 reads as 0 but is other bytes: the level would change.
-        compare_case{"negative_zero", glows({glow(1, 2, 3, 4, 5)}), glows({glow(1, 2, 3, 4, 5)}), {}},
-        compare_case{"sign_of_zero", glows({glow(-0.0f, 0, 0, 1, 0)}), glows({glow(0, 0, 0, 1, 0)}), {{0, moved}}},
-        compare_case{"added_at_the_end", glows({a, b, a}), glows({a, b}), {{2, added}}},
-        compare_case{"removed_at_the_end", glows({a}), glows({a, b, b}), {{1, removed}, {2, removed}}},
-        // A record taken out of the middle shifts every later one down by one index.
-        compare_case{"removed_in_the_middle", glows({a, a}), glows({a, b, a}), {{1, moved | changed}, {2, removed}}},
-        compare_case{"nothing_before", glows({a}), {}, {{0, added}}},
-        compare_case{"nothing_now", {}, glows({b}), {{0, removed}}}),
-    [](const auto& case_info) { return std::string(case_info.param.name); });
-
-TEST(Compare, LightsComparePositionApartFromTheOtherFields) {
-  std::vector<std::byte> before(codecs::light_layout.size * 2, std::byte{0});
-  auto now = before;
-  io::write_f32_le(now.data() + 56 + 8, 3.0f);  // record 0: position z
-  io::write_f32_le(now.data() + codecs::light_layout.size + 8, 0.5f);  // record 1: diffuse r
-  EXPECT_EQ(compare(codecs::light_layout, now, before), (std::vector<change>{{0, moved}, {1, changed}}));
-}
 
 struct colour_case {
   float r, g, b;
@@ -172,9 +110,10 @@ class Gather : public ::testing::Test {
   }
 
   io::result gather_into(level_records& records, io::diagnostics& sink) {
-    io::input_file level;
-    EXPECT_TRUE(level.open(dir.level_path()));
-    return gather(level, chunk_folder{dir.path().string()}, sink, records);
+    const level_reading read = read_level(dir.level_path(), true);
+    EXPECT_TRUE(read.level.has_value());
+    return gather(read.level ? &*read.level : nullptr, dir.level_path(), chunk_folder{dir.path().string()}, sink,
+                  records);
   }
 
   // Replaces `from` with `to` in the text, both written with "\n" (the split writes the line
@@ -217,7 +156,9 @@ TEST_F(Gather, ReadsWhatTheBuildReadsAndSaysTheSameLines) {
   for (std::size_t from = 0; from < build.output.size();) {
     const std::size_t end = build.output.find('\n', from);
     const std::string line = build.output.substr(from, end - from + 1);
-    if (!line.starts_with("appending ") && !line.starts_with("levelc: ") && !line.starts_with("warning: ")) expected += line;
+    if (!line.starts_with("appending ") && !line.starts_with("levelc: ") && !line.starts_with("warning: ") &&
+        !line.starts_with("against '"))  // the view's own run says that line
+      expected += line;
     from = end + 1;
   }
   EXPECT_EQ(said.text(), expected);
@@ -254,8 +195,8 @@ TEST_F(Gather, ReadsWhatTheBuildReadsAndSaysTheSameLines) {
   EXPECT_EQ(records.lights.warnings.at(2).size(), 14u);
   // The level's own chunks, to compare with.
   ASSERT_TRUE(records.glows.before);
-  EXPECT_EQ(compare(codecs::glow_layout, records.glows.data, *records.glows.before),
-            (std::vector<change>{{1, moved}}));
+  EXPECT_EQ(changes::compare(codecs::glow_layout, records.glows.data, *records.glows.before),
+            (std::vector<changes::change>{{1, changes::change_flag::moved}}));
   EXPECT_EQ(records.shaders.front(), "");
   EXPECT_EQ(records.shaders.at(1), "effects\\glow_01");
 }

@@ -11,7 +11,7 @@
 #include "io/echo.h"
 #include "io/large_pages.h"
 #include "level/build.h"
-#include "level/split.h"
+#include "level/changes.h"
 
 namespace levelc::view {
 
@@ -38,53 +38,6 @@ class warning_keeper final : public io::diagnostics {
   io::diagnostics* next_;
   std::vector<io::diagnostic> kept_;
 };
-
-// The level's glow, light and shader chunks; a chunk of an id given twice is the later one,
-// as the split's files hold it.
-struct level_chunks {
-  std::optional<std::vector<std::byte>> shaders, glows, lights;
-};
-
-io::result read_level(io::input_file& level, level_chunks& chunks) {
-  std::vector<std::byte> data;
-  for (;;) {
-    const split::header_read next = split::read_header(level);
-    if (!next.error.ok()) return next.error;
-    if (!next.header) return {};
-    if (auto error = split::read_chunk(*next.header, level, data); !error.ok()) return error;
-    switch (next.header->id) {
-      case chunk_id::shaders: chunks.shaders = std::move(data); break;
-      case chunk_id::glows: chunks.glows = std::move(data); break;
-      case chunk_id::light_dynamic: chunks.lights = std::move(data); break;
-      default: break;
-    }
-    data = {};
-  }
-}
-
-// Collects the text the shader list's writer gives, for its lines.
-class string_out final : public io::text_out {
- public:
-  void write(std::string_view text) override { text_.append(text); }
-  std::string& text() { return text_; }
-
- private:
-  std::string text_;
-};
-
-// The names of a shader chunk as the split writes them, by id.
-std::vector<std::string> shader_names(std::span<const std::byte> data) {
-  string_out out;
-  codecs::write_shader_list(data, out);
-  std::vector<std::string> names{std::string()};
-  std::string_view rest = out.text();
-  while (!rest.empty()) {
-    const std::size_t end = rest.find('\n');
-    names.emplace_back(rest.substr(0, end));
-    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-  }
-  return names;
-}
 
 // The record that a warning of the text is about: the section its text names ("[name] ..."),
 // or else the last section whose header stands at or before its line.
@@ -148,6 +101,7 @@ io::result gather_records(std::uint32_t id, const chunk_folder& folder, const st
   set.file = read.path;
   set.data = std::move(read.data);
   name_records(*read.doc, keeper.take(), set);
+  build::find_short_last(*read.doc, chunk(id).kind, set.short_last, set.short_last_line);
   return {};
 }
 
@@ -157,23 +111,32 @@ void append(io::result& all, const io::result& more) {
 
 }  // namespace
 
-io::result gather(io::input_file& level, const chunk_folder& folder, io::diagnostics& sink, level_records& out,
-                  codecs::workers workers) {
-  level_chunks chunks;
-  if (auto error = read_level(level, chunks); !error.ok()) return error;
+io::result gather(const level_contents* level, const std::string& level_path, const chunk_folder& folder,
+                  io::diagnostics& sink, level_records& out, codecs::workers workers) {
+  const auto copy_of = [&](std::optional<io::file_bytes> level_contents::*chunk) -> std::optional<std::vector<std::byte>> {
+    if (level == nullptr || !(level->*chunk)) return std::nullopt;
+    const auto bytes = (level->*chunk)->bytes();
+    return std::vector<std::byte>(bytes.begin(), bytes.end());
+  };
   out.lights.layout = &codecs::light_layout;
   out.glows.layout = &codecs::glow_layout;
   // In the order in which a build reads them.
   io::result failed;
-  append(failed, gather_records(chunk_id::light_dynamic, folder, level.path(), std::move(chunks.lights), sink, workers, out.lights));
-  append(failed, gather_records(chunk_id::glows, folder, level.path(), std::move(chunks.glows), sink, workers, out.glows));
-  const build::text_chunk shaders = build::read_text(chunk(chunk_id::shaders), folder, sink);
+  append(failed, gather_records(chunk_id::light_dynamic, folder, level_path, copy_of(&level_contents::lights),
+                                sink, workers, out.lights));
+  append(failed, gather_records(chunk_id::glows, folder, level_path, copy_of(&level_contents::glows), sink,
+                                workers, out.glows));
+  build::text_chunk shaders = build::read_text(chunk(chunk_id::shaders), folder, sink);
   append(failed, shaders.error);
+  const bool level_has_shaders = level != nullptr && level->shaders;
+  if (level_has_shaders) out.level_shaders = changes::shader_names(level->shaders->bytes());
   if (!shaders.missing && shaders.error.ok()) {
-    out.shaders = shader_names(shaders.data);
+    out.shaders = changes::shader_names(shaders.data);
     out.shaders_from = origin::text;
-  } else if (shaders.missing && chunks.shaders) {
-    out.shaders = shader_names(*chunks.shaders);
+    out.shaders_file = shaders.path;
+    out.shaders_data = std::move(shaders.data);
+  } else if (shaders.missing && level_has_shaders) {
+    out.shaders = out.level_shaders;
     out.shaders_from = origin::level;
   }
   return failed;

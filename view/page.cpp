@@ -10,7 +10,7 @@
 #include "codecs/record_kinds.h"
 #include "codecs/record_text.h"
 #include "io/endian.h"
-#include "view/compare.h"
+#include "level/changes.h"
 #include "view/look.h"
 
 namespace levelc::view {
@@ -169,7 +169,8 @@ float f32_field(const codecs::record_layout& layout, const std::byte* record, st
 
 // The kind's part of the data: its field table, names, header lines, values, warnings, the
 // colour of each light, and what the edits changed.
-std::size_t write_kind(json& j, const record_set& set, bool lights, extent& ground) {
+std::size_t write_kind(json& j, const record_set& set, bool lights, extent& ground,
+                       const changes::shader_lists* shaders = nullptr) {
   const codecs::record_layout& layout = *set.layout;
   j.raw("{\"from\":").str(origin_word(set.from)).raw(",\"file\":").str(set.file);
   j.raw(",\"fields\":[");
@@ -236,18 +237,18 @@ std::size_t write_kind(json& j, const record_set& set, bool lights, extent& grou
   std::size_t changes = 0;
   if (set.before && set.from == origin::text) {
     first = true;
-    const std::vector<change> found = compare(layout, set.data, *set.before);
+    const std::vector<changes::change> found = changes::compare(layout, set.data, *set.before, shaders);
     const std::size_t before_count = set.before->size() / layout.size;
-    for (const change& c : found) {
+    for (const changes::change& c : found) {
       j.next(first).raw("[").num(c.index).raw(",").num(c.what).raw(",[");
-      if ((c.what & change_flag::added) == 0) {
+      if ((c.what & changes::change_flag::added) == 0) {
         bool first_value = true;
         const std::byte* old = set.before->data() + c.index * layout.size;
         record_values(j, layout, old, first_value);
         ground.add(f32_field(layout, old, "position", 0), f32_field(layout, old, "position", 2));
       }
       j.raw("]");
-      if ((c.what & change_flag::removed) != 0) j.raw(",").str(split_name(layout, c.index, before_count));
+      if ((c.what & changes::change_flag::removed) != 0) j.raw(",").str(split_name(layout, c.index, before_count));
       j.raw("]");
     }
     changes = found.size();
@@ -312,7 +313,10 @@ page_summary write_page(const level_records& records, std::string_view level, io
     first = true;
     for (std::size_t i = 0; i < records.shaders.size(); ++i) j.next(first).str(css(shader_colour(i)));
     j.raw("]},\"glows\":");
-    summary.changes += write_kind(j, records.glows, false, ground);
+    // A glow whose number names another shader than in the level is changed, whatever its bytes.
+    const changes::shader_lists names{records.shaders, records.level_shaders};
+    const bool compare_names = records.shaders_from == origin::text && !records.level_shaders.empty();
+    summary.changes += write_kind(j, records.glows, false, ground, compare_names ? &names : nullptr);
     j.raw(",\"lights\":");
     summary.changes += write_kind(j, records.lights, true, ground);
     j.raw(",\"ground\":");

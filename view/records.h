@@ -29,6 +29,9 @@ struct record_set {
   std::map<std::size_t, std::vector<std::string>> warnings;  // by record: the build's lines
   // The level's own chunk of this kind, when it has one: what the records are compared with.
   std::optional<std::vector<std::byte>> before;
+  // The text's last section when it lacks keys a record reads, and its line (build::find_short_last).
+  std::optional<std::string> short_last;
+  std::size_t short_last_line = 0;
 
   std::size_t count() const { return layout == nullptr ? 0 : data.size() / layout->size; }
 };

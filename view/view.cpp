@@ -4,7 +4,10 @@
 
 #include "io/output_file.h"
 #include "io/platform.h"
+#include "level/build.h"
+#include "level/level_comparison.h"
 #include "level/level_file.h"
+#include "level/split_record.h"
 #include "view/gather.h"
 
 namespace levelc::view {
@@ -15,6 +18,43 @@ std::string count_of(std::size_t n, std::string_view one, std::string_view many)
 }
 
 }  // namespace
+
+void page_run::say_changes(const level_contents& replaced, const level_records& records) {
+  const bool shaders_from_text = records.shaders_from == origin::text;
+  level_comparison against(replaced, level_path,
+                           shaders_from_text ? std::optional(records.shaders) : std::nullopt);
+  against.say_trailing(sink);
+  bool any = false;  // whether the folder holds anything a build would write
+  for (const std::uint32_t id : chunk_write_order) {
+    const chunk_row& row = chunk(id);
+    if (row.text_file.empty()) {
+      // The chunk file the build would copy.
+      io::input_file file;
+      const bool there = file.open(folder.file(row.name)) && file.size();
+      against.copied(id, there, there ? *file.size() : 0);
+      any = any || there;
+      continue;
+    }
+    build::built_text meta;
+    std::span<const std::byte> data;
+    if (row.kind == chunk_kind::shaders) {
+      meta.appended = records.shaders_data.has_value();
+      meta.path = records.shaders_file;
+      if (records.shaders_data) data = *records.shaders_data;
+    } else {
+      const record_set& set = row.kind == chunk_kind::glows ? records.glows : records.lights;
+      meta.appended = set.from == origin::text;
+      meta.path = set.file;
+      meta.short_last = set.short_last;
+      meta.short_last_line = set.short_last_line;
+      data = set.data;
+    }
+    against.text(row, meta, data, sink);
+    any = any || meta.appended;
+  }
+  // A view of a level beside no split draws the level itself: there is no build to compare.
+  if (any) sink.note(against.line());
+}
 
 page_run::page_run(io::diagnostics& sink_, std::string level_, std::string folder_, bool strict_)
     : sink(sink_), level_path(std::move(level_)), folder{std::move(folder_)}, strict(strict_) {}
@@ -29,11 +69,22 @@ bool page_run::write() {
     sink.problem(io::result::cannot("open", folder.path, reason));
     return false;
   }
+  // The folder and the level are checked as a build checks them.
+  const split_record::folder_check check = split_record::check_folder(folder);
+  for (const std::string& line : check.warnings) sink.warn(line);
+  for (const std::string& line : check.errors) sink.problem(line);
+  if (!check.errors.empty()) return false;
+  bool refused = false;
+  const std::optional<level_contents> replaced =
+      check_replaced_level(level, level_path, folder, check, other_level, "view", sink, refused);
+  if (refused) return false;
   level_records records;
-  if (const auto error = gather(level, folder, sink, records, workers); !error.ok()) {
+  if (const auto error = gather(replaced ? &*replaced : nullptr, level_path, folder, sink, records, workers);
+      !error.ok()) {
     sink.problem(error);
     return false;
   }
+  if (replaced) say_changes(*replaced, records);
   if (strict && sink.count() != 0) {
     strict_failed = true;
     std::string line = "error: ";

@@ -11,6 +11,8 @@
 #include "io/diagnostics.h"
 #include "io/input_file.h"
 #include "level/chunk.h"
+#include "level/level_reading.h"
+#include "view/gather.h"
 #include "view/page.h"
 
 namespace levelc::view {
@@ -27,6 +29,8 @@ class page_run {
   [[nodiscard]] bool open();
   // Writes the page; false when no page was written.
   bool write();
+  // Lets the view go on beside another level than the one the folder's record names.
+  void accept_other_level() { other_level = true; }
   // How many threads the texts' reading may use beside this one (0 or 1), as for the build.
   void use_workers(codecs::workers count) { workers = count; }
   // "levelc: wrote 'LEVEL.html': ..." or "levelc: no page was written..."
@@ -35,10 +39,14 @@ class page_run {
   std::string page_path() const { return level_path + ".html"; }
 
  private:
+  // Says what a build would change against `level`, as the build says it.
+  void say_changes(const level_contents& replaced, const level_records& records);
+
   io::warning_counter sink;
   std::string level_path;
   chunk_folder folder;
   bool strict;
+  bool other_level = false;
   codecs::workers workers = 0;
   io::input_file level;
   bool written = false;
