@@ -179,7 +179,7 @@ TEST(InterruptThreads, LeaveTheEndingSignalsToTheMainThread) {
 TEST(InterruptLostBytes, AFileCutShortUnderItsMappingEndsTheRunCleanly) {
   temp_folder dir;
   const std::string text_path = dir.file("FSL_GLOWS.ltx");
-  write_file(text_path, std::string(1 << 16, 'x'));
+  write_file(text_path, std::string(1 << 20, 'x'));
   const std::string said = dir.file("said");
   const std::string target = dir.file("level.new");
   EXPECT_EXIT(
@@ -194,7 +194,7 @@ TEST(InterruptLostBytes, AFileCutShortUnderItsMappingEndsTheRunCleanly) {
         file_bytes text;
         if (!in.open(text_path) || !in.read_all(text) || !text.mapped()) std::_Exit(3);
         if (::truncate(text_path.c_str(), 0) != 0) std::_Exit(4);
-        const volatile char* far = text.view().data() + (1 << 15);
+        const volatile char* far = text.view().data() + (1 << 19);
         std::_Exit(*far == 'x' ? 5 : 6);
       },
       ::testing::KilledBySignal(SIGBUS), "");
