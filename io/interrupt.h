@@ -52,10 +52,12 @@ void set_note(const std::string* note);
 // it, and tests call it directly.
 void clean_up(line_sink sink);
 
-// Starts a thread that runs `body` and never takes the ending signals, so that they keep
-// reaching the main thread: on POSIX systems the handler runs between two instructions of the
-// thread that takes the signal, and counts on nothing else running beside it then. (On Windows
-// the console's handler has a thread of its own, and this is a plain thread.) Throws what
+// Starts a thread that runs `body`; every thread of the run is started here. On POSIX systems
+// SIGINT, SIGTERM, SIGHUP and SIGPIPE are blocked in it before its first instruction (with
+// pthread_sigmask), so that they keep reaching the main thread alone: the handler runs
+// between two instructions of the thread that takes the signal, and counts on nothing else
+// running beside it then. The starting thread's mask is left as it was. (On Windows the
+// console's handler has a thread of its own, and this is a plain thread.) Throws what
 // std::thread throws when the system gives no thread.
 std::thread start_thread(std::function<void()> body);
 

@@ -29,6 +29,9 @@ std::array<slot, slot_count> slots;
 std::atomic<const char*> note_text{nullptr};
 
 constexpr std::array<int, 3> ending_signals = {SIGINT, SIGTERM, SIGHUP};
+// What a thread of the run's own leaves to the main thread: the ending signals, and SIGPIPE,
+// which the run ignores, so that no write of such a thread is ever its target.
+constexpr std::array<int, 4> main_thread_signals = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
 void write_out(std::string_view piece) {
   while (!piece.empty()) {
@@ -52,7 +55,7 @@ void on_signal(int number) {
   sigset_t only;
   sigemptyset(&only);
   sigaddset(&only, number);
-  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
   _exit(128 + number);  // not reached: the default action of these signals ends the process
 }
 
@@ -94,12 +97,14 @@ void install() {
 }
 
 std::thread start_thread(std::function<void()> body) {
-  // A new thread starts with the signal mask of the thread that starts it.
-  sigset_t ending;
-  sigemptyset(&ending);
-  for (const int number : ending_signals) sigaddset(&ending, number);
+  // A new thread starts with the signal mask of the thread that starts it: blocked here for
+  // the moment of the start, the signals are blocked in the new thread before its first
+  // instruction, and it never takes one.
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  for (const int number : main_thread_signals) sigaddset(&blocked, number);
   sigset_t before;
-  pthread_sigmask(SIG_BLOCK, &ending, &before);
+  pthread_sigmask(SIG_BLOCK, &blocked, &before);
   struct restore {
     const sigset_t& mask;
     ~restore() { pthread_sigmask(SIG_SETMASK, &mask, nullptr); }

@@ -161,9 +161,10 @@ TEST(InterruptThreads, LeaveTheEndingSignalsToTheMainThread) {
   sigemptyset(&on_thread);
   std::thread thread = interrupt::start_thread([&] { pthread_sigmask(SIG_SETMASK, nullptr, &on_thread); });
   thread.join();
-  for (const int number : {SIGINT, SIGTERM, SIGHUP}) {
+  for (const int number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
     EXPECT_EQ(sigismember(&on_thread, number), 1) << number;
   }
+  EXPECT_EQ(sigismember(&on_thread, SIGBUS), 0) << "a fault cannot wait";
   sigset_t main_after;
   ASSERT_EQ(pthread_sigmask(SIG_SETMASK, nullptr, &main_after), 0);
   for (const int number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
