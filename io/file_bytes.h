@@ -38,8 +38,9 @@ class file_bytes {
   std::span<const std::byte> bytes() const { return std::as_bytes(std::span(view().data(), view().size())); }
   bool mapped() const { return map_.bytes != nullptr; }
 
-  // Takes a mapping of platform::map_file, ending whatever was held.
-  void adopt(const platform::file_mapping& mapping);
+  // Takes a mapping of platform::map_file, ending whatever was held. A `file_name` names the
+  // file in the line a byte of the mapping that is gone ends the run with (io/interrupt.h).
+  void adopt(const platform::file_mapping& mapping, std::string_view file_name = {});
   // The string to read the bytes into when they are not mapped, emptied of what was held.
   std::string& copy();
 
@@ -48,6 +49,7 @@ class file_bytes {
 
   std::string copy_;
   platform::file_mapping map_;
+  int named_ = -1;  // the slot of interrupt::remember_mapping, while the mapping has a name
 };
 
 }  // namespace levelc::io

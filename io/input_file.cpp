@@ -121,7 +121,7 @@ bool input_file::map_next(std::uint64_t count, file_bytes& out) {
     platform::unmap_file(mapping);
     return false;
   }
-  out.adopt(mapping);
+  out.adopt(mapping, path_);
   position_ += count;
   return true;
 }
