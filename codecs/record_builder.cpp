@@ -130,14 +130,14 @@ class record_builder {
 
   static std::string bracketed(std::string_view section) { return joined("[", io::echo(section), "]"); }
 
-  // Whether a ";" follows `value` on its line: the rest of the line was a comment, which may
-  // have cut the value short. Only a value that stands in a loaded text is looked behind (a
-  // loaded text ends with a 0 byte, which stops the look).
+  // Whether a ";" follows `value` on its line, after blanks alone: the rest of the line was a
+  // comment, which may have cut the value short. Only a value that stands in a loaded text is
+  // looked behind, and no further than that text's end, after which a mapped text may have no
+  // byte at all.
   bool comment_after(std::string_view value) const {
-    if (doc_.line_of(value) == 0) return false;
-    const char* at = value.data() + value.size();
-    while (*at == ' ' || *at == '\t') ++at;
-    return *at == ';';
+    const std::string_view rest = doc_.text_after(value);
+    const std::size_t at = rest.find_first_not_of(" \t");
+    return at != std::string_view::npos && rest[at] == ';';
   }
 
   // "[S] KEY 'TEXT'", with " from [P]" for a value found in a parent.

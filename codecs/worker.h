@@ -3,11 +3,14 @@
 // how many workers it may use (`workers`: 0 or 1; the driver sets it from the processor count,
 // and tests run both on the same input). A worker is a thread started for one chunk's work and
 // joined when that work is done: nothing outlives the chunk, and what the worker threw is thrown
-// again by join().
+// again by join(). Its thread is started as every thread of the run is
+// (io::interrupt::start_thread), so it leaves the signals that end a run to the main thread.
 #include <exception>
 #include <system_error>
 #include <thread>
 #include <utility>
+
+#include "io/interrupt.h"
 
 namespace levelc::codecs {
 
@@ -26,7 +29,7 @@ class worker_thread {
   worker_thread(workers count, Task&& task) {
     if (count == 0) return;
     try {
-      thread_ = std::thread([this, task = std::forward<Task>(task)]() mutable {
+      thread_ = io::interrupt::start_thread([this, task = std::forward<Task>(task)]() mutable {
         try {
           task();
         } catch (...) {

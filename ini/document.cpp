@@ -152,6 +152,14 @@ const ini::loaded_text* ini::text_holding(const char* at) const {
   return nullptr;
 }
 
+std::string_view ini::text_after(std::string_view view) const {
+  const loaded_text* const text = text_holding(view.data());
+  if (text == nullptr) return {};
+  const std::string_view whole = text->text();
+  const std::size_t end = static_cast<std::size_t>(view.data() - whole.data()) + view.size();
+  return end < whole.size() ? whole.substr(end) : std::string_view();
+}
+
 std::size_t ini::line_of(std::string_view view) const {
   const char* const at = view.data();
   const loaded_text* const text = text_holding(at);

@@ -291,6 +291,11 @@ class ini {
   // (the item's line) or a plain value. 0 for a view of text that no loaded text holds (a
   // multi-line value, a written item). Cheapest when asked in the order of the text.
   std::size_t line_of(std::string_view view) const;
+  // The rest of the loaded text that holds a view the document handed out, from the view's end
+  // to the text's end; empty for a view that no loaded text holds. Every look behind a value
+  // goes through it: a text mapped from a file whose size is a whole number of pages has no
+  // byte after its last, not even a 0.
+  std::string_view text_after(std::string_view view) const;
 
   // The headers that named a section again, in the order of the sections' names and, for one
   // name, of the headers.

@@ -1,8 +1,12 @@
 #pragma once
-// A file's bytes, or a stretch of them, for reading only. From a regular file they are mapped:
-// they are the system's own cached pages of the file, so hundreds of MiB are neither copied nor
-// held twice, and no memory is first zeroed for them. Anything else (a pipe, a device, a file
-// the system will not map, text made in memory) is held as a string.
+// A file's bytes, or a stretch of them, for reading only. From a regular file of at least
+// input_file's smallest_mapping bytes they are mapped: they are the system's own cached pages
+// of the file, so hundreds of MiB are neither copied nor held twice, and no memory is first
+// zeroed for them. Anything else (fewer bytes, a pipe, a device, a file the system will not map,
+// text made in memory) is held as a string.
+//
+// Only view() is theirs: a mapping of a file whose size is a whole number of pages ends with
+// its last byte, and the address after it may belong to nothing. No reader looks past the end.
 //
 // While a mapping lasts, another program that cuts the file short takes bytes from under it:
 // on POSIX systems a read of them raises SIGBUS, which the interrupt handler turns into an
@@ -34,8 +38,9 @@ class file_bytes {
   std::span<const std::byte> bytes() const { return std::as_bytes(std::span(view().data(), view().size())); }
   bool mapped() const { return map_.bytes != nullptr; }
 
-  // Takes a mapping of platform::map_file, ending whatever was held.
-  void adopt(const platform::file_mapping& mapping);
+  // Takes a mapping of platform::map_file, ending whatever was held. A `file_name` names the
+  // file in the line a byte of the mapping that is gone ends the run with (io/interrupt.h).
+  void adopt(const platform::file_mapping& mapping, std::string_view file_name = {});
   // The string to read the bytes into when they are not mapped, emptied of what was held.
   std::string& copy();
 
@@ -44,6 +49,7 @@ class file_bytes {
 
   std::string copy_;
   platform::file_mapping map_;
+  int named_ = -1;  // the slot of interrupt::remember_mapping, while the mapping has a name
 };
 
 }  // namespace levelc::io

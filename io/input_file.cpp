@@ -113,7 +113,7 @@ bool input_file::read_all(file_bytes& out) {
 
 bool input_file::map_next(std::uint64_t count, file_bytes& out) {
   const auto left = remaining();
-  if (fd_ < 0 || at_end_ || failed() || !left || count == 0 || count > *left) return false;
+  if (fd_ < 0 || at_end_ || failed() || !left || count < smallest_mapping || count > *left) return false;
   const platform::file_mapping mapping = platform::map_file(fd_, position_, count);
   if (mapping.bytes == nullptr) return false;
   // The descriptor's own position moves past the bytes, as a read of them would move it.
@@ -121,7 +121,7 @@ bool input_file::map_next(std::uint64_t count, file_bytes& out) {
     platform::unmap_file(mapping);
     return false;
   }
-  out.adopt(mapping);
+  out.adopt(mapping, path_);
   position_ += count;
   return true;
 }

@@ -12,6 +12,13 @@
 
 namespace levelc::io {
 
+// The fewest bytes that read_all and map_next map rather than read. Setting up and ending a
+// mapping and taking a fault for each of its pages costs more than a read's copy of a few
+// pages: on the machine measured (docs/performance.md), a text read and scanned whole took
+// 1.7 us at 4 KiB against 6.4 us mapped, 25 us at 128 KiB against 30 us, and mapping paid from
+// about 200 KiB on (49 us against 44 us at 256 KiB, half the time from 2 MiB on).
+inline constexpr std::uint64_t smallest_mapping = std::uint64_t{256} << 10;
+
 class input_file {
  public:
   input_file() = default;
@@ -46,12 +53,14 @@ class input_file {
   // False on a read error.
   bool read_rest(std::string& out);
   // read_rest into `out`, which holds the file mapped when nothing of it has been read yet and
-  // it is a regular file that the system maps (as many bytes as it had when it was opened),
-  // and holds it in out.copy() otherwise. False on a read error.
+  // it is a regular file of at least smallest_mapping bytes that the system maps (as many
+  // bytes as it had when it was opened), and holds it in out.copy() otherwise. False on a read
+  // error.
   bool read_all(file_bytes& out);
   // The next `count` bytes of a regular file that holds them, mapped into `out` and passed
   // over as a read would pass them. False, with nothing passed and `out` unchanged, when they
-  // cannot be mapped: the file is no regular file, holds fewer bytes, or the system will not.
+  // are not mapped: they are fewer than smallest_mapping, the file is no regular file or holds
+  // fewer bytes, or the system will not map them. The caller then reads them.
   bool map_next(std::uint64_t count, file_bytes& out);
 
   bool at_end() const { return at_end_; }

@@ -9,6 +9,7 @@
 // Standard output that is closed or whose reader has gone never ends a run: SIGPIPE is
 // ignored and a closed descriptor 0, 1 or 2 is opened on the null device, so that no file the
 // run opens takes its place. Lines that cannot be written are dropped.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -16,11 +17,16 @@
 
 namespace levelc::io::interrupt {
 
-// Installs the handlers. Called once, at the start of main; a run without them (a test) only
-// misses the clean-up on a signal. On POSIX systems SIGBUS ends a run the same way, after the
-// line "error: a file being read became shorter, or its disk could not give its bytes": it is
-// what a read of a mapped file raises when another program has cut the file short
-// (io/file_bytes.h).
+// Installs the handlers. Called once, on the main thread at the start of main; a run without
+// them (a test) only misses the clean-up on a signal.
+//
+// On POSIX systems SIGBUS, on whichever thread it comes, ends a run by one path: it is what a
+// read of a mapped file raises when another program has cut the file short (io/file_bytes.h).
+// The handler prints "error: a file being read became shorter, or its disk could not give its
+// bytes", then "error: the file being read was 'PATH'" when the byte lies in a mapping that
+// remember_mapping() named; the main thread then removes the temporaries and prints its line
+// as for an interrupt, and the process ends with status 1, as a run that cannot read a file
+// does. A signal that comes while a handler ends the run waits for the process to end.
 void install();
 
 // Registers the temporary `temp` that is to become `target`, before the temporary is created,
@@ -52,10 +58,21 @@ void set_note(const std::string* note);
 // it, and tests call it directly.
 void clean_up(line_sink sink);
 
-// Starts a thread that runs `body` and never takes the ending signals, so that they keep
-// reaching the main thread: on POSIX systems the handler runs between two instructions of the
-// thread that takes the signal, and counts on nothing else running beside it then. (On Windows
-// the console's handler has a thread of its own, and this is a plain thread.) Throws what
+// Names the file whose mapping of `length` bytes from `start` is about to be read, for the
+// line of a lost byte (install()). Returns a slot for forget_mapping(), or -1 when every slot
+// is taken (a lost byte of that mapping is then said without the file's name). The name is
+// copied. Does nothing on Windows, which refuses to shorten a mapped file.
+int remember_mapping(const char* start, std::uint64_t length, std::string_view file_name);
+
+// Unregisters a slot of remember_mapping(), before the mapping ends; -1 is ignored.
+void forget_mapping(int slot);
+
+// Starts a thread that runs `body`; every thread of the run is started here. On POSIX systems
+// SIGINT, SIGTERM, SIGHUP and SIGPIPE are blocked in it before its first instruction (with
+// pthread_sigmask), so that they keep reaching the main thread alone: the handler runs
+// between two instructions of the thread that takes the signal, and counts on nothing else
+// running beside it then. The starting thread's mask is left as it was. (On Windows the
+// console's handler has a thread of its own, and this is a plain thread.) Throws what
 // std::thread throws when the system gives no thread.
 std::thread start_thread(std::function<void()> body);
 

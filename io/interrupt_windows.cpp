@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -87,6 +88,10 @@ bool console_event_handled(unsigned long event) {
 void install() { SetConsoleCtrlHandler(on_console_event, TRUE); }
 
 std::thread start_thread(std::function<void()> body) { return std::thread(std::move(body)); }
+
+int remember_mapping(const char*, std::uint64_t, std::string_view) { return -1; }
+
+void forget_mapping(int) {}
 
 int remember(const std::string& temp, const std::string& target, bool target_existed) {
   std::wstring wide = platform::system_path(temp);

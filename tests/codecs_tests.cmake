@@ -7,6 +7,7 @@ levelc_test(codecs_tests
     codecs_records_test.cpp
     codecs_plain_section_test.cpp
     codecs_worker_test.cpp
+    codecs_page_end_test.cpp
   LIBS levelc_codecs levelc_levelgen)
 
 # Every finite float through the six-decimal writer: about 4 minutes of processor time, so it

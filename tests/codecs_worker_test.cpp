@@ -1,5 +1,10 @@
 // The worker the record codecs share a chunk's work with: it runs on a thread of its own only
 // when it is given one, is joined before its data goes, and hands back what its task threw.
+#ifndef _WIN32
+#include <pthread.h>
+#include <signal.h>
+#endif
+
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
@@ -44,6 +49,19 @@ TEST(Worker, EndsOnlyAfterItsTask) {
   }
   EXPECT_TRUE(finished);
 }
+
+#ifndef _WIN32
+// A worker is a thread of the run: it leaves the signals that end a run, and SIGPIPE, to the
+// main thread.
+TEST(Worker, LeavesTheEndingSignalsToTheMainThread) {
+  sigset_t on_worker;
+  sigemptyset(&on_worker);
+  worker_thread one(1, [&] { pthread_sigmask(SIG_SETMASK, nullptr, &on_worker); });
+  ASSERT_TRUE(one.running());
+  one.join();
+  for (const int number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) EXPECT_EQ(sigismember(&on_worker, number), 1) << number;
+}
+#endif
 
 TEST(Worker, OneOnASecondProcessorOnly) {
   EXPECT_EQ(workers_for(0), 0u);  // the count is unknown

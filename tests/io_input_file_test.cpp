@@ -52,13 +52,17 @@ struct read_all_case {
   bool mapped;
 };
 
-TEST(InputFile, ReadAllMapsARegularFileFromItsStartAndReadsTheRest) {
+// Files too small to gain from a mapping are read.
+TEST(InputFile, ReadAllMapsALargeRegularFileFromItsStartAndReadsTheRest) {
   temp_folder dir;
   std::string big(3 << 20, '\0');
   for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>('a' + i * 7 % 26);
+  const std::string smallest = big.substr(0, smallest_mapping);
   for (const read_all_case& c : {read_all_case{"from the start", big, 0, true},
                                  read_all_case{"after a skip", big, 5, false},
-                                 read_all_case{"short", "[s]\nk = 1\n", 0, true},
+                                 read_all_case{"as few bytes as are mapped", smallest, 0, true},
+                                 read_all_case{"a byte fewer", smallest.substr(1), 0, false},
+                                 read_all_case{"short", "[s]\nk = 1\n", 0, false},
                                  read_all_case{"empty", "", 0, false}}) {
     testing_support::write_file(dir.file("f"), c.bytes);
     input_file in;
@@ -83,7 +87,8 @@ TEST(InputFile, ReadAllMapsARegularFileFromItsStartAndReadsTheRest) {
 }
 
 // A stretch in the middle of a file, at an offset no page starts at, mapped and passed over:
-// what is read next follows it. A stretch longer than what is left is not taken.
+// what is read next follows it. A stretch longer than what is left, or too short to gain from a
+// mapping, is not taken.
 TEST(InputFile, MapNextTakesTheNextBytesAndPassesThem) {
   temp_folder dir;
   std::string bytes((1 << 20) + 70000, '\0');
@@ -101,11 +106,13 @@ TEST(InputFile, MapNextTakesTheNextBytesAndPassesThem) {
   ASSERT_EQ(in.read(next), next.size());
   EXPECT_EQ(static_cast<char>(next[0]), bytes[5003 + (1 << 20)]);
 
-  file_bytes too_long(std::string("kept"));
   const std::uint64_t before = in.position();
-  EXPECT_FALSE(in.map_next(bytes.size() - before + 1, too_long));
-  EXPECT_EQ(in.position(), before);
-  EXPECT_EQ(too_long.view(), "kept");
+  for (const std::uint64_t count : {bytes.size() - before + 1, smallest_mapping - 1}) {
+    file_bytes not_taken(std::string("kept"));
+    EXPECT_FALSE(in.map_next(count, not_taken)) << count;
+    EXPECT_EQ(in.position(), before) << count;
+    EXPECT_EQ(not_taken.view(), "kept") << count;
+  }
   std::string rest;
   EXPECT_TRUE(in.read_rest(rest));
   EXPECT_TRUE(rest == std::string_view(bytes).substr(before));

@@ -161,9 +161,10 @@ TEST(InterruptThreads, LeaveTheEndingSignalsToTheMainThread) {
   sigemptyset(&on_thread);
   std::thread thread = interrupt::start_thread([&] { pthread_sigmask(SIG_SETMASK, nullptr, &on_thread); });
   thread.join();
-  for (const int number : {SIGINT, SIGTERM, SIGHUP}) {
+  for (const int number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
     EXPECT_EQ(sigismember(&on_thread, number), 1) << number;
   }
+  EXPECT_EQ(sigismember(&on_thread, SIGBUS), 0) << "a fault cannot wait";
   sigset_t main_after;
   ASSERT_EQ(pthread_sigmask(SIG_SETMASK, nullptr, &main_after), 0);
   for (const int number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
@@ -173,35 +174,58 @@ TEST(InterruptThreads, LeaveTheEndingSignalsToTheMainThread) {
 #endif
 
 #ifndef _WIN32
-// A text mapped by read_all that another program cuts short while the run reads it: the read of
-// a byte that is gone ends the run as an interrupt does, after a line that says why, and the
-// temporary of the file being written goes.
+struct lost_bytes_case {
+  const char* name;
+  bool named;                // mapped by read_all, which names the file for the handler
+  bool on_started_thread;    // the byte is read on a thread of start_thread, not the main one
+};
+
+// A file mapped for reading that another program cuts short while the run reads it: the read
+// of a byte that is gone, on whichever thread, ends the run by one path. The lines say why and
+// name the file when its mapping is known, the temporary of the file being written goes, and
+// the process ends with status 1, not by the signal.
 TEST(InterruptLostBytes, AFileCutShortUnderItsMappingEndsTheRunCleanly) {
-  temp_folder dir;
-  const std::string text_path = dir.file("FSL_GLOWS.ltx");
-  write_file(text_path, std::string(1 << 16, 'x'));
-  const std::string said = dir.file("said");
-  const std::string target = dir.file("level.new");
-  EXPECT_EXIT(
-      {
-        const int out = ::open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ::dup2(out, STDOUT_FILENO);
-        interrupt::install();
-        output_file level;
-        if (!level.create(target, output_file::kind::binary)) std::_Exit(2);
-        level.write(std::string(3 << 20, 'L'));
-        input_file in;
-        file_bytes text;
-        if (!in.open(text_path) || !in.read_all(text) || !text.mapped()) std::_Exit(3);
-        if (::truncate(text_path.c_str(), 0) != 0) std::_Exit(4);
-        const volatile char* far = text.view().data() + (1 << 15);
-        std::_Exit(*far == 'x' ? 5 : 6);
-      },
-      ::testing::KilledBySignal(SIGBUS), "");
-  EXPECT_EQ(read_file(said),
-            "error: a file being read became shorter, or its disk could not give its bytes\n"
-            "levelc: interrupted; '" + target + "' was not written\n");
-  EXPECT_EQ(others(dir, "said"), std::vector<std::string>{"FSL_GLOWS.ltx"});
+  for (const lost_bytes_case& c : {lost_bytes_case{"a text on the main thread", true, false},
+                                   lost_bytes_case{"a text on a thread of the run", true, true},
+                                   lost_bytes_case{"a mapping of no known file", false, false}}) {
+    temp_folder dir;
+    const std::string text_path = dir.file("FSL_GLOWS.ltx");
+    write_file(text_path, std::string(1 << 20, 'x'));
+    const std::string said = dir.file("said");
+    const std::string target = dir.file("level.new");
+    EXPECT_EXIT(
+        {
+          const int out = ::open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+          ::dup2(out, STDOUT_FILENO);
+          interrupt::install();
+          output_file level;
+          if (!level.create(target, output_file::kind::binary)) std::_Exit(2);
+          level.write(std::string(3 << 20, 'L'));
+          input_file in;
+          file_bytes text;
+          if (!in.open(text_path)) std::_Exit(3);
+          if (!c.named) {
+            text.adopt(platform::map_file(in.handle(), 0, 1 << 20));
+          } else if (!in.read_all(text)) {
+            std::_Exit(3);
+          }
+          if (!text.mapped() || ::truncate(text_path.c_str(), 0) != 0) std::_Exit(4);
+          const auto read_far = [&text] {
+            const volatile char* far = text.view().data() + (1 << 19);
+            return *far == 'x';
+          };
+          if (c.on_started_thread) interrupt::start_thread(read_far).join();
+          std::_Exit(read_far() ? 5 : 6);
+        },
+        ::testing::ExitedWithCode(1), "")
+        << c.name;
+    EXPECT_EQ(read_file(said),
+              std::string("error: a file being read became shorter, or its disk could not give its bytes\n") +
+                  (c.named ? "error: the file being read was '" + text_path + "'\n" : "") + "levelc: interrupted; '" +
+                  target + "' was not written\n")
+        << c.name;
+    EXPECT_EQ(others(dir, "said"), std::vector<std::string>{"FSL_GLOWS.ltx"}) << c.name;
+  }
 }
 #endif
 

@@ -1,6 +1,6 @@
 levelc_test(level_tests
   SOURCES level_chunk_test.cpp level_split_test.cpp level_build_test.cpp level_round_trip_test.cpp
-    level_changes_test.cpp
+    level_changes_test.cpp level_threads_test.cpp
   LIBS levelc_level levelc_levelgen)
 target_compile_definitions(level_tests PRIVATE LEVELC_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 
