@@ -5,7 +5,7 @@ levelc_test(level_tests
 target_compile_definitions(level_tests PRIVATE LEVELC_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 
 levelc_test(cli_tests
-  SOURCES cli_test.cpp cli_slips_test.cpp cli_split_folder_test.cpp cli_record_test.cpp text_mistakes_test.cpp
+  SOURCES cli_test.cpp cli_against_test.cpp cli_slips_test.cpp cli_split_folder_test.cpp cli_record_test.cpp text_mistakes_test.cpp
     text_warnings_test.cpp cli_view_test.cpp run_tool.cpp
   LIBS levelc_level levelc_levelgen)
 target_compile_definitions(cli_tests PRIVATE LEVELC_EXE="$<TARGET_FILE:levelc>")
