@@ -148,6 +148,22 @@ INSTANTIATE_TEST_SUITE_P(
                      "view\nwarning: 'level' holds no level (it is cut short inside chunk id 11 (FSL_SWIS) at byte ",
                      "levelc: no page was written (1 warning and --strict); the earlier 'level.html' is kept as it was",
                      true},
+        // The folder is checked against its record as the build checks it.
+        failure_case{"a_chunk_file_the_folder_lacks",
+                     [](ViewRun& run) { std::filesystem::remove(run.dir.file("work/FSL_VB")); },
+                     {"view", "-C", "work"},
+                     "view\nerror: '" + (std::filesystem::path("work") / "FSL_VB").string() +
+                         "' is missing: the level had it as chunk id 9 (FSL_VB) of ",
+                     kept, true},
+        failure_case{"a_split_that_did_not_finish",
+                     [](ViewRun& run) {
+                       std::string record = run.dir.contents("work/levelc-split.txt");
+                       const std::size_t at = record.find("state: finished");
+                       record.replace(at, 15, "state: splitting");
+                       write_file(run.dir.file("work/levelc-split.txt"), record);
+                     },
+                     {"view", "-C", "work"},
+                     "view\nerror: the split of 'level' into 'work' did not finish", kept, true},
         failure_case{"strict_and_a_warning",
                      [](ViewRun& run) {
                        write_file(run.dir.file("work/FSL_GLOWS.ltx"),
