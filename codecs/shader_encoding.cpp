@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "io/echo.h"
+#include "io/utf16.h"
 
 namespace levelc::codecs {
 namespace {
@@ -14,19 +15,6 @@ constexpr std::array<char32_t, 32> windows_1252_high = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 }  // namespace
 
@@ -67,13 +55,14 @@ bool is_utf8(std::string_view text) {
 std::optional<std::string> windows_1252_as_utf8(std::string_view text) {
   if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<std::uint8_t>(c) < 0x80; }))
     return std::nullopt;
-  std::string out;
-  out.reserve(text.size() * 2);
+  // Every character of the code page lies below U+10000: one UTF-16 unit each.
+  std::u16string units;
+  units.reserve(text.size());
   for (const char byte : text) {
     const auto c = static_cast<std::uint8_t>(byte);
-    append_utf8(out, c < 0x80 ? c : c < 0xA0 ? windows_1252_high[c - 0x80u] : c);
+    units += static_cast<char16_t>(c < 0x80 ? c : c < 0xA0 ? windows_1252_high[c - 0x80u] : c);
   }
-  return out;
+  return io::to_utf8(units);
 }
 
 std::vector<shader_name_slip> shader_name_slips(std::span<const std::string> names) {

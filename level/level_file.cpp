@@ -234,11 +234,15 @@ std::optional<std::vector<std::string>> shader_names_now(const chunk_folder& fol
 
 }  // namespace
 
-std::optional<level_contents> check_replaced_level(io::input_file& level, const std::string& path,
-                                                   const chunk_folder& folder,
-                                                   const split_record::folder_check& check, bool other_level,
-                                                   std::string_view mode, io::diagnostics& sink, bool& refused) {
-  refused = false;
+folder_and_level check_folder_and_level(io::input_file& level, const std::string& path, const chunk_folder& folder,
+                                        bool other_level, std::string_view mode, io::diagnostics& sink) {
+  folder_and_level found;
+  const split_record::folder_check check = split_record::check_folder(folder);
+  for (const std::string& line : check.warnings) sink.warn(line);
+  for (const std::string& line : check.errors) sink.problem(line);
+  found.has_record = check.has_record;
+  found.refused = !check.errors.empty();
+  if (found.refused) return found;
   // A regular file read before (a second run of the same object) is read again from its start.
   const bool fresh = level.is_open() && (level.position() == 0 || !level.size());
   if (!fresh && !level.open(path)) {
@@ -248,27 +252,28 @@ std::optional<level_contents> check_replaced_level(io::input_file& level, const 
       sink.warn("warning: '" + path + "' is missing, so nothing could be compared with it");
     } else {
       sink.problem(level.error());
-      refused = true;
+      found.refused = true;
     }
-    return std::nullopt;
+    return found;
   }
   level_reading replaced = read_level(level, true);
   if (!replaced.error.ok()) {
     sink.problem(replaced.error);
-    refused = true;
-    return std::nullopt;
+    found.refused = true;
+    return found;
   }
   if (!replaced.level) {
     sink.warn("warning: '" + path + "' holds no level (" + replaced.no_level +
               "), so nothing could be compared with it");
-    return std::nullopt;
+    return found;
   }
   if (check.found && !other_level && !is_folders_level(*check.found, *replaced.level)) {
     sink.problem(other_level_line(folder, *check.found, path, *replaced.level, mode));
-    refused = true;
-    return std::nullopt;
+    found.refused = true;
+    return found;
   }
-  return std::move(replaced.level);
+  found.level = std::move(replaced.level);
+  return found;
 }
 
 bool level_file::compile() {
@@ -277,20 +282,13 @@ bool level_file::compile() {
     sink.problem(error);
     return false;
   }
-  // The folder is checked against its record before anything is written.
-  const split_record::folder_check check = split_record::check_folder(folder);
-  for (const std::string& line : check.warnings) sink.warn(line);
-  for (const std::string& line : check.errors) sink.problem(line);
-  if (!check.errors.empty()) return false;
-  // So is the level the build replaces: it must be the folder's, and what the build changes in it
-  // is said.
-  bool refused = false;
-  const std::optional<level_contents> replaced =
-      check_replaced_level(level, path, folder, check, other_level, "c", sink, refused);
-  if (refused) return false;
+  // The folder is checked against its record before anything is written, and so is the level
+  // the build replaces: it must be the folder's, and what the build changes in it is said.
+  const folder_and_level checked = check_folder_and_level(level, path, folder, other_level, "c", sink);
+  if (checked.refused) return false;
   std::optional<level_comparison> against;
-  if (replaced) {
-    against.emplace(*replaced, path, shader_names_now(folder));
+  if (checked.level) {
+    against.emplace(*checked.level, path, shader_names_now(folder));
     against->say_trailing(sink);
   }
   io::output_file out;
@@ -302,7 +300,7 @@ bool level_file::compile() {
   for (const std::uint32_t id : chunk_write_order) {
     const std::uint64_t before = out.size();
     build::built_text built;
-    if (const auto error = build::append_chunk(chunk(id), folder, out, sink, !check.has_record, workers, &built);
+    if (const auto error = build::append_chunk(chunk(id), folder, out, sink, !checked.has_record, workers, &built);
         !error.ok()) {
       sink.problem(error);
       ok = false;
@@ -336,7 +334,7 @@ bool level_file::compile() {
     return false;
   }
   done.succeeded = true;
-  if (check.found) note_built_level();
+  if (checked.has_record) note_built_level();
   return true;
 }
 

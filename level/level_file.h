@@ -26,17 +26,20 @@ namespace levelc {
 // cannot be opened, after "file 'NAME' not found..." or the system's line to `sink`.
 bool open_level(io::input_file& level, const std::string& path, io::diagnostics& sink);
 
-// The level that a build of `folder` replaces (or a view compares with), read with its texts
-// through `level` (opened on `path` when it is not open; a regular file is read from its start,
-// a pipe from where it stands):
-// checked to be the level the folder's record names (unless `other_level`), or one a build of it
-// wrote; an error line and `refused` when it is not, or cannot be read. A file that holds no
-// level gets one warning and none back: nothing can be compared. `mode` names the command in
-// the error line.
-std::optional<level_contents> check_replaced_level(io::input_file& level, const std::string& path,
-                                                   const chunk_folder& folder,
-                                                   const split_record::folder_check& check, bool other_level,
-                                                   std::string_view mode, io::diagnostics& sink, bool& refused);
+// What a build (or view) of `folder` finds before it writes anything: the folder checked against
+// its record (its warnings and errors said to `sink`), then the level it replaces, read through
+// `level` (opened on `path` when it is not open; a regular file is read from its start, a pipe
+// from where it stands) with its texts and checked to be the level the record names, or one a
+// build of the folder wrote (unless `other_level`). A level that is not the folder's, or that
+// cannot be read, is an error line; a file that holds no level gets one warning, and nothing
+// to compare with. `mode` names the command in the error line.
+struct folder_and_level {
+  bool refused = false;     // an error was said: nothing may be written
+  bool has_record = false;  // the folder has a record of its split
+  std::optional<level_contents> level;  // the level to compare with
+};
+folder_and_level check_folder_and_level(io::input_file& level, const std::string& path, const chunk_folder& folder,
+                                        bool other_level, std::string_view mode, io::diagnostics& sink);
 
 class level_file {
  public:

@@ -70,14 +70,9 @@ bool page_run::write() {
     return false;
   }
   // The folder and the level are checked as a build checks them.
-  const split_record::folder_check check = split_record::check_folder(folder);
-  for (const std::string& line : check.warnings) sink.warn(line);
-  for (const std::string& line : check.errors) sink.problem(line);
-  if (!check.errors.empty()) return false;
-  bool refused = false;
-  const std::optional<level_contents> replaced =
-      check_replaced_level(level, level_path, folder, check, other_level, "view", sink, refused);
-  if (refused) return false;
+  const folder_and_level checked = check_folder_and_level(level, level_path, folder, other_level, "view", sink);
+  if (checked.refused) return false;
+  const std::optional<level_contents>& replaced = checked.level;
   level_records records;
   if (const auto error = gather(replaced ? &*replaced : nullptr, level_path, folder, sink, records, workers);
       !error.ok()) {
