@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "io/endian.h"
 
@@ -21,13 +22,28 @@ std::string_view name_of(std::span<const std::string> names, std::size_t number)
   return number < names.size() ? std::string_view(names[number]) : std::string_view(beyond);
 }
 
-// Whether record `i` of both names another shader now.
-bool names_another(const codecs::record_field& field, const std::byte* now, const std::byte* before,
-                   const shader_lists& shaders) {
-  const std::uint16_t a = io::read_u16_le(now + field.offset);
-  const std::uint16_t b = io::read_u16_le(before + field.offset);
-  return name_of(shaders.now, a) != name_of(shaders.before, b);
-}
+// Whether a record's shader number names another shader now than the level's record of the
+// same index named. Most records keep their number, so whether each number's name is the same
+// in both lists is worked out once.
+class shader_names_compared {
+ public:
+  explicit shader_names_compared(const shader_lists& shaders) : shaders_(shaders) {
+    const std::size_t both = std::min(shaders.now.size(), shaders.before.size());
+    same_.reserve(both);
+    for (std::size_t i = 0; i < both; ++i) same_.push_back(shaders.now[i] == shaders.before[i]);
+  }
+
+  bool names_another(const codecs::record_field& field, const std::byte* now, const std::byte* before) const {
+    const std::uint16_t a = io::read_u16_le(now + field.offset);
+    const std::uint16_t b = io::read_u16_le(before + field.offset);
+    if (a == b && a < same_.size()) return !same_[a];
+    return name_of(shaders_.now, a) != name_of(shaders_.before, b);
+  }
+
+ private:
+  const shader_lists& shaders_;
+  std::vector<bool> same_;
+};
 
 std::string count_of(std::size_t n, std::string_view one, std::string_view many) {
   return std::to_string(n) + " " + std::string(n == 1 ? one : many);
@@ -57,6 +73,8 @@ std::vector<change> compare(const codecs::record_layout& layout, std::span<const
   constexpr std::size_t position_size = 12;
   const codecs::record_field* shader =
       shaders != nullptr && !layout.shader_key.empty() ? field_of(layout, layout.shader_key) : nullptr;
+  const std::optional<shader_names_compared> names =
+      shader != nullptr ? std::optional<shader_names_compared>(*shaders) : std::nullopt;
   const std::size_t now_count = now.size() / size;
   const std::size_t before_count = before.size() / size;
   const std::size_t both = std::min(now_count, before_count);
@@ -71,7 +89,7 @@ std::vector<change> compare(const codecs::record_layout& layout, std::span<const
           std::memcmp(a + at + position_size, b + at + position_size, size - at - position_size) != 0)
         what |= change_flag::changed;
     }
-    if (shader != nullptr && names_another(*shader, a, b, *shaders)) what |= change_flag::changed;
+    if (shader != nullptr && names->names_another(*shader, a, b)) what |= change_flag::changed;
     if (what != 0) changes.push_back({i, what});
   }
   for (std::size_t i = both; i < now_count; ++i) changes.push_back({i, change_flag::added});
@@ -83,10 +101,11 @@ std::size_t shaders_renamed(const codecs::record_layout& layout, std::span<const
                             std::span<const std::byte> before, const shader_lists& shaders) {
   const codecs::record_field* shader = layout.shader_key.empty() ? nullptr : field_of(layout, layout.shader_key);
   if (shader == nullptr) return 0;
+  const shader_names_compared names(shaders);
   const std::size_t both = std::min(now.size(), before.size()) / layout.size;
   std::size_t renamed = 0;
   for (std::size_t i = 0; i < both; ++i) {
-    if (names_another(*shader, now.data() + i * layout.size, before.data() + i * layout.size, shaders)) ++renamed;
+    if (names.names_another(*shader, now.data() + i * layout.size, before.data() + i * layout.size)) ++renamed;
   }
   return renamed;
 }
