@@ -112,6 +112,13 @@ std::vector<shader_slip> shader_list_slips(std::string_view text) {
       return;
     }
     empty_run = 0;
+    if (const std::size_t zeros = static_cast<std::size_t>(std::count(line.begin(), line.end(), '\0')); zeros != 0) {
+      slips.push_back({line_number, "line " + std::to_string(line_number) + " holds " +
+                                        (zeros == 1 ? std::string("a 0 byte, which ends a name: the line gives 2 names")
+                                                    : std::to_string(zeros) + " 0 bytes, which end names: the line gives " +
+                                                          std::to_string(zeros + 1) + " names") +
+                                        ", and every later number moves"});
+    }
     const bool starts = line.front() == ' ' || line.front() == '\t';
     const bool ends = line.back() == ' ' || line.back() == '\t';
     if (!starts && !ends) return;

@@ -43,8 +43,9 @@ struct shader_slip {
 };
 
 // The slips of a shader list's text, in the order of their lines: an empty file (no names at
-// all), empty lines at its end (each an empty name, said once at the first of them), and a
-// name that starts or ends with a blank (space or tab), which stays in the name.
+// all), empty lines at its end (each an empty name, said once at the first of them), a line
+// that holds a 0 byte (which splits it into names), and a name that starts or ends with a blank
+// (space or tab), which stays in the name.
 std::vector<shader_slip> shader_list_slips(std::string_view text);
 
 // The number of names build_shader_list stores for `text` (the chunk's count is one more).

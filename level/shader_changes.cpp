@@ -89,6 +89,14 @@ std::vector<shader_warning> compare_shader_lists(std::span<const std::string> no
     warnings.push_back({prefix, std::move(what)});
     return warnings;
   }
+  if (now.size() != before.size() && prefix < both) {
+    // Names added or taken away in the middle, not as one run: every later number may move.
+    warnings.push_back({prefix, "from this name on the list differs from the level's, and it holds " +
+                                    count_of(now.size() - 1, "name", "names") + " where the level has " +
+                                    std::to_string(before.size() - 1) + ", so later numbers may name other shaders" +
+                                    consequence(glows_renamed)});
+    return warnings;
+  }
   // Names changed where they stand: an emptied one, and one saved in another encoding.
   for (std::size_t i = prefix; i < both; ++i) {
     if (now[i] == before[i]) continue;

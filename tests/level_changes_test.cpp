@@ -182,6 +182,10 @@ INSTANTIATE_TEST_SUITE_P(
                   0, 1},
         list_case{"emptied_in_the_middle", {"a", "", "c"}, {"a", "b", "c"}, 2,
                   "shader name 2 is empty, where the level has 'b': 7 glows now name another shader", 1, 0, 0},
+        // A 0 byte typed into a name makes two of it: no one run was inserted.
+        list_case{"split_in_two", {"a", "b", "c", "d"}, {"a", "bc", "d"}, 2,
+                  "from this name on the list differs from the level's, and it holds 4 names where the level has 3",
+                  2, 1, 0},
         list_case{"saved_as_utf8", {"a", "d\xC3\xA9" "cals\\pf\xC3\xBCtze_01"}, {"a", "d\xE9" "cals\\pf\xFCtze_01"}, 2,
                   "saved as UTF-8: the level holds the name in the Windows code page (ANSI)", 1, 0, 0},
         list_case{"saved_as_ansi", {"d\xE9" "cals"}, {"d\xC3\xA9" "cals"}, 1,

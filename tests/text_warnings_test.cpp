@@ -1,6 +1,7 @@
 // The built tool building from glow and light files with slips in them: every value the build
 // does not take as written is named in a warning "FILE:LINE: warning: ...", after the lookup's
 // lines of its section, with LF and CR LF files alike; and a warning changes no byte of the level.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -437,9 +438,11 @@ TEST_P(ShaderListWarnings, NameTheLineAndKeepTheBytes) {
     std::uint32_t count = 1;
     for (std::size_t at = 0; at < c.text.size();) {
       const std::size_t lf = c.text.find('\n', at);
-      names += c.text.substr(at, lf - at);
+      const std::string line = c.text.substr(at, lf - at);
+      names += line;
       names += '\0';
-      ++count;
+      // A 0 byte inside a line ends a name there.
+      count += 1 + static_cast<std::uint32_t>(std::count(line.begin(), line.end(), '\0'));
       at = lf + 1;
     }
     const std::string chunk = std::string(1, static_cast<char>(count)) + std::string(4, '\0') + names;
@@ -459,6 +462,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ":2: warning: the last 2 lines are empty: each adds an empty shader name, from number 2"},
         shader_case{"blank_after_a_name", "a\neffects\\glow \n",
                     ":2: warning: shader name 2 'effects\\glow ' ends with a blank, which stays in the name"},
+        shader_case{"a_0_byte_inside_a_name", std::string("a\neffects\0glow\nb\n", 17),
+                    ":2: warning: line 2 holds a 0 byte, which ends a name: the line gives 2 names, and every later "
+                    "number moves"},
         shader_case{"tab_before_a_name", "\teffects\\glow\nb\n",
                     ":1: warning: shader name 1 '\\teffects\\glow' starts with a blank, which stays in the name"}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
