@@ -218,7 +218,7 @@ TEST_F(Against, AnotherLevelIsRefusedUnlessTheBuildIsToldItIsMeant) {
          {std::vector<std::string>{"c", "-C", "level.split", name}, std::vector<std::string>{"view", "-C", "level.split", name}}) {
       const auto r = run_levelc(dir.path(), args);
       EXPECT_EQ(r.status, 1) << r.output;
-      EXPECT_NE(lf(r.output).find("error: 'level.split' was split from './level' (" +
+      EXPECT_NE(lf(r.output).find("error: 'level.split' was split from '" + here("level") + "' (" +
                                   std::to_string(fs::file_size(dir.level_path())) + " bytes), and '" + name + "' (" +
                                   size + " bytes) is another level"),
                 std::string::npos)
