@@ -15,7 +15,25 @@ namespace {
 
 constexpr std::string_view bak_suffix = ".bak";
 
-std::string bak_name(const std::string& path) { return path + std::string(bak_suffix); }
+// Whether anything is there under `path`.
+bool taken(const std::string& path) {
+  io::input_file probe;
+  if (probe.open(path)) return true;
+  std::string reason;
+  return !probe.missing() || io::platform::is_folder(path, reason);
+}
+
+// The name a copy of `path` is kept under: `path`.bak when nothing has that name, else the first
+// of `path`.bak2, `path`.bak3, ... that is free, so that no earlier copy is ever replaced and the
+// highest number is the newest.
+std::string bak_name(const std::string& path) {
+  const std::string first = path + std::string(bak_suffix);
+  if (!taken(first)) return first;
+  for (unsigned n = 2;; ++n) {
+    std::string next = first + std::to_string(n);
+    if (!taken(next)) return next;
+  }
+}
 
 // The bytes of an earlier regular file, compared with the text written over it as it comes,
 // in bounded blocks. Anything that is not a readable regular file counts as no earlier file.
@@ -85,12 +103,12 @@ class compared_text final : public io::text_out {
   earlier_file& earlier_;
 };
 
-// Copies the file `path` to `path`.bak, byte for byte.
-io::result keep_copy(const std::string& path) {
+// Copies the file `path` to `kept`, byte for byte.
+io::result keep_copy(const std::string& path, const std::string& kept) {
   io::input_file in;
   if (!in.open(path)) return in.error();
   io::output_file copy;
-  if (!copy.create(bak_name(path), io::output_file::kind::binary)) return copy.error();
+  if (!copy.create(kept, io::output_file::kind::binary)) return copy.error();
   switch (copy.copy_from(in, in.size().value_or(0))) {
     case io::copy_result::done: break;
     case io::copy_result::output_failed: return copy.error();
@@ -140,9 +158,10 @@ io::result write_text_keeping_edits(const std::string& path,
   // The earlier file is copied only once the new one is safely written.
   if (!out.finish_writing()) return out.error();
   if (keep) {
-    if (auto error = keep_copy(path); !error.ok()) return error;
-    sink.warn("warning: the earlier '" + path + "' differs from the one this split writes; it is kept as '" +
-             bak_name(path) + "'");
+    const std::string kept = bak_name(path);
+    if (auto error = keep_copy(path, kept); !error.ok()) return error;
+    sink.warn("warning: the earlier '" + path + "' differs from the one this split writes; it is kept as '" + kept +
+             "'");
     copy_kept = true;
   }
   if (!out.commit()) return out.error();
@@ -155,9 +174,10 @@ io::result move_other_levels_files(const chunk_folder& folder, const written_ids
     const std::string path = folder.file(f.name);
     if (!file_there(path)) continue;
     std::string reason;
-    if (!io::platform::replace_file(path, bak_name(path), reason)) return io::result::cannot("move", path, reason);
+    const std::string kept = bak_name(path);
+    if (!io::platform::replace_file(path, kept, reason)) return io::result::cannot("move", path, reason);
     sink.warn("warning: '" + path + "' is not part of this level, which has no chunk id " + std::to_string(f.id) +
-             " (" + std::string(chunk_name(f.id)) + "); moved to '" + bak_name(path) + "'");
+             " (" + std::string(chunk_name(f.id)) + "); moved to '" + kept + "'");
   }
   return {};
 }

@@ -1,13 +1,14 @@
 #pragma once
 // What a split does with the files already in its folder, so that it never destroys an edit and
 // leaves the folder holding exactly the level it split:
-// - A text file about to be replaced by other bytes is first copied to NAME.bak (one
-//   generation: an older .bak is replaced), and a warning line says so. A text file that would
+// - A text file about to be replaced by other bytes is first copied to NAME.bak, or, when that
+//   name is taken, to the first free one of NAME.bak2, NAME.bak3, ... (no copy is ever
+//   replaced; the highest number is the newest), and a warning line names it. A text file that would
 //   get the same bytes is replaced without a copy, so a split of an unedited folder makes no
 //   .bak.
 // - Once the split has reached the end of the level, each file with the name of one of the
 //   split's files that this split did not write, because the level has no such chunk, is moved
-//   to NAME.bak with a warning line naming it and its chunk, so that the next build cannot put
+//   to NAME.bak (or the first free NAME.bakN) with a warning line naming it and its chunk, so that the next build cannot put
 //   it into this level. A split that stops on an error moves nothing.
 #include <array>
 #include <cstdint>
@@ -33,7 +34,7 @@ struct split_file {
 const std::array<split_file, chunk_table.size()>& split_files();
 
 // Writes the text file `path` with what `fill` puts into it, keeping an earlier file of other
-// bytes as `path`.bak first, and then sets `copy_kept`. When `copy_kept` is set already (a level
+// bytes as `path`.bak (or the first free `path`.bakN) first, and then sets `copy_kept`. When `copy_kept` is set already (a level
 // with a second chunk of the same id), the file there is this split's own and no copy is made,
 // so that the .bak keeps the file the split found. Fails when the file, or the copy of the
 // earlier one, cannot be written; the earlier file is then left as it was.

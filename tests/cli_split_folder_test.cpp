@@ -3,6 +3,7 @@
 // of another level's chunks that this level lacks are moved to NAME.bak, so that the build
 // that follows builds this level alone. A split that stops on an error moves nothing.
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,7 +39,7 @@ TEST(SplitOverEarlierFiles, UneditedFolderGetsNoBakFile) {
   EXPECT_EQ(dir.entries(), files);
 }
 
-TEST(SplitOverEarlierFiles, EditedTextIsKeptAsBakOneGeneration) {
+TEST(SplitOverEarlierFiles, EditedTextIsKeptAsBakAndNoBakIsReplaced) {
   level_folder dir;
   dir.write_level(whole_level(2));
   ASSERT_EQ(run_levelc(dir.path(), {"d"}).status, 0);
@@ -70,13 +71,20 @@ TEST(SplitOverEarlierFiles, EditedTextIsKeptAsBakOneGeneration) {
   EXPECT_EQ(dir.contents("FSL_SHADERS.txt.bak"), shaders + "an added shader\n");
   EXPECT_EQ(dir.contents("FSL_LIGHT_DYNAMIC.ltx"), lights);
 
-  // One generation: a second edit replaces the first .bak; an unedited re-split keeps it.
-  write_file(dir.file("FSL_GLOWS.ltx"), "[glow00000]\n");
-  EXPECT_EQ(run_levelc(dir.path(), {"d"}).status, 0);
-  EXPECT_EQ(dir.contents("FSL_GLOWS.ltx.bak"), "[glow00000]\n");
+  // Every generation is kept: a second and a third round of edits go to .bak2 and .bak3, each
+  // named in its line, and the first .bak stays; an unedited re-split makes none.
+  for (const std::string& round : {std::string("[glow00000]\n"), std::string("[glow00001]\n")}) {
+    write_file(dir.file("FSL_GLOWS.ltx"), round);
+    const auto again = run_levelc(dir.path(), {"d"});
+    EXPECT_EQ(again.status, 0);
+    const std::string kept = round == "[glow00000]\n" ? "FSL_GLOWS.ltx.bak2" : "FSL_GLOWS.ltx.bak3";
+    EXPECT_NE(again.output.find("it is kept as '" + kept + "'"), std::string::npos) << again.output;
+    EXPECT_EQ(dir.contents(kept), round);
+  }
+  EXPECT_EQ(dir.contents("FSL_GLOWS.ltx.bak"), edited_glows);
   const auto unedited = run_levelc(dir.path(), {"d"});
   EXPECT_EQ(unedited.output.find(".bak"), std::string::npos) << unedited.output;
-  EXPECT_EQ(dir.contents("FSL_GLOWS.ltx.bak"), "[glow00000]\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.file("FSL_GLOWS.ltx.bak4")));
   EXPECT_EQ(dir.contents("FSL_SHADERS.txt.bak"), shaders + "an added shader\n");
 }
 
