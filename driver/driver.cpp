@@ -196,6 +196,7 @@ int run(int argc, const char* const* argv, io::diagnostics& shown, bool own_wind
   level.use_workers(codecs::workers_for(std::thread::hardware_concurrency()));
   if (line.as_drop) level.fail_on_warnings_as_drop();
   if (line.other_level) level.accept_other_level();
+  if (dropped.what == drop::meaning::split) level.split_only_over_untouched_folder();
   if (!level.open()) return exit_status::failed;
 
   const bool ok = run_mode(level, line, out);

@@ -146,6 +146,7 @@ bool level_file::decompile(codecs::float_text floats) {
 
   // Until the first chunk is in hand, a failure stops the split before it.
   done.at.reset();
+  if (untouched_only && refuse_over_edits(floats)) return false;
   std::string reason;
   const bool folder_was_there = folder.path.empty() || io::platform::is_folder(folder.path, reason);
   if (const auto error = make_folder(folder); !error.ok()) {
@@ -276,6 +277,29 @@ folder_and_level check_folder_and_level(io::input_file& level, const std::string
   return found;
 }
 
+bool level_file::refuse_over_edits(codecs::float_text floats) {
+  std::string reason;
+  if (folder.path.empty() || !io::platform::is_folder(folder.path, reason)) return false;
+  // The level is read a second time, from its start, by a handle of its own: a regular file
+  // only (a drop is one).
+  io::input_file again;
+  if (!again.open(path) || !again.size()) return false;
+  const split::edited_texts edited = split::find_edited_texts(again, folder, floats, workers);
+  if (!edited.error.ok()) {
+    sink.problem(edited.error);
+    return true;
+  }
+  if (edited.files.empty()) return false;
+  std::string files;
+  for (std::size_t i = 0; i < edited.files.size(); ++i) files += (i == 0 ? "'" : ", '") + edited.files[i] + "'";
+  sink.problem("error: '" + folder.path + "' holds edits that a split of '" + path + "' would move aside (" + files +
+               (edited.files.size() == 1 ? " differs" : " differ") + " from what it writes); nothing was written. " +
+               "To build the edits, drop the folder '" + folder.path + "' instead of the level; to split the level "
+               "again on purpose, rename or delete that folder first");
+  done.edits_kept = true;
+  return true;
+}
+
 bool level_file::compile() {
   start(account::operation::build);
   if (const auto error = folder_exists(folder); !error.ok()) {
@@ -369,6 +393,7 @@ std::string level_file::closing_line() const {
              ", but --strict fails it on " + warned;
     }
     if (done.no_level) return "levelc: '" + path + "' holds no level; nothing was written";
+    if (done.edits_kept) return "levelc: '" + path + "' was not split: its folder holds edits; nothing was written";
     std::string line = "levelc: the split stopped ";
     if (done.chunk) {
       line += "at chunk id " + std::to_string(done.chunk->id) + " (" + std::string(chunk_name(done.chunk->id)) +

@@ -88,6 +88,12 @@ class level_file {
     as_drop = true;
   }
 
+  // Makes this split one of a dropped level: it splits only into a folder that holds no edits
+  // (text files of other bytes than this split writes), and otherwise writes nothing and says
+  // how to build the edits or split again on purpose. A drop of the level where the folder was
+  // meant must not move the user's edits aside.
+  void split_only_over_untouched_folder() { untouched_only = true; }
+
   // Says a warning of the run's own after the operation (about something beside it), counted
   // by the closing line as the operation's are.
   void warn(std::string text) { sink.warn(std::move(text)); }
@@ -116,6 +122,7 @@ class level_file {
     std::optional<chunk_header> chunk;  // split: the chunk in hand, when its header was read
     bool strict_failed = false;
     bool no_level = false;  // split: the file holds no level, and nothing was written
+    bool edits_kept = false;  // split: the folder holds edits, and nothing was written
     bool renamed_but_failed = false;  // build: the new level is in place, its sync failed
   };
 
@@ -123,6 +130,9 @@ class level_file {
   std::size_t warnings() const;
   // With `strict`, the warnings so far fail the operation: says so and returns true.
   bool failed_by_warnings();
+  // With untouched_only: whether the folder holds edits this split would replace, said as an
+  // error (true), or a read of the level failed (true, said too).
+  bool refuse_over_edits(codecs::float_text floats);
   // Adds the new level file to the folder's record, or warns that it could not.
   void note_built_level();
 
@@ -132,6 +142,7 @@ class level_file {
   bool strict;
   bool as_drop = false;
   bool other_level = false;
+  bool untouched_only = false;
   codecs::workers workers = 0;
   io::input_file level;
   // What an interrupted split adds to its line once the folder's record says "splitting".

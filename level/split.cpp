@@ -289,4 +289,39 @@ io::result read_chunk(const chunk_header& header, io::input_file& level, std::ve
   return {};
 }
 
+edited_texts find_edited_texts(io::input_file& level, const chunk_folder& folder, codecs::float_text floats,
+                               codecs::workers workers) {
+  edited_texts found;
+  // The last chunk of each text id, as the split's files hold it.
+  std::array<std::optional<std::vector<std::byte>>, chunk_table.size()> last{};
+  std::vector<std::byte> data;
+  for (;;) {
+    const header_read next = read_header(level);
+    if (!next.error.ok()) {
+      found.error = next.error;
+      return found;
+    }
+    if (!next.header || find_chunk(next.header->id) == nullptr) break;
+    if (!read_chunk(*next.header, level, data).ok()) break;
+    if (!chunk(next.header->id).text_file.empty()) last[next.header->id] = std::move(data);
+    data = {};
+  }
+  for (const chunk_row& row : chunk_table) {
+    if (row.text_file.empty() || !last[row.id]) continue;
+    const std::span<const std::byte> bytes = *last[row.id];
+    const std::string path = folder.file(row.text_file);
+    const bool differs = text_file_differs(path, [&](io::text_out& out) {
+      switch (row.kind) {
+        case chunk_kind::shaders: codecs::write_shader_list(bytes, out); break;
+        case chunk_kind::glows: codecs::write_glows(bytes, out, floats, workers); break;
+        case chunk_kind::lights: codecs::write_lights(bytes, out, floats, workers); break;
+        case chunk_kind::copied:
+        case chunk_kind::header: break;
+      }
+    });
+    if (differs) found.files.push_back(path);
+  }
+  return found;
+}
+
 }  // namespace levelc::split

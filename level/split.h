@@ -8,6 +8,7 @@
 // leaves the level file at the next chunk header.
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "codecs/number_format.h"
@@ -50,5 +51,17 @@ io::result split_chunk(const chunk_header& header, io::input_file& level, const 
 // only), checked as split_chunk checks it; any other chunk's data is read past and `data` left
 // empty. Leaves the level file at the next chunk header; an id beyond the table is refused.
 io::result read_chunk(const chunk_header& header, io::input_file& level, std::vector<std::byte>& data);
+
+// The text files in `folder` that hold other bytes than a split of `level` (open, at its start)
+// with `floats` would write into them: the user's edits, which a split would move to a .bak.
+// Reads the level to its end; writes nothing. A text file of a chunk the level lacks is not
+// counted (a split moves it aside as another level's). `error` says why the level could not be
+// read; a level that stops early is compared as far as it goes.
+struct edited_texts {
+  std::vector<std::string> files;  // the text files' paths, in the order of the chunk table
+  io::result error;
+};
+edited_texts find_edited_texts(io::input_file& level, const chunk_folder& folder, codecs::float_text floats,
+                               codecs::workers workers = 0);
 
 }  // namespace levelc::split

@@ -80,14 +80,12 @@ class earlier_file {
   std::size_t at_ = 0;
 };
 
-// Hands the text to the new file and compares it, with the line ends the file gets, with the
-// earlier one.
-class compared_text final : public io::text_out {
+// Compares the text, with the line ends the file gets, with the earlier file, writing nothing.
+class compared_only final : public io::text_out {
  public:
-  compared_text(io::output_file& out, earlier_file& earlier) : out_(out), earlier_(earlier) {}
+  explicit compared_only(earlier_file& earlier) : earlier_(earlier) {}
 
   void write(std::string_view text) override {
-    out_.write(text);
 #ifdef _WIN32
     for (std::size_t lf = text.find('\n'); lf != std::string_view::npos; lf = text.find('\n')) {
       earlier_.compare(text.substr(0, lf));
@@ -99,8 +97,22 @@ class compared_text final : public io::text_out {
   }
 
  private:
-  io::output_file& out_;
   earlier_file& earlier_;
+};
+
+// Hands the text to the new file and compares it with the earlier one.
+class compared_text final : public io::text_out {
+ public:
+  compared_text(io::output_file& out, earlier_file& earlier) : out_(out), compared_(earlier) {}
+
+  void write(std::string_view text) override {
+    out_.write(text);
+    compared_.write(text);
+  }
+
+ private:
+  io::output_file& out_;
+  compared_only compared_;
 };
 
 // Copies the file `path` to `kept`, byte for byte.
@@ -166,6 +178,13 @@ io::result write_text_keeping_edits(const std::string& path,
   }
   if (!out.commit()) return out.error();
   return {};
+}
+
+bool text_file_differs(const std::string& path, const std::function<void(io::text_out&)>& fill) {
+  earlier_file earlier(path);
+  compared_only text(earlier);
+  fill(text);
+  return earlier.differs();
 }
 
 io::result move_other_levels_files(const chunk_folder& folder, const written_ids& written, io::diagnostics& sink) {

@@ -42,6 +42,11 @@ io::result write_text_keeping_edits(const std::string& path,
                                     const std::function<void(io::text_out&)>& fill, bool& copy_kept,
                                     io::diagnostics& sink);
 
+// Whether the file `path` is there and holds other bytes than the text `fill` writes would get
+// (with the line ends of the platform's text files): an edit that a split would replace. False
+// when there is no such file.
+bool text_file_differs(const std::string& path, const std::function<void(io::text_out&)>& fill);
+
 // The chunk ids whose file a split has written.
 using written_ids = std::array<bool, chunk_table.size()>;
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/fault_fixture.h"
 #include "tests/level_fixture.h"
 #include "tests/run_tool.h"
 
@@ -189,6 +190,59 @@ TEST(SplitOverEarlierFiles, SplitThatStopsOnAnErrorMovesNothing) {
     const std::string expected = files[i] == "FSL_VISUALS" ? "visuals of the broken level" : before[i];
     EXPECT_EQ(dir.contents(files[i]), expected) << files[i];
   }
+}
+
+}  // namespace
+}  // namespace levelc
+
+namespace levelc {
+namespace {
+
+using namespace testing_support;
+
+// A level dropped again beside its split folder, where the folder was meant: an untouched folder
+// is split again as before; one that holds edits is left as it was, with a line that says how to
+// build the edits or split again on purpose. The console split still keeps the edits as .bak.
+TEST(DroppedLevelOverItsFolder, SplitsOnlyOverAnUntouchedFolder) {
+  level_folder dir;
+  dir.write_level(whole_level(4));
+  ASSERT_EQ(run_levelc(dir.path(), {here("level")}).status, 0);
+  const auto untouched = run_levelc(dir.path(), {here("level")});
+  EXPECT_EQ(untouched.status, 0) << untouched.output;
+  EXPECT_EQ(untouched.output.find(".bak"), std::string::npos) << untouched.output;
+
+  std::string glows = dir.contents("level.split/FSL_GLOWS.ltx");
+  glows[glows.find("radius = ") + 9] ^= 1;
+  write_file(dir.file("level.split/FSL_GLOWS.ltx"), glows);
+  const auto folder_before = std::filesystem::path(dir.file("level.split"));
+  std::vector<std::string> entries_before;
+  for (const auto& e : std::filesystem::directory_iterator(folder_before)) entries_before.push_back(e.path().string());
+  std::sort(entries_before.begin(), entries_before.end());
+
+  const auto refused = run_levelc(dir.path(), {here("level")});
+  EXPECT_EQ(refused.status, 1) << refused.output;
+  const std::string split_folder = here("level.split");
+  const std::string glows_file = (std::filesystem::path(split_folder) / "FSL_GLOWS.ltx").string();
+  EXPECT_NE(refused.output.find("error: '" + split_folder + "' holds edits that a split of '" + here("level") +
+                                "' would move aside ('" + glows_file + "' differs from what it writes); nothing was "
+                                "written. To build the edits, drop the folder '" + split_folder +
+                                "' instead of the level; to split the level again on purpose, rename or delete that "
+                                "folder first"),
+            std::string::npos)
+      << refused.output;
+  EXPECT_EQ(closing_line_of(refused.output), "levelc: '" + here("level") + "' was not split: its folder holds edits; "
+                                             "nothing was written");
+  std::vector<std::string> entries_after;
+  for (const auto& e : std::filesystem::directory_iterator(folder_before)) entries_after.push_back(e.path().string());
+  std::sort(entries_after.begin(), entries_after.end());
+  EXPECT_EQ(entries_after, entries_before);
+  EXPECT_EQ(dir.contents("level.split/FSL_GLOWS.ltx"), glows);
+
+  // The folder dropped builds the edits; the console split moves them aside on purpose.
+  EXPECT_EQ(run_levelc(dir.path(), {here("level.split")}).status, 0);
+  const auto console_split = run_levelc(dir.path(), {"d", "--exact", "-C", "level.split", "level"});
+  EXPECT_EQ(console_split.status, 0) << console_split.output;
+  EXPECT_EQ(dir.contents("level.split/FSL_GLOWS.ltx.bak"), glows);
 }
 
 }  // namespace
