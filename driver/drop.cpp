@@ -1,6 +1,11 @@
 #include "driver/drop.h"
 
+#include <optional>
+
 #include "driver/options.h"
+#include "io/input_file.h"
+#include "level/chunk.h"
+#include "level/split_record.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -106,16 +111,58 @@ drop split_file(const std::string& file, bool backslash_separates) {
   return split(file);
 }
 
+// The name a copy of a LEVEL.split folder gets from a file manager ("level.split - Copy",
+// "level.split - Copy (2)", "level.split (2)"): the folder's own name, or none.
+std::optional<std::string_view> copied_split_folder(std::string_view name) {
+  const std::size_t at = name.rfind(split_folder_ending);
+  if (at == std::string_view::npos || at == 0) return std::nullopt;
+  std::string_view rest = name.substr(at + split_folder_ending.size());
+  if (rest.starts_with(" - Copy")) rest.remove_prefix(7);
+  if (rest.starts_with(" (") && rest.ends_with(")")) rest = {};
+  if (!rest.empty() || at + split_folder_ending.size() == name.size()) return std::nullopt;
+  return name.substr(0, at + split_folder_ending.size());
+}
+
+// The level that the record of the split in `folder` names, with its size: "'maps/level' (2687
+// bytes)"; none without a record that can be read.
+std::optional<std::string> recorded_level(const std::string& folder) {
+  const std::string path = chunk_folder{folder}.file(split_record::file_name);
+  std::string text;
+  io::result why;
+  if (io::read_whole_file(path, text, why) != io::read_status::ok) return std::nullopt;
+  const split_record::parsed p = split_record::parse(text, path);
+  if (!p.found || p.found->level.empty()) return std::nullopt;
+  std::string words = "'" + p.found->level + "'";
+  if (p.found->level_size) words += " (" + std::to_string(*p.found->level_size) + " bytes)";
+  return words;
+}
+
 // `folder` is the dropped name without trailing separators; messages name it as it was dropped.
 drop build(std::string_view dropped, std::string_view folder,
-           const std::function<path_kind(const std::string&)>& kind_of) {
-  if (!folder.ends_with(split_folder_ending) || folder.size() == split_folder_ending.size())
+           const std::function<path_kind(const std::string&)>& kind_of, bool backslash_separates) {
+  if (!folder.ends_with(split_folder_ending) || folder.size() == split_folder_ending.size()) {
+    const std::string_view name = last_part(folder, backslash_separates);
+    if (const auto original = copied_split_folder(name)) {
+      return unusable_line("error: the folder '" + std::string(dropped) + "' is not named LEVEL" +
+                           std::string(split_folder_ending) + "; it looks like a copy of '" + std::string(*original) +
+                           "': rename it to '" + std::string(*original) + "', beside its level, and drop it again");
+    }
     return unusable("the folder '" + std::string(dropped) + "' is not named LEVEL" +
                     std::string(split_folder_ending));
+  }
   const std::string level(folder.substr(0, folder.size() - split_folder_ending.size()));
-  if (kind_of(level) != path_kind::file)
-    return unusable("the folder '" + std::string(folder) + "' has no level file '" + level +
-                    "' beside it");
+  if (kind_of(level) != path_kind::file) {
+    const std::string missing = "error: the folder '" + std::string(folder) + "' has no level file '" + level +
+                                "' beside it";
+    if (const auto recorded = recorded_level(std::string(folder))) {
+      return unusable_line(missing + "; it was split from " + *recorded + ": put that level beside the folder as '" +
+                           std::string(last_part(level, backslash_separates)) + "' and drop the folder again");
+    }
+    const std::string_view level_name = last_part(level, backslash_separates);
+    if (level_name.empty()) return unusable_line(missing + "; " + std::string(what_a_drop_does));
+    return unusable_line(missing + "; put its level file beside it as '" + std::string(level_name) +
+                         "' and drop the folder again, or drop a level file to split it");
+  }
   drop d;
   d.what = drop::meaning::build;
   // A drop promises the level back as it was: its build fails on any warning.
@@ -182,7 +229,7 @@ drop read_drop(std::span<const std::string_view> args,
     case path_kind::file:
       return split_file(name, windows);
     case path_kind::folder:
-      return build(arg, without_trailing_separators(arg, windows), kind_of);
+      return build(arg, without_trailing_separators(arg, windows), kind_of, windows);
     case path_kind::other:
       break;
   }

@@ -247,3 +247,26 @@ TEST(DroppedLevelOverItsFolder, SplitsOnlyOverAnUntouchedFolder) {
 
 }  // namespace
 }  // namespace levelc
+
+namespace levelc {
+namespace {
+
+// A split folder dropped without its level beside it names the level its record was split
+// from, and where to put it.
+TEST(DroppedFolderWithoutItsLevel, NamesTheLevelItsRecordNames) {
+  level_folder dir;
+  dir.write_level(whole_level(5));
+  ASSERT_EQ(run_levelc(dir.path(), {here("level")}).status, 0);
+  const std::string size = std::to_string(std::filesystem::file_size(dir.level_path()));
+  std::filesystem::rename(dir.level_path(), dir.file("elsewhere"));
+  const auto r = run_levelc(dir.path(), {here("level.split")});
+  EXPECT_EQ(r.status, 2) << r.output;
+  EXPECT_NE(r.output.find("error: the folder '" + here("level.split") + "' has no level file '" + here("level") +
+                          "' beside it; it was split from '" + here("level") + "' (" + size +
+                          " bytes): put that level beside the folder as 'level' and drop the folder again"),
+            std::string::npos)
+      << r.output;
+}
+
+}  // namespace
+}  // namespace levelc

@@ -25,6 +25,8 @@ const std::map<std::string, path_kind> disk = {
     {"C:\\Mods\\maps", path_kind::folder},
     {"C:\\Mods\\maps.split", path_kind::folder},  // its level "maps" is a folder
     {"C:\\Mods\\.split", path_kind::folder},
+    {"C:\\Mods\\level.split - Copy", path_kind::folder},
+    {"/srv/maps/level.split (2)", path_kind::folder},
     {"C:/Mods/level", path_kind::file},
     {"C:\\Mods\\level.split.new", path_kind::file},
     {"C:\\Mods\\com1", path_kind::other},
@@ -118,15 +120,25 @@ INSTANTIATE_TEST_SUITE_P(
         drop_case{"folder_without_its_level", {"C:\\Mods\\other.split"}, true, meaning::unusable,
                   {},
                   "error: the folder 'C:\\Mods\\other.split' has no level file 'C:\\Mods\\other' "
-                  "beside it" + what_a_drop_does},
+                  "beside it; put its level file beside it as 'other' and drop the folder again, or drop a level "
+                  "file to split it"},
         drop_case{"folder_whose_level_is_a_folder", {"C:\\Mods\\maps.split"}, true,
                   meaning::unusable, {},
                   "error: the folder 'C:\\Mods\\maps.split' has no level file 'C:\\Mods\\maps' "
-                  "beside it" + what_a_drop_does},
+                  "beside it; put its level file beside it as 'maps' and drop the folder again, or drop a level "
+                  "file to split it"},
         drop_case{"linux_folder_without_its_level", {"/srv/maps/empty.split"}, false,
                   meaning::unusable, {},
                   "error: the folder '/srv/maps/empty.split' has no level file '/srv/maps/empty' "
-                  "beside it" + what_a_drop_does},
+                  "beside it; put its level file beside it as 'empty' and drop the folder again, or drop a level "
+                  "file to split it"},
+        // A copy that a file manager made of the folder: the name to give it back.
+        drop_case{"copied_folder", {"C:\\Mods\\level.split - Copy"}, true, meaning::unusable, {},
+                  "error: the folder 'C:\\Mods\\level.split - Copy' is not named LEVEL.split; it looks like a copy "
+                  "of 'level.split': rename it to 'level.split', beside its level, and drop it again"},
+        drop_case{"numbered_copy", {"/srv/maps/level.split (2)"}, false, meaning::unusable, {},
+                  "error: the folder '/srv/maps/level.split (2)' is not named LEVEL.split; it looks like a copy of "
+                  "'level.split': rename it to 'level.split', beside its level, and drop it again"},
         drop_case{"folder_not_named_split", {"C:\\Mods\\maps"}, true, meaning::unusable, {},
                   "error: the folder 'C:\\Mods\\maps' is not named LEVEL.split" + what_a_drop_does},
         drop_case{"folder_named_only_split", {"C:\\Mods\\.split"}, true, meaning::unusable, {},

@@ -156,7 +156,14 @@ INSTANTIATE_TEST_SUITE_P(
     Folders, UnusableDrop,
     ::testing::Values(
         unusable{"split_folder_without_its_level", text(u8"уровень.split"), "",
-                 "the folder 'FOLDER' has no level file 'LEVELPATH' beside it"},
+                 "the folder 'FOLDER' has no level file 'LEVELPATH' beside it; put its level file beside it as '" +
+                     text(u8"уровень") + "' and drop the folder again, or drop a level file to split it",
+                 false},
+        // Explorer's copy of the folder: the name to give it back.
+        unusable{"copy_of_a_split_folder", "level.split - Copy", "",
+                 "the folder 'FOLDER' is not named LEVEL.split; it looks like a copy of 'level.split': rename it to "
+                 "'level.split', beside its level, and drop it again",
+                 false},
         unusable{"folder_of_another_name", text(u8"Моды 地图"), "",
                  "the folder 'FOLDER' is not named LEVEL.split"},
         // The text file just edited, dropped instead of its folder: nothing is split or created.
