@@ -1,6 +1,8 @@
 #include "driver/driver.h"
 
+#include <functional>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -140,9 +142,47 @@ void say_banner(io::diagnostics& out) {
   out.note("");
 }
 
+// The tool as a command to paste, and the shell it is written for: the full path, quoted, so
+// that it runs from any folder; "levelc" when the path is not known.
+std::pair<std::string, std::string> command_for_a_shell(const std::string& program) {
+#ifdef _WIN32
+  if (program.empty()) return {"levelc", "a console"};
+  return {"\"" + program + "\"", "cmd (in PowerShell, put & and a blank before it)"};
+#else
+  if (program.empty()) return {"levelc", "a terminal"};
+  std::string quoted = "'";
+  for (const char c : program) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return {quoted + "'", "a terminal"};
+#endif
+}
+
+// The question after a dropped folder's warnings: true when the answer is y or yes.
+bool build_despite(std::size_t warnings, const asking& ask, io::diagnostics& out) {
+  out.note_partial("build the new level despite " + std::string(warnings == 1 ? "this warning" : "these warnings") +
+                   "? Type y and Enter to build, or Enter alone to leave it unbuilt: ");
+  const std::optional<std::string> answer = ask.read_line();
+  if (!answer) {
+    out.note("");
+    return false;
+  }
+  std::string word = *answer;
+  if (word.ends_with('\r')) word.pop_back();
+  return word == "y" || word == "Y" || word == "yes" || word == "Yes" || word == "YES";
+}
+
 }  // namespace
 
 int run(int argc, const char* const* argv, io::diagnostics& shown, bool own_window) {
+  return run(argc, argv, shown, own_window, asking{});
+}
+
+int run(int argc, const char* const* argv, io::diagnostics& shown, bool own_window, const asking& ask) {
   std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
   // A level or its .split folder dropped on the program arrives as a lone path; it stands for
   // the command line that splits or builds it.
@@ -194,7 +234,13 @@ int run(int argc, const char* const* argv, io::diagnostics& shown, bool own_wind
   level_file level(out, line.level, line.folder, line.strict);
   // A second processor shares the text's work; one processor does it alone.
   level.use_workers(codecs::workers_for(std::thread::hardware_concurrency()));
-  if (line.as_drop) level.fail_on_warnings_as_drop();
+  if (line.as_drop) {
+    const auto [program, shell] = command_for_a_shell(ask.program);
+    std::function<bool(std::size_t)> question;
+    // A dropped folder's user may take the warnings, when someone is there to say so.
+    if (ask.can_ask && ask.read_line) question = [&](std::size_t warnings) { return build_despite(warnings, ask, out); };
+    level.fail_on_warnings_as_drop(program, shell, std::move(question));
+  }
   if (line.other_level) level.accept_other_level();
   if (dropped.what == drop::meaning::split) level.split_only_over_untouched_folder();
   if (!level.open()) return exit_status::failed;

@@ -1,5 +1,28 @@
 #include "driver/driver.h"
 
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "io/platform.h"
+
+namespace {
+
+// Where this run may ask its user: standard input and output both a terminal or console.
+levelc::asking asking_here() {
+  levelc::asking ask;
+  ask.can_ask = levelc::io::platform::interactive();
+  ask.program = levelc::io::platform::program_path();
+  ask.read_line = []() -> std::optional<std::string> {
+    std::string line;
+    if (!std::getline(std::cin, line)) return std::nullopt;
+    return line;
+  };
+  return ask;
+}
+
+}  // namespace
+
 #ifdef _WIN32
 #include <windows.h>
 
@@ -45,7 +68,7 @@ int wmain(int argc, wchar_t** argv) {
   const bool own_window = levelc::wait_before_closing(
       console_process_count(), is_console(STD_INPUT_HANDLE), is_console(STD_OUTPUT_HANDLE));
   levelc::io::console_sink console;
-  const int status = levelc::run(argc, pointers.data(), console, own_window);
+  const int status = levelc::run(argc, pointers.data(), console, own_window, asking_here());
   if (own_window) wait_for_enter(console);
   return status;
 }
@@ -58,7 +81,7 @@ int wmain(int argc, wchar_t** argv) {
 int main(int argc, char** argv) {
   levelc::io::interrupt::install();
   levelc::io::console_sink console;
-  return levelc::run(argc, argv, console);
+  return levelc::run(argc, argv, console, false, asking_here());
 }
 
 #endif

@@ -130,4 +130,11 @@ int create_temporary(const std::string& path);
 // ended). False whenever that cannot be told, so that nothing of a live process is touched.
 bool process_gone(unsigned long id);
 
+// The running program's own full path, in UTF-8; empty when the system cannot tell it.
+std::string program_path();
+
+// Whether standard input and standard output are both a terminal (a console window on Windows):
+// someone is there to answer a question.
+bool interactive();
+
 }  // namespace levelc::io::platform

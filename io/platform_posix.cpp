@@ -192,4 +192,14 @@ bool process_gone(unsigned long id) {
   return ::kill(static_cast<pid_t>(id), 0) != 0 && errno == ESRCH;
 }
 
+std::string program_path() {
+  std::string path(PATH_MAX, '\0');
+  const ssize_t got = ::readlink("/proc/self/exe", path.data(), path.size());
+  if (got <= 0 || static_cast<std::size_t>(got) >= path.size()) return {};
+  path.resize(static_cast<std::size_t>(got));
+  return path;
+}
+
+bool interactive() { return ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1; }
+
 }  // namespace levelc::io::platform

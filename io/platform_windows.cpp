@@ -253,4 +253,24 @@ bool process_gone(unsigned long id) {
   return ended;
 }
 
+std::string program_path() {
+  std::wstring path(32768, L'\0');
+  const DWORD got = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+  if (got == 0 || got >= path.size()) return {};
+  path.resize(got);
+  // The extended form ("\\?\C:\...") is not what a user pastes into a shell.
+  if (path.starts_with(L"\\\\?\\UNC\\")) {
+    path.replace(0, 8, L"\\\\");
+  } else if (path.starts_with(L"\\\\?\\")) {
+    path.erase(0, 4);
+  }
+  return to_utf8(std::wstring_view(path));
+}
+
+bool interactive() {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0 &&
+         GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+}
+
 }  // namespace levelc::io::platform

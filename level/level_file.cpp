@@ -60,11 +60,17 @@ bool level_file::failed_by_warnings() {
   if (!strict || warnings() == 0) return false;
   done.strict_failed = true;
   if (as_drop) {
+    if (ask_despite_warnings && ask_despite_warnings(warnings())) {
+      // The user read the warnings and took them: the build goes on as levelc c would.
+      done.strict_failed = false;
+      sink.note("building despite " + count_of(warnings(), "warning", "warnings") + ", as asked");
+      return false;
+    }
     const std::string dropped = folder.path.empty() ? std::string(".") : folder.path;
     sink.problem("error: a dropped folder builds only without warnings, and this build gave " +
                     count_of(warnings(), "warning", "warnings") + " (above). Fix what they say in '" + dropped +
-                    "' and drop the folder again; or, to build despite them, run in a console: levelc c -C \"" +
-                    dropped + "\" \"" + path + "\"");
+                    "' and drop the folder again; or, to build despite them, run in " + drop_shell + ": " +
+                    drop_program + " c -C \"" + dropped + "\" \"" + path + "\"");
     return true;
   }
   sink.problem("error: " + count_of(warnings(), "warning", "warnings") +

@@ -8,6 +8,7 @@
 // it did for the run's closing line.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -83,9 +84,16 @@ class level_file {
   // Makes this build one of a dropped folder: any warning fails it (as `strict` does), and the
   // line that says so tells, in plain words, what to fix and how to build despite the warnings
   // from a console. A drop promises the level back as it was, which a warning puts in doubt.
-  void fail_on_warnings_as_drop() {
+  // `program` names the tool in the console command that line offers; `shell` is the shell the
+  // command is written for ("a terminal", "cmd"). `ask`, when set, is asked after the warnings
+  // whether to build despite them: true builds as `levelc c` would.
+  void fail_on_warnings_as_drop(std::string program = "levelc", std::string shell = "a console",
+                                std::function<bool(std::size_t)> ask = {}) {
     strict = true;
     as_drop = true;
+    drop_program = std::move(program);
+    drop_shell = std::move(shell);
+    ask_despite_warnings = std::move(ask);
   }
 
   // Makes this split one of a dropped level: it splits only into a folder that holds no edits
@@ -143,6 +151,9 @@ class level_file {
   bool as_drop = false;
   bool other_level = false;
   bool untouched_only = false;
+  std::string drop_program = "levelc";
+  std::string drop_shell = "a console";
+  std::function<bool(std::size_t)> ask_despite_warnings;
   codecs::workers workers = 0;
   io::input_file level;
   // What an interrupted split adds to its line once the folder's record says "splitting".

@@ -92,12 +92,13 @@ tool_run run_levelc(const std::filesystem::path& folder, const std::vector<std::
 }
 
 tool_run run_levelc(const std::filesystem::path& folder, const std::vector<std::string>& args,
-                    const run_limits&) {
+                    const run_limits& limits) {
   // Arguments and folders are UTF-8 inside the tool and its tests; the tool receives them
-  // through the wide calls, as it does when a user starts it.
+  // through the wide calls, as it does when a user starts it. Of the limits only the program
+  // applies here.
   std::filesystem::path out_path = folder;
   out_path += ".out";
-  std::string command = quote(levelc_path());
+  std::string command = quote(limits.program.empty() ? levelc_path() : limits.program);
   for (const auto& a : args) {
     command += ' ';
     command += quote(a);

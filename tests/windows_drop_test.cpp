@@ -205,11 +205,25 @@ TEST_P(DroppedFolderWithAWarning, WritesNoNewLevelAndSaysHowToBuildAnyway) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.output.find(c.warning), std::string::npos) << r.output;
   const std::string folder = name + ".split";
-  EXPECT_NE(r.output.find(platform_text(
-                "error: a dropped folder builds only without warnings, and this build gave 1 warning (above). Fix "
-                "what they say in '" + folder + "' and drop the folder again; or, to build despite them, run in a "
-                "console: levelc c -C \"" + folder + "\" \"" + name + "\"\n")),
-            std::string::npos)
+  // The command is written for cmd (a terminal elsewhere), with the tool's full path in quotes,
+  // so that it runs pasted into a console opened anywhere.
+#ifdef _WIN32
+  const std::string shell = "cmd (in PowerShell, put & and a blank before it): \"", quote = "\"";
+#else
+  const std::string shell = "a terminal: '", quote = "'";
+#endif
+  const std::string lead =
+      "error: a dropped folder builds only without warnings, and this build gave 1 warning (above). Fix what they "
+      "say in '" + folder + "' and drop the folder again; or, to build despite them, run in " + shell;
+  const std::size_t at = r.output.find(lead);
+  ASSERT_NE(at, std::string::npos) << r.output;
+  const std::size_t from = at + lead.size();
+  const std::size_t end = r.output.find(quote + " c -C \"", from);
+  ASSERT_NE(end, std::string::npos) << r.output;
+  const std::string program = r.output.substr(from, end - from);
+  // The tool's own full path (under Wine a drive path, where the tests name it by the system's).
+  EXPECT_TRUE(program == levelc_path() || program.ends_with("\\levelc.exe")) << program;
+  EXPECT_EQ(r.output.find(quote + " c -C \"" + folder + "\" \"" + name + "\"" + platform_text("\n"), end), end)
       << r.output;
   EXPECT_TRUE(r.output.ends_with(platform_text(
       "levelc: no new level was written (1 warning in a dropped folder); the earlier '" + name +
@@ -223,8 +237,13 @@ TEST_P(DroppedFolderWithAWarning, WritesNoNewLevelAndSaysHowToBuildAnyway) {
       << r.output;
   EXPECT_EQ(names_in(maps), (std::vector<std::string>{"level", "level.html", "level.new", "level.split"}));
 
-  // The console command the line gives builds despite the warning.
-  const auto anyway = run_levelc(dir.path(), {"c", "-C", folder, name});
+  // The console command the line gives, the tool by its full path, run from another folder,
+  // builds despite the warning.
+  const fs::path elsewhere = dir.path() / "elsewhere";
+  fs::create_directory(elsewhere);
+  run_limits by_its_path;
+  by_its_path.program = program;
+  const auto anyway = run_levelc(elsewhere, {"c", "-C", folder, name}, by_its_path);
   EXPECT_EQ(anyway.status, 0) << anyway.output;
   EXPECT_NE(read_at(maps / "level.new"), "an earlier build");
 }
