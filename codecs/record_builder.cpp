@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "codecs/light_type.h"
@@ -28,18 +29,27 @@ namespace {
 // saves.
 constexpr std::size_t shared_build_sections = 1024;
 
+// The record `i` of the level a build replaces, when that level is known and has it; null
+// otherwise.
+const std::byte* level_record(const level_records& before, std::size_t size, std::size_t i) {
+  if (!before || (i + 1) * size > before->size()) return nullptr;
+  return before->data() + i * size;
+}
+
+
 // Builds records section after section into one working record, so that a field whose key
 // is missing keeps what the previous section gave it, and names every value it does not take
 // as written, where it stands.
 class record_builder {
  public:
   record_builder(const record_layout& layout, const ini& doc, std::string_view file_name, io::diagnostics& sink,
-                 const std::optional<shader_names>& shaders)
+                 const std::optional<shader_names>& shaders, level_records before)
       : layout_(layout),
         doc_(doc),
         file_name_(file_name),
         sink_(sink),
         shaders_(shaders),
+        before_(before),
         working_(layout.size),
         line_of_field_(layout.fields.size()) {
     for (std::size_t line = 0; line < layout.text_order.size(); ++line) line_of_field_[layout.text_order[line]] = line;
@@ -102,8 +112,22 @@ class record_builder {
     }
   }
 
-  // The warnings not said yet, in the order of their lines.
-  void finish() { say_warnings(true); }
+  // The warnings not said yet, in the order of their lines, once `data` holds every record:
+  // the one about the sections out of place is said against the level's records.
+  void finish(std::span<const std::byte> data) {
+    if (order_warning_) {
+      const auto [moved, shown] = records_moved_against(data, *before_, layout_.size);
+      if (moved == 0) {
+        pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(*order_warning_));
+      } else {
+        std::string& text = pending_[*order_warning_].second.text;
+        text += joined("; against the level it replaces, ", std::to_string(moved),
+                       moved == 1 ? " record changes its place (" : " records change their place (", shown, ")",
+                       order_tail_);
+      }
+    }
+    say_warnings(true);
+  }
 
  private:
   // "FILE:LINE: warning: TEXT", LINE being that of `where` in the text; said with the
@@ -180,6 +204,11 @@ class record_builder {
       const std::string range = float_range_note(field, found->item.value, bytes);
       if (!range.empty()) notes += notes.empty() ? range : joined(";", std::string_view(range).substr(1));
     }
+    // A value the level already had at this record is the level's, not a slip of the text.
+    if (value_suspect(field, bytes) && !level_holds(field, bytes, level_record(before_, layout_.size, index_))) {
+      const std::string note = value_note(field, found->item.value, bytes);
+      if (!note.empty()) notes += notes.empty() ? note : joined(";", std::string_view(note).substr(1));
+    }
     if (!whole && comment_after(found->item.value)) {
       notes += joined(notes.empty() ? ": " : "; ", "the rest of the line after ';' is a comment");
     }
@@ -195,6 +224,12 @@ class record_builder {
                           const std::byte* bytes) {
     const std::uint32_t number = io::read_u16_le(bytes);
     if (number <= shaders_->names) return;
+    if (shaders_->names == 0) {
+      // The empty list is said once, before the glows' warnings.
+      warn_at(found.item.key, joined(value_said(section, field, found), " names no shader: ", shaders_->file,
+                                     " is empty, and only 0, the empty name, names none there"));
+      return;
+    }
     warn_at(found.item.key,
             joined(value_said(section, field, found), " names no shader: ", shaders_->file, " holds ",
                    std::to_string(shaders_->names), shaders_->names == 1 ? " name" : " names",
@@ -312,16 +347,24 @@ class record_builder {
     const std::string_view section = doc_.section_name(index);
     std::string text = joined(bracketed(section), " becomes ", layout_.section_word, " record ", std::to_string(index),
                               ", as records follow the sorted section names, not the file's order");
+    std::string tail = "; name it so that it sorts where it stands";
+    if (const std::size_t others = out_of_place_.others; others > 0) {
+      tail += joined(" (", std::to_string(others), others == 1 ? " more section sorts" : " more sections sort",
+                     " elsewhere than it stands)");
+    }
+    if (before_) {
+      // Which records move is known once all are built (finish): against the level's, none
+      // may have moved at all, as when a section was cut and pasted at the file's end.
+      warn_at(section, text);
+      order_warning_ = pending_.size() - 1;
+      order_tail_ = std::move(tail);
+      return;
+    }
     if (const std::size_t after = count - 1 - index; after > 0) {
       text += joined("; the ", std::to_string(after), after == 1 ? " record after it moves" : " records after it move",
                      " one place");
     }
-    text += "; name it so that it sorts where it stands";
-    if (const std::size_t others = out_of_place_.others; others > 0) {
-      text += joined(" (", std::to_string(others), others == 1 ? " more section sorts" : " more sections sort",
-                     " elsewhere than it stands)");
-    }
-    warn_at(section, text);
+    warn_at(section, text + tail);
   }
 
   void warn_repeated_headers(std::string_view section) {
@@ -363,6 +406,11 @@ class record_builder {
   std::string_view file_name_;
   io::diagnostics& sink_;
   const std::optional<shader_names>& shaders_;
+  level_records before_;
+  // The warning about the sections out of place, in pending_, when it waits for the level's
+  // records to be compared (finish), and the words that end it.
+  std::optional<std::size_t> order_warning_;
+  std::string order_tail_;
   // The warnings of the section in hand, each with the line it is ordered by.
   std::vector<std::pair<std::size_t, io::diagnostic>> pending_;
   std::vector<std::byte> working_;
@@ -391,13 +439,13 @@ class record_builder {
 
 std::vector<std::byte> build_records(const record_layout& layout, const ini& doc, std::string_view file_name,
                                      io::diagnostics& sink, const std::optional<shader_names>& shaders,
-                                     workers count) {
+                                     workers count, level_records before) {
   const std::size_t sections = doc.section_count();
   std::vector<std::byte> data;
   io::reserve_on_large_pages(data, sections * layout.size);
   data.resize(sections * layout.size);
   const auto record = [&](std::size_t i) { return data.data() + i * layout.size; };
-  record_builder builder(layout, doc, file_name, sink, shaders);
+  record_builder builder(layout, doc, file_name, sink, shaders, before);
   // With a worker, it makes the records of the later half of the sections that need no word
   // (those of a file as the split wrote it) while this thread builds the earlier half; this one
   // then goes through the later half in order, for the warnings and for every record the worker
@@ -409,17 +457,19 @@ std::vector<std::byte> build_records(const record_layout& layout, const ini& doc
   // without a word is left to this thread.
   worker_thread worker(later < sections ? count : 0,
                        [&layout, view = doc.sections_view(), later, records = std::span(data).subspan(later * layout.size),
-                        marks = std::span(made)] {
+                        marks = std::span(made), before] {
                          for (std::size_t i = 0; i < marks.size(); ++i) {
                            if (view.has_written_items(later + i)) continue;
-                           marks[i] = build_plain_section(layout, view.body(later + i), records.data() + i * layout.size);
+                           marks[i] = build_plain_section(layout, view.body(later + i), records.data() + i * layout.size,
+                                                          level_record(before, layout.size, later + i));
                          }
                        });
   // This thread's sections go the same way: a section that needs no word is made as the worker
   // makes it, and the builder adds what its header has to say and carries it over.
   const ltx_sections_view view = doc.sections_view();
   for (std::size_t i = 0; i < later; ++i) {
-    if (!view.has_written_items(i) && build_plain_section(layout, view.body(i), record(i))) {
+    if (!view.has_written_items(i) &&
+        build_plain_section(layout, view.body(i), record(i), level_record(before, layout.size, i))) {
       builder.take_plain(i, record(i));
     } else {
       builder.build(i, record(i));
@@ -433,7 +483,7 @@ std::vector<std::byte> build_records(const record_layout& layout, const ini& doc
       builder.build(i, record(i));
     }
   }
-  builder.finish();
+  builder.finish(data);
   return data;
 }
 

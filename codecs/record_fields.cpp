@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cassert>
+#include <cmath>
 #include <cstring>
 #include <optional>
 
@@ -60,6 +61,20 @@ void take_field(field_kind kind, std::string_view text, std::byte* bytes, ltx_re
   assert(false && "the light type is read as a text");
 }
 
+bool level_holds(const record_field& field, const std::byte* bytes, const std::byte* before) {
+  if (before == nullptr) return false;
+  const std::byte* held = before + field.offset;
+  if (std::memcmp(held, bytes, field_size(field.kind)) == 0) return true;
+  if (field.kind != field_kind::f32 && field.kind != field_kind::vec3 && field.kind != field_kind::color4) return false;
+  for (std::size_t at = 0; at < field_size(field.kind); at += 4) {
+    const float now = io::read_f32_le(bytes + at);
+    const float then = io::read_f32_le(held + at);
+    const bool same_nan = std::isnan(now) && std::isnan(then) && std::signbit(now) == std::signbit(then);
+    if (!same_nan && std::memcmp(held + at, bytes + at, 4) != 0) return false;
+  }
+  return true;
+}
+
 // Whether a section's item lines are exactly the record's keys, each once, in the order in
 // which the split writes them, as in a file the split wrote. Each key's lookup would then find
 // its own line, so the lines stand in for the lookups.
@@ -90,8 +105,9 @@ std::string_view plain_value(std::string_view& rest, std::string_view key, std::
 }
 
 // The field's bytes from a value that stands in its line as the split writes it; false when
-// the value is not taken whole or the builder would say a word about it.
-bool take_plain_field(const record_field& field, std::string_view value, std::byte* bytes) {
+// the value is not taken whole or the builder would say a word about it. `before` is the
+// level's record at the same place, or null.
+bool take_plain_field(const record_field& field, std::string_view value, std::byte* bytes, const std::byte* before) {
   if (field.kind == field_kind::light_type) {
     const std::optional<std::uint32_t> type = light_type_from_text(value);
     if (!type) return false;
@@ -101,6 +117,7 @@ bool take_plain_field(const record_field& field, std::string_view value, std::by
   ltx_reading reading;
   take_field(field.kind, value, bytes, reading);
   if (reading.how != ltx_reading::taken::whole) return false;
+  if (value_suspect(field, bytes) && !level_holds(field, bytes, before)) return false;
   return !float_out_of_range(field, bytes) || float_range_note(field, value, bytes).empty();
 }
 
@@ -115,14 +132,15 @@ bool take_plain_field(const record_field& field, std::string_view value, std::by
 // nothing carried over from the section before. False for any other section, which the
 // builder must read itself; `out` may then hold part of a record. Touches nothing but `out`,
 // so a worker may run it while the builder works on other sections.
-bool build_plain_section(const record_layout& layout, std::string_view body, std::byte* out) {
+bool build_plain_section(const record_layout& layout, std::string_view body, std::byte* out,
+                         const std::byte* before) {
   // A comment may stand anywhere in a line; with none, a line holds its key and value alone. A
   // multi-line value's "<<" is no number and no light type, so its line is never taken whole.
   if (std::memchr(body.data(), ';', body.size()) != nullptr) return false;
   for (const std::size_t f : layout.text_order) {
     const record_field& field = layout.fields[f];
     const std::string_view value = plain_value(body, field.key, layout.equals);
-    if (value.empty() || !take_plain_field(field, value, out + field.offset)) return false;
+    if (value.empty() || !take_plain_field(field, value, out + field.offset, before)) return false;
   }
   return ltx::trim_left(body).empty();
 }

@@ -25,9 +25,29 @@ bool laid_out_as_written(const record_layout& layout, std::span<const ltx_item> 
 // builder makes of the section, when every line is the record's next key, "=" as the split
 // writes it and a value taken whole (a light type that names a type), and only white space
 // follows: the builder would have no word to say and nothing to carry over from the section
-// before. False for any other section, which the builder must read itself; `out` may then hold
-// part of a record. Touches nothing but `out`, so a worker may run it while the builder works
-// on other sections.
-bool build_plain_section(const record_layout& layout, std::string_view body, std::byte* out);
+// before. `before` is the record at the same place in the level the build replaces (null when
+// not known), whose values are said by no warning. False for any other section, which the
+// builder must read itself; `out` may then hold part of a record. Touches nothing but `out`, so
+// a worker may run it while the builder works on other sections.
+bool build_plain_section(const record_layout& layout, std::string_view body, std::byte* out,
+                         const std::byte* before = nullptr);
+
+// The bytes a field of `kind` takes in a record.
+constexpr std::size_t field_size(field_kind kind) {
+  switch (kind) {
+    case field_kind::vec3: return 12;
+    case field_kind::color4: return 16;
+    case field_kind::u16: return 2;
+    case field_kind::f32:
+    case field_kind::u32:
+    case field_kind::light_type: break;
+  }
+  return 4;
+}
+
+// Whether `before`, a record of the level the build replaces (null when not known), holds the
+// field's `bytes`: a value the level had already is no slip of the text. A NaN counts as held by
+// a NaN of the same sign, as the text keeps no NaN's other bits.
+bool level_holds(const record_field& field, const std::byte* bytes, const std::byte* before);
 
 }  // namespace levelc::codecs

@@ -10,9 +10,9 @@ constexpr std::size_t radius_offset = 12;
 constexpr std::size_t shader_texture_id_offset = 16;
 
 constexpr std::array<record_field, 3> glow_fields = {{
-    {"position", field_kind::vec3, glow_position_offset},
-    {"radius", field_kind::f32, radius_offset},
-    {"shader_texture_id", field_kind::u16, shader_texture_id_offset},
+    {"position", field_kind::vec3, glow_position_offset, false},
+    {"radius", field_kind::f32, radius_offset, true},
+    {"shader_texture_id", field_kind::u16, shader_texture_id_offset, false},
 }};
 
 constexpr std::array<std::size_t, 3> glow_text_order = {0, 1, 2};
@@ -27,20 +27,20 @@ constexpr std::size_t direction_offset = 68;
 constexpr std::size_t range_offset = 80;  // then falloff, attenuation0 to 2, theta, phi
 
 constexpr std::array<record_field, 14> light_fields = {{
-    {"controller_id", field_kind::u32, controller_id_offset},
-    {"type", field_kind::light_type, type_offset},
-    {"diffuse", field_kind::color4, diffuse_offset},
-    {"specular", field_kind::color4, specular_offset},
-    {"ambient", field_kind::color4, ambient_offset},
-    {"position", field_kind::vec3, light_position_offset},
-    {"direction", field_kind::vec3, direction_offset},
-    {"range", field_kind::f32, range_offset},
-    {"falloff", field_kind::f32, range_offset + 4},
-    {"attenuation0", field_kind::f32, range_offset + 8},
-    {"attenuation1", field_kind::f32, range_offset + 12},
-    {"attenuation2", field_kind::f32, range_offset + 16},
-    {"theta", field_kind::f32, range_offset + 20},
-    {"phi", field_kind::f32, range_offset + 24},
+    {"controller_id", field_kind::u32, controller_id_offset, false},
+    {"type", field_kind::light_type, type_offset, false},
+    {"diffuse", field_kind::color4, diffuse_offset, false},
+    {"specular", field_kind::color4, specular_offset, false},
+    {"ambient", field_kind::color4, ambient_offset, false},
+    {"position", field_kind::vec3, light_position_offset, false},
+    {"direction", field_kind::vec3, direction_offset, false},
+    {"range", field_kind::f32, range_offset, true},
+    {"falloff", field_kind::f32, range_offset + 4, true},
+    {"attenuation0", field_kind::f32, range_offset + 8, true},
+    {"attenuation1", field_kind::f32, range_offset + 12, true},
+    {"attenuation2", field_kind::f32, range_offset + 16, true},
+    {"theta", field_kind::f32, range_offset + 20, false},
+    {"phi", field_kind::f32, range_offset + 24, false},
 }};
 
 // controller_id, type, position, direction, diffuse, specular, ambient, then range to phi.
@@ -55,8 +55,8 @@ void write_glows(std::span<const std::byte> data, io::text_out& out, float_text 
 }
 
 std::vector<std::byte> build_glows(const ini& doc, std::string_view file_name, io::diagnostics& sink,
-                                   const std::optional<shader_names>& shaders, workers count) {
-  return build_records(glow_layout, doc, file_name, sink, shaders, count);
+                                   const std::optional<shader_names>& shaders, workers count, level_records before) {
+  return build_records(glow_layout, doc, file_name, sink, shaders, count, before);
 }
 
 
@@ -67,8 +67,8 @@ void write_lights(std::span<const std::byte> data, io::text_out& out, float_text
 }
 
 std::vector<std::byte> build_lights(const ini& doc, std::string_view file_name, io::diagnostics& sink,
-                                    workers count) {
-  return build_records(light_layout, doc, file_name, sink, std::nullopt, count);
+                                    workers count, level_records before) {
+  return build_records(light_layout, doc, file_name, sink, std::nullopt, count, before);
 }
 
 }  // namespace levelc::codecs

@@ -33,7 +33,8 @@ void write_glows(std::span<const std::byte> data, io::text_out& out, float_text 
 // The chunk data from a loaded document, as build_records describes: "position", "radius" and
 // "shader_texture_id" are read in that order; the warnings name `file_name`.
 std::vector<std::byte> build_glows(const ini& doc, std::string_view file_name, io::diagnostics& sink,
-                                   const std::optional<shader_names>& shaders = std::nullopt, workers count = 0);
+                                   const std::optional<shader_names>& shaders = std::nullopt, workers count = 0,
+                                   level_records before = std::nullopt);
 
 
 // The fields of a light record, little-endian and packed, 108 bytes: controller id (u32) at 0,
@@ -63,6 +64,6 @@ void write_lights(std::span<const std::byte> data, io::text_out& out, float_text
 // (" from [<parent>]" after the text when a parent gave it; a warning only: the record is
 // built all the same).
 std::vector<std::byte> build_lights(const ini& doc, std::string_view file_name, io::diagnostics& sink,
-                                    workers count = 0);
+                                    workers count = 0, level_records before = std::nullopt);
 
 }  // namespace levelc::codecs

@@ -69,6 +69,54 @@ std::string decimal_comma_meant(std::string_view text) {
   return joined("; did you mean ", number, "?");
 }
 
+// A list of more pieces than `components` read with decimal points, when decimal commas explain
+// it one way only: some pieces of digits (with a sign or not) each followed by a piece of digits
+// alone, which is its decimals ("-25,5,9,75,-134" for three numbers is -25.5,9.75,-134); as
+// "; did you mean ...?", empty when no such reading or more than one gives `components`.
+std::string decimal_commas_meant(std::string_view text, std::size_t components) {
+  std::vector<std::string_view> pieces;
+  for (std::size_t start = 0;;) {
+    const std::size_t comma = text.find(',', start);
+    std::string_view piece = text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+    const std::size_t first = piece.find_first_not_of(" \t");
+    piece = first == std::string_view::npos ? std::string_view() : piece.substr(first, piece.find_last_not_of(" \t") - first + 1);
+    pieces.push_back(piece);
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  const std::size_t joins = pieces.size() - components;
+  if (pieces.size() <= components || joins > components) return {};
+  const auto digits = [](std::string_view part) {
+    return !part.empty() && part.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  const auto whole = [&](std::string_view part) {
+    return digits(part.starts_with('-') || part.starts_with('+') ? part.substr(1) : part);
+  };
+  // ways[i][j]: the readings of pieces i on with j joins left, counted up to 2.
+  const std::size_t n = pieces.size();
+  std::vector<std::vector<unsigned>> ways(n + 2, std::vector<unsigned>(joins + 1, 0));
+  ways[n][0] = ways[n + 1][0] = 1;
+  for (std::size_t i = n; i-- > 0;) {
+    for (std::size_t j = 0; j <= joins; ++j) {
+      unsigned count = ways[i + 1][j];
+      if (j > 0 && i + 1 < n && whole(pieces[i]) && digits(pieces[i + 1])) count += ways[i + 2][j - 1];
+      ways[i][j] = std::min(count, 2u);
+    }
+  }
+  if (ways[0][joins] != 1) return {};
+  std::string meant;
+  for (std::size_t i = 0, j = joins; i < n; ++i) {
+    if (!meant.empty()) meant += ',';
+    meant += pieces[i];
+    if (j > 0 && i + 1 < n && whole(pieces[i]) && digits(pieces[i + 1]) && ways[i + 2][j - 1] == 1) {
+      meant += '.';
+      meant += pieces[++i];
+      --j;
+    }
+  }
+  return joined("; did you mean ", meant, "?");
+}
+
 // Whether a number's text names an infinity ("inf", "infinity" in any case).
 bool names_infinity(std::string_view text) {
   for (std::size_t i = 0; i + 3 <= text.size(); ++i) {
@@ -180,6 +228,7 @@ std::string why_not_taken(const record_field& field, const ltx_reading& reading)
   } else if (reading.pieces > components) {
     why = joined(": ", std::to_string(reading.pieces), " numbers for ", std::to_string(components),
                  "; the ones after the ", ordinal(components), " are dropped");
+    if (reading.piece_taken == taken::whole) why += decimal_commas_meant(text, components);
   }
   if (reading.piece_taken != taken::whole) {
     why += why.empty() ? ": " : "; ";
@@ -204,6 +253,88 @@ std::string float_range_note(const record_field& field, std::string_view text, c
     start = comma + 1;
   }
   return {};
+}
+
+namespace {
+
+// A number of a colour divided by 255, in at most three decimals: 128 as "0.502".
+std::string shown_divided(float value) {
+  std::array<char, 64> text{};
+  const auto result = std::to_chars(text.data(), text.data() + text.size(), static_cast<double>(value) / 255.0,
+                                    std::chars_format::fixed, 3);
+  std::string shown(text.data(), result.ptr);
+  while (shown.ends_with('0')) shown.pop_back();
+  if (shown.ends_with('.')) shown.pop_back();
+  return shown == "-0" ? std::string("0") : shown;
+}
+
+// Whether a colour's first three numbers are whole numbers from 0 to 255, as a paint program
+// gives a colour, and one of them above the bound.
+bool paint_colour(const std::byte* bytes) {
+  bool above = false;
+  for (std::size_t i = 0; i < 3; ++i) {
+    const float value = io::read_f32_le(bytes + 4 * i);
+    if (!(value >= 0 && value <= 255) || value != std::floor(value)) return false;
+    above = above || value > paint_colour_bound;
+  }
+  return above;
+}
+
+// What a level does with a number that its text names as not-a-number or an infinity; empty
+// for any other.
+std::string_view special_number(float value, std::string_view text) {
+  if (std::isnan(value)) {
+    return "not a number (NaN): the level stores it as such, and every calculation with it gives NaN, so what it "
+           "belongs to most likely does not show";
+  }
+  if (std::isinf(value) && names_infinity(text)) {
+    return "an infinity: the level stores it as such, and calculations with it give infinity or NaN, so what it "
+           "belongs to most likely does not show or fills the view";
+  }
+  return {};
+}
+
+}  // namespace
+
+bool value_suspect(const record_field& field, const std::byte* bytes) {
+  const std::size_t components = components_of(field.kind);
+  if (field.kind != field_kind::f32 && components == 1) return false;
+  for (std::size_t i = 0; i < components; ++i) {
+    const float value = io::read_f32_le(bytes + 4 * i);
+    if (!std::isfinite(value)) return true;
+    if (field.length_or_factor && value < 0) return true;
+  }
+  return field.kind == field_kind::color4 && paint_colour(bytes);
+}
+
+std::string value_note(const record_field& field, std::string_view text, const std::byte* bytes) {
+  const std::size_t components = components_of(field.kind);
+  if (components == 1) {
+    const float value = io::read_f32_le(bytes);
+    if (const std::string_view special = special_number(value, text); !special.empty()) return joined(": ", special);
+    if (field.length_or_factor && value < 0) {
+      return joined(": below 0, which no ", field.key, " is by intent; did you mean ", shown_float(-value), "?");
+    }
+    return {};
+  }
+  std::size_t piece = 0;
+  for (std::size_t start = 0; piece < components && start <= text.size(); ++piece) {
+    const std::size_t comma = std::min(text.find(',', start), text.size());
+    const float value = io::read_f32_le(bytes + 4 * piece);
+    const std::string_view special = special_number(value, text.substr(start, comma - start));
+    if (!special.empty()) return joined(": the ", ordinal(piece + 1), " number is ", special);
+    start = comma + 1;
+  }
+  if (field.kind != field_kind::color4 || !paint_colour(bytes)) return {};
+  std::string meant;
+  for (std::size_t i = 0; i < 3; ++i) meant += joined(shown_divided(io::read_f32_le(bytes + 4 * i)), ",");
+  // The fourth number is divided too when it is above 1, as it then came from the same program;
+  // otherwise it is kept as it is.
+  const float fourth = io::read_f32_le(bytes + 12);
+  meant += fourth > 1 ? shown_divided(fourth) : shown_float(fourth);
+  return joined(": whole numbers above 2, as a paint program gives a colour (0 to 255), where a light takes 0 to 1, "
+                "so the light is up to 255 times brighter than meant; did you mean ",
+                meant, "?");
 }
 
 std::string_view meant_type(std::string_view text) {

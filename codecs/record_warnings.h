@@ -61,6 +61,22 @@ inline bool float_out_of_range(const record_field& field, const std::byte* bytes
 // empty when every number is as its text says.
 std::string float_range_note(const record_field& field, std::string_view text, const std::byte* bytes);
 
+// A colour whose first three numbers are whole numbers from 0 to 255, one of them above this,
+// is a colour as a paint program gives it rather than as a light takes it (0 to 1): no light is
+// this bright by intent.
+inline constexpr float paint_colour_bound = 2.0f;
+
+// Whether a float field holds a value that no record holds by intent: not-a-number, an
+// infinity, below 0 in a length or factor (record_field::length_or_factor), or a colour whose
+// first three numbers are whole numbers from 0 to 255, one of them above paint_colour_bound.
+// The cheap test before value_note.
+bool value_suspect(const record_field& field, const std::byte* bytes);
+
+// For a value that value_suspect found, taken from `text`: what is wrong and what the level
+// does with it, in words for after "is read as <value>" (": ..."); empty when there is nothing
+// to say beyond float_range_note (an infinity the text did not name).
+std::string value_note(const record_field& field, std::string_view text, const std::byte* bytes);
+
 // The light type a type text that names none most likely means: a name in other letter cases,
 // or a type's number ("2" for spot); empty when there is none.
 std::string_view meant_type(std::string_view text);

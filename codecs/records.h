@@ -26,11 +26,14 @@ enum class field_kind {
   light_type,  // u32 written as its name (codecs/light_type.h)
 };
 
-// One field of a record: its LTX key, its kind, and where its little-endian bytes start.
+// One field of a record: its LTX key, its kind, and where its little-endian bytes start;
+// `length_or_factor` for a float that no record means to hold below 0 (a radius, a range, a
+// falloff, an attenuation), unlike a coordinate or a direction.
 struct record_field {
   std::string_view key;
   field_kind kind;
   std::size_t offset;
+  bool length_or_factor;
 };
 
 struct record_layout {
@@ -52,6 +55,10 @@ struct shader_names {
   std::string file;
   std::uint32_t names = 0;
 };
+
+// The records of the kind being built that the level a build replaces holds, as its chunk data;
+// none when that level is not known.
+using level_records = std::optional<std::span<const std::byte>>;
 
 // Writes one section per record of `data`, in record order: "[", the word and the index, "]",
 // then a line "key<equals>value" per field in text order, then an empty line. Floats as
@@ -79,8 +86,13 @@ void write_records(const record_layout& layout, std::span<const std::byte> data,
 // too few or too many numbers, a type that names none, a shader number beyond `shaders` (when
 // given), or a key missing at home and in the parents (at the header, with the value kept);
 // last, the keys no record reads (one that explains a missing key says both), keys given again,
-// and a line that looks like a header without its "[". The first section that sorts elsewhere
-// than it stands says which record it becomes. When sections stand out of name order, the
+// and a line that looks like a header without its "[". A value taken as written but that no
+// record holds by intent is named too: not-a-number or an infinity, a negative length or
+// factor, a colour in whole numbers above 2 (as a paint program gives 0 to 255) — unless
+// `before`, the records of the level the build replaces, holds the same bytes in the same
+// record's field, as that level had the value already. The first section that sorts elsewhere
+// than it stands says which record it becomes; with `before` known, only when records change
+// their place against that level, and then which. When sections stand out of name order, the
 // file's warnings all come at its end, in the order of their lines.
 //
 // With a worker (`count` 1) and many sections, the records of the later half's sections that
@@ -88,6 +100,6 @@ void write_records(const record_layout& layout, std::span<const std::byte> data,
 // pass in order. The document must not be loaded into or written to while this runs.
 std::vector<std::byte> build_records(const record_layout& layout, const ini& doc, std::string_view file_name,
                                      io::diagnostics& sink, const std::optional<shader_names>& shaders = std::nullopt,
-                                     workers count = 0);
+                                     workers count = 0, level_records before = std::nullopt);
 
 }  // namespace levelc::codecs

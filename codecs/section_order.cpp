@@ -4,7 +4,11 @@
 #include <cstdint>
 #include <functional>
 #include <set>
+#include <string>
+#include <unordered_map>
 #include <utility>
+
+#include "codecs/record_warnings.h"
 
 namespace levelc::codecs {
 namespace {
@@ -14,6 +18,9 @@ bool named_as_split(std::string_view name, std::string_view word) {
   if (!name.starts_with(word) || name.size() == word.size()) return false;
   return name.substr(word.size()).find_first_not_of("0123456789") == std::string_view::npos;
 }
+
+// How many records a warning names with the place the level had them in.
+constexpr std::size_t moves_shown = 3;
 
 }  // namespace
 
@@ -66,6 +73,37 @@ sections_out_of_place find_sections_out_of_place(const ini& doc, std::string_vie
   }
   if (found.first) --found.others;  // the first is said on its own
   return found;
+}
+
+// The records of `data` that hold what the level `before` holds at another place, and not what
+// it holds at theirs: "record J was K" for the first few (the nearest such place of the level
+// where it held the same bytes more than once), and how many there are.
+std::pair<std::size_t, std::string> records_moved_against(std::span<const std::byte> data, std::span<const std::byte> before,
+                                                  std::size_t size) {
+  const auto record_at = [size](std::span<const std::byte> records, std::size_t i) {
+    return std::string_view(reinterpret_cast<const char*>(records.data() + i * size), size);
+  };
+  const std::size_t had = before.size() / size;
+  std::unordered_map<std::string_view, std::vector<std::size_t>> places;
+  for (std::size_t k = 0; k < had; ++k) places[record_at(before, k)].push_back(k);
+  std::size_t moved = 0;
+  std::string shown;
+  for (std::size_t j = 0; j < data.size() / size; ++j) {
+    const std::string_view now = record_at(data, j);
+    if (j < had && record_at(before, j) == now) continue;
+    const auto found = places.find(now);
+    if (found == places.end()) continue;
+    // Of the places that held the same bytes, the nearest.
+    std::size_t was = found->second.front();
+    for (const std::size_t k : found->second) {
+      if ((k > j ? k - j : j - k) < (was > j ? was - j : j - was)) was = k;
+    }
+    if (++moved <= moves_shown) {
+      shown += joined(shown.empty() ? "" : ", ", "record ", std::to_string(j), " was ", std::to_string(was));
+    }
+  }
+  if (moved > moves_shown) shown += ", ...";
+  return {moved, shown};
 }
 
 }  // namespace levelc::codecs

@@ -4,7 +4,10 @@
 // move the records after it.
 #include <cstddef>
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ini/ini.h"
@@ -23,5 +26,13 @@ struct sections_out_of_place {
 // out of place, not the split's sections around it. A section whose header is repeated is said
 // as such elsewhere and never counted here. Nothing when every section stands in name order.
 sections_out_of_place find_sections_out_of_place(const ini& doc, std::string_view word);
+
+// The records of `data` (records of `size` bytes) that stand elsewhere than in `before`, the
+// records of the level a build replaces: those that hold what the level holds at another place
+// and not what it holds at theirs. How many there are, and the first few in words, "record J was
+// K" (K the nearest place where the level held those bytes), with ", ..." after them when there
+// are more. A record edited or added holds what no record of the level holds, and has not moved.
+std::pair<std::size_t, std::string> records_moved_against(std::span<const std::byte> data,
+                                                          std::span<const std::byte> before, std::size_t size);
 
 }  // namespace levelc::codecs

@@ -76,13 +76,24 @@ io::result append_copied(const chunk_row& chunk, io::input_file& in, io::output_
   return in.error();
 }
 
-io::result shader_data(source& found, text_chunk& read, io::diagnostics& sink) {
+// An empty shader list's warning: said once, by the glow step when there is one, before the
+// glows' warnings that it explains.
+void say_shader_list_empty(const std::string& path, io::diagnostics& sink) {
+  for (codecs::shader_slip& slip : codecs::shader_list_slips({})) sink.warn_at(path, slip.line, "warning: " + std::move(slip.what));
+}
+
+io::result shader_data(source& found, text_chunk& read, io::diagnostics& sink, const build_context* context) {
   std::string text;
   if (!found.file.read_rest(text)) return found.file.error();
-  // A byte-order mark would become part of the first name, and UTF-16 text a list of broken
-  // names: such a file is refused rather than built into a level the game cannot use.
-  if (const text_start start = look_at_start(text); start != text_start::plain) {
+  // A byte-order mark would become part of the first name, UTF-16 text a list of broken names,
+  // and lines ended by CR alone one long name: such a file is refused rather than built into a
+  // level the game cannot use.
+  if (const text_start start = look_at_text(text); start != text_start::plain) {
     return io::result(encoding_line(found.path, start));
+  }
+  if (text.empty() && context != nullptr && context->empty_shader_list_said) {
+    read.data = codecs::build_shader_list(text);
+    return {};
   }
   for (codecs::shader_slip& slip : codecs::shader_list_slips(text))
     sink.warn_at(found.path, slip.line, "warning: " + std::move(slip.what));
@@ -97,7 +108,7 @@ std::optional<codecs::shader_names> shader_names_of(const chunk_folder& from) {
   io::input_file file;
   const std::string path = from.file(chunk(chunk_id::shaders).text_file);
   std::string text;
-  if (!file.open(path) || !file.read_rest(text) || look_at_start(text) != text_start::plain) return std::nullopt;
+  if (!file.open(path) || !file.read_rest(text) || look_at_text(text) != text_start::plain) return std::nullopt;
   return codecs::shader_names{std::string(chunk(chunk_id::shaders).text_file), codecs::shader_names_in(text)};
 }
 
@@ -109,34 +120,39 @@ io::result record_data(source& found, Build&& build, text_chunk& read, io::diagn
   // file's cached pages in place, and a text of hundreds of MiB costs no memory of its own.
   io::file_bytes text;
   if (!found.file.read_all(text)) return found.file.error();
-  const text_start start = look_at_start(text.view());
-  // UTF-16 without a mark is refused before a line of it is read: its lines would be garbage.
-  if (unmarked_utf16(start)) return io::result(encoding_line(found.path, start));
+  // A text with a byte-order mark, in UTF-16 or with lines ended by CR alone is refused before a
+  // line of it is read: the parser and the lookups would only speak of what that did to it.
+  if (const text_start start = look_at_text(text.view()); start != text_start::plain)
+    return io::result(encoding_line(found.path, start));
   read.doc = std::make_unique<ini>(sink);
   ini& doc = *read.doc;
-  const auto syntax = doc.parse(std::move(text), found.path);
-  if (syntax || start != text_start::plain) {
-    // A file saved as UTF-16 is refused even if its text happened to parse.
-    if (!syntax) return io::result(encoding_line(found.path, start));
+  if (const auto syntax = doc.parse(std::move(text), found.path)) {
     return io::result(std::string(ltx_error_message(syntax->what)))
-        .then(location_line(found.path, *syntax, start));
+        .then(location_line(found.path, *syntax, text_start::plain));
   }
   read.data = build(doc, found.path, sink);
   return {};
 }
 
 // The text chunk's data from the file that look_for opened in `from`.
+// `before` is the level's records of the chunk's kind, when known; `context` what the build's
+// steps share, when given.
 io::result text_data(const chunk_row& chunk, const chunk_folder& from, source& found, text_chunk& read,
-                     io::diagnostics& sink, codecs::workers workers) {
+                     io::diagnostics& sink, codecs::workers workers, codecs::level_records before,
+                     build_context* context) {
   switch (chunk.kind) {
     case chunk_kind::shaders:
-      return shader_data(found, read, sink);
+      return shader_data(found, read, sink, context);
     case chunk_kind::glows: {
       const auto shaders = shader_names_of(from);
       return record_data(
           found,
           [&](const ini& doc, std::string_view file, io::diagnostics& said) {
-            return codecs::build_glows(doc, file, said, shaders, workers);
+            if (context != nullptr && shaders && shaders->names == 0 && !context->empty_shader_list_said) {
+              say_shader_list_empty(from.file(levelc::chunk(chunk_id::shaders).text_file), said);
+              context->empty_shader_list_said = true;
+            }
+            return codecs::build_glows(doc, file, said, shaders, workers, before);
           },
           read, sink);
     }
@@ -144,7 +160,7 @@ io::result text_data(const chunk_row& chunk, const chunk_folder& from, source& f
       return record_data(
           found,
           [&](const ini& doc, std::string_view file, io::diagnostics& said) {
-            return codecs::build_lights(doc, file, said, workers);
+            return codecs::build_lights(doc, file, said, workers, before);
           },
           read, sink);
     case chunk_kind::copied:
@@ -170,20 +186,21 @@ void find_short_last(const ini& doc, chunk_kind kind, std::optional<std::string>
 }
 
 text_chunk read_text(const chunk_row& chunk, const chunk_folder& from, io::diagnostics& sink,
-                     codecs::workers workers) {
+                     codecs::workers workers, codecs::level_records before) {
   source found;
   look_for(chunk, from, found);
   text_chunk read;
   read.path = found.path;
   read.missing = found.missing;
   if (found.missing) return read;
-  read.error = found.error.ok() ? text_data(chunk, from, found, read, sink, workers) : found.error;
+  read.error = found.error.ok() ? text_data(chunk, from, found, read, sink, workers, before, nullptr) : found.error;
   if (!read.error.ok()) read.data.clear();
   return read;
 }
 
 io::result append_chunk(const chunk_row& chunk, const chunk_folder& from, io::output_file& level,
-                        io::diagnostics& sink, bool warn_missing_text, codecs::workers workers, built_text* built) {
+                        io::diagnostics& sink, bool warn_missing_text, codecs::workers workers, built_text* built,
+                        build_context* context) {
   source found;
   look_for(chunk, from, found);
   // Looking prints nothing, so a text chunk's line still stands before anything said about its
@@ -205,7 +222,9 @@ io::result append_chunk(const chunk_row& chunk, const chunk_folder& from, io::ou
     case chunk_kind::glows:
     case chunk_kind::lights: {
       text_chunk read;
-      if (auto error = text_data(chunk, from, found, read, sink, workers); !error.ok()) return error;
+      codecs::level_records before;
+      if (context != nullptr) before = chunk.kind == chunk_kind::glows ? context->glows : context->lights;
+      if (auto error = text_data(chunk, from, found, read, sink, workers, before, context); !error.ok()) return error;
       if (auto error = append_data(chunk, read.data, level); !error.ok()) return error;
       if (built != nullptr) {
         built->appended = true;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "codecs/records.h"
 #include "codecs/worker.h"
 #include "ini/ini.h"
 #include "io/diagnostics.h"
@@ -34,9 +35,23 @@ struct text_chunk {
 // Reads the text file of the table's row `chunk` (a shader, glow or light chunk) in `from`
 // and makes its chunk data, saying the text's lookups' lines and warnings to `sink`, which
 // must outlive the result's document. Says nothing about a missing file. `workers` (0 or 1) is
-// how many threads the record codecs may use beside this one.
+// how many threads the record codecs may use beside this one. `before` is the chunk data of the
+// records of this kind in the level the build replaces, when that level is known: the values
+// it holds already and the records' order as it has them are no slips of the text
+// (codecs::build_records).
 text_chunk read_text(const chunk_row& chunk, const chunk_folder& from, io::diagnostics& sink,
-                     codecs::workers workers = 0);
+                     codecs::workers workers = 0, codecs::level_records before = std::nullopt);
+
+// What a build's chunk steps share: what the level it replaces holds, and what an earlier step
+// has said already.
+struct build_context {
+  // The data of the level's glow and light chunks; none when the level is not known (an empty
+  // span when it is known and has no such chunk).
+  codecs::level_records glows, lights;
+  // The glow step said that the shader list is empty (before its glows' warnings, which that
+  // explains); the shader step does not say it again.
+  bool empty_shader_list_said = false;
+};
 
 // What append_chunk hands back of a text chunk that it appended, for the comparison with the
 // level the build replaces.
@@ -59,9 +74,9 @@ void find_short_last(const ini& doc, chunk_kind kind, std::optional<std::string>
 // file is missing gets a warning when `warn_missing_text` (a folder without a record of its
 // level, in which a missing text file may be a mistake); with a record, the level had no such
 // chunk. `workers` as for read_text. A text chunk that was appended is handed back in `built`
-// when given.
+// when given. `context`, when given, is the same for every chunk of one build.
 io::result append_chunk(const chunk_row& chunk, const chunk_folder& from, io::output_file& level,
                         io::diagnostics& sink, bool warn_missing_text = true, codecs::workers workers = 0,
-                        built_text* built = nullptr);
+                        built_text* built = nullptr, build_context* context = nullptr);
 
 }  // namespace levelc::build

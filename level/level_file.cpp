@@ -326,11 +326,18 @@ bool level_file::compile() {
     sink.problem(out.error());
     return false;
   }
+  // The level's records, against which the texts' values and order are said.
+  build::build_context context;
+  if (checked.level) {
+    context.glows = data_of(checked.level->glows);
+    context.lights = data_of(checked.level->lights);
+  }
   bool ok = true;
   for (const std::uint32_t id : chunk_write_order) {
     const std::uint64_t before = out.size();
     build::built_text built;
-    if (const auto error = build::append_chunk(chunk(id), folder, out, sink, !checked.has_record, workers, &built);
+    if (const auto error =
+            build::append_chunk(chunk(id), folder, out, sink, !checked.has_record, workers, &built, &context);
         !error.ok()) {
       sink.problem(error);
       ok = false;

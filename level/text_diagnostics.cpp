@@ -29,6 +29,14 @@ text_start look_at_start(std::string_view text) {
   return odd >= even ? text_start::utf16_le_unmarked : text_start::utf16_be_unmarked;
 }
 
+text_start look_at_text(std::string_view text) {
+  const text_start start = look_at_start(text);
+  if (start != text_start::plain) return start;
+  if (text.find('\n') == std::string_view::npos && text.find('\r') != std::string_view::npos)
+    return text_start::cr_line_ends;
+  return text_start::plain;
+}
+
 std::string encoding_line(std::string_view file, text_start start) {
   std::string what;
   switch (start) {
@@ -50,6 +58,10 @@ std::string encoding_line(std::string_view file, text_start start) {
     case text_start::utf16_be_unmarked:
       what = "the file looks like UTF-16 (big-endian, without a byte-order mark: a 0 byte comes before each "
              "letter of its first lines); " + std::string(save_as_utf8);
+      break;
+    case text_start::cr_line_ends:
+      what = "the file's lines end in CR alone (old Mac line ends), so the build would read it as one line; save it "
+             "with Windows (CR LF) or Unix (LF) line ends (in the editor's Save As, or its line-end setting)";
       break;
   }
   std::string line(file);

@@ -12,9 +12,24 @@ namespace levelc {
 // What a text file starts with, as far as its encoding shows there: a byte-order mark, or
 // without one, 0 bytes between the letters of its first lines, as UTF-16 has them for every
 // letter of ASCII (which byte order the places of the 0 bytes show).
-enum class text_start { plain, utf8_mark, utf16_le_mark, utf16_be_mark, utf16_le_unmarked, utf16_be_unmarked };
+// A text whose lines end in CR alone (as old Mac editors save them) holds no LF at all, and is
+// one line to a reader that ends lines at LF: `cr_line_ends`, which only look_at_text finds.
+enum class text_start {
+  plain,
+  utf8_mark,
+  utf16_le_mark,
+  utf16_be_mark,
+  utf16_le_unmarked,
+  utf16_be_unmarked,
+  cr_line_ends
+};
 
 text_start look_at_start(std::string_view text);
+
+// look_at_start, and for a plain start whether the text's lines end in CR alone: a CR and no
+// LF anywhere in it. A text with an LF costs a look up to its first LF; the build refuses a text
+// of any start but plain before it reads a line of it.
+text_start look_at_text(std::string_view text);
 
 // Whether a file that starts so is UTF-16 without a mark: the build refuses it before it reads
 // a line of it.
@@ -22,8 +37,8 @@ inline bool unmarked_utf16(text_start start) {
   return start == text_start::utf16_le_unmarked || start == text_start::utf16_be_unmarked;
 }
 
-// "FILE:1: error: <what the start means and what to do>" for a file that starts with a mark
-// or is UTF-16; the empty string for a plain start.
+// "FILE:1: error: <what the start means and what to do>" for a file that starts with a mark,
+// is UTF-16 or ends its lines in CR alone; the empty string for a plain start.
 std::string encoding_line(std::string_view file, text_start start);
 
 // "FILE:LINE: <what is wrong>: <the line>", the line as io::echo shows it (control characters

@@ -144,8 +144,47 @@ INSTANTIATE_TEST_SUITE_P(
                   [](Against& a) { a.replace_line("FSL_SHADERS.txt", 5, {""}); },
                   "level.split/FSL_SHADERS.txt:5: warning: shader name 5 is empty, where the level has "},
         slip_case{"a_chunk_file_cut_to_nothing", [](Against& a) { a.write("FSL_VB", ""); },
-                  "1 chunk of another size"}),
+                  "1 chunk of another size"},
+        // Against the level, the records after a renamed section move, and the one renamed too.
+        slip_case{"a_section_renamed_so_that_it_sorts_last",
+                  [](Against& a) { a.replace_line("FSL_GLOWS.ltx", 16, {"[zz_lamp]"}); },
+                  "level.split/FSL_GLOWS.ltx:16: warning: [zz_lamp] becomes glow record 11, as records follow the "
+                  "sorted section names, not the file's order; against the level it replaces, 9 records change their "
+                  "place (record 3 was 4, record 4 was 5, record 5 was 6, ...); name it so that it sorts where it "
+                  "stands\n"},
+        slip_case{"a_shader_list_emptied", [](Against& a) { a.write("FSL_SHADERS.txt", ""); },
+                  "level.split/FSL_SHADERS.txt:1: warning: the file is empty: a level built from it has no shader "
+                  "names\n"}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
+
+// A section cut and pasted at the end of the file, its name kept, keeps its record: the records
+// come out as the level has them, and against the level nothing moved.
+TEST_F(Against, ASectionMovedInTheFileButNotRenamedKeepsItsRecordWithoutAWord) {
+  const std::string all = text("FSL_GLOWS.ltx");
+  const std::size_t from = all.find("[glow00003]");
+  const std::size_t to = all.find("[glow00004]");
+  write("FSL_GLOWS.ltx", all.substr(0, from) + all.substr(to) + all.substr(from, to - from));
+  const auto r = build();
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(lf(r.output).find("FSL_GLOWS.ltx:"), std::string::npos) << r.output;
+  EXPECT_NE(lf(r.output).find("\nlevelc: wrote 'level.new': 11 chunks, 0 warnings\n"), std::string::npos) << r.output;
+  EXPECT_EQ(dir.contents("level.new"), dir.contents("level"));
+}
+
+// An emptied shader list is the cause of every glow's shader number naming none: it is said
+// once, before those warnings, which do not count names in an empty list.
+TEST_F(Against, AnEmptiedShaderListIsSaidOnceBeforeTheGlowsItLeavesWithoutAShader) {
+  write("FSL_SHADERS.txt", "");
+  const std::string out = lf(build().output);
+  const std::string cause = "level.split/FSL_SHADERS.txt:1: warning: the file is empty";
+  const std::size_t said = out.find(fs::path(cause).make_preferred().string());
+  ASSERT_NE(said, std::string::npos) << out;
+  EXPECT_EQ(out.find(fs::path(cause).make_preferred().string(), said + 1), std::string::npos) << out;
+  const std::size_t glow = out.find("names no shader: FSL_SHADERS.txt is empty");
+  ASSERT_NE(glow, std::string::npos) << out;
+  EXPECT_LT(said, glow) << out;
+  EXPECT_EQ(out.find("numbered 1 to 0"), std::string::npos) << out;
+}
 
 // A shader name inserted at the top of the list moves every number by one: every glow after the inserted
 // name that named a later shader now names the one before it, and the line says how many.

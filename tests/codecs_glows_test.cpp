@@ -119,7 +119,9 @@ built build(std::string text) {
 std::vector<std::byte> round_trip(std::span<const std::byte> data) {
   return testing_support::through_text(
       data, [](auto d, io::text_out& out) { write_glows(d, out, float_text::six_decimals); },
-      [](const ini& doc, io::diagnostics& said) { return build_glows(doc, "FSL_GLOWS.ltx", said); });
+      [](const ini& doc, io::diagnostics& said, level_records before) {
+        return build_glows(doc, "FSL_GLOWS.ltx", said, std::nullopt, 0, before);
+      });
 }
 
 TEST(BuildGlows, InheritsFromParentSections) {

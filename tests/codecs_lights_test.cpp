@@ -164,7 +164,9 @@ std::vector<std::byte> bytes_of(const light_record& r) { return chunk_of({r}); }
 std::vector<std::byte> round_trip(std::span<const std::byte> data) {
   return testing_support::through_text(
       data, [](auto d, io::text_out& out) { write_lights(d, out, float_text::six_decimals); },
-      [](const ini& doc, io::diagnostics& said) { return build_lights(doc, "FSL_LIGHT_DYNAMIC.ltx", said); });
+      [](const ini& doc, io::diagnostics& said, level_records before) {
+        return build_lights(doc, "FSL_LIGHT_DYNAMIC.ltx", said, 0, before);
+      });
 }
 
 // Every key, so that only the line under test is looked up through the carry-over.

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "codecs/records.h"
 #include "testing/text_sink.h"
 #include "ini/ini.h"
 #include "ini/number.h"
@@ -44,16 +45,17 @@ built_records<Record> build_from_text(std::string text, Build&& build) {
 }
 
 // Writes `data` as text with `write` (called with the data and a text_out), loads that text
-// and builds the chunk again with `build` (called with the document).
+// and builds the chunk again with `build` (called with the document, the sink and `data` as the
+// records of the level the build replaces, as the split's level is beside its folder).
 template <class Write, class Build>
 std::vector<std::byte> through_text(std::span<const std::byte> data, Write&& write, Build&& build) {
   string_sink sink;
   write(data, sink);
   ini doc;
   EXPECT_TRUE(doc.load_from_text(sink.text()));
-  // A text as the split writes it builds without a word.
+  // A text as the split writes it builds without a word against the level it was split from.
   io::diagnostic_list said;
-  auto built = build(doc, said);
+  auto built = build(doc, said, codecs::level_records(data));
   EXPECT_EQ(said.text(), "");
   return built;
 }

@@ -2,6 +2,8 @@
 // The glow and the light codec side by side, for the tests that hold for both: how to write and
 // build each, an example record with its section, random chunks, and full sections made from
 // the record's field table.
+#include <array>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -26,8 +28,9 @@ struct glow_kind {
                     codecs::float_text notation = codecs::float_text::six_decimals, codecs::workers workers = 0) {
     codecs::write_glows(data, out, notation, workers);
   }
-  static std::vector<std::byte> build(const ini& doc, io::diagnostics& said, codecs::workers workers = 0) {
-    return codecs::build_glows(doc, file, said, std::nullopt, workers);
+  static std::vector<std::byte> build(const ini& doc, io::diagnostics& said, codecs::workers workers = 0,
+                                      codecs::level_records before = std::nullopt) {
+    return codecs::build_glows(doc, file, said, std::nullopt, workers, before);
   }
   static std::vector<std::byte> make_chunk(levelgen::random& rng, std::uint32_t records, bool exact) {
     return levelgen::make_glow_chunk(rng, records, exact);
@@ -62,8 +65,9 @@ struct light_kind {
                     codecs::float_text notation = codecs::float_text::six_decimals, codecs::workers workers = 0) {
     codecs::write_lights(data, out, notation, workers);
   }
-  static std::vector<std::byte> build(const ini& doc, io::diagnostics& said, codecs::workers workers = 0) {
-    return codecs::build_lights(doc, file, said, workers);
+  static std::vector<std::byte> build(const ini& doc, io::diagnostics& said, codecs::workers workers = 0,
+                                      codecs::level_records before = std::nullopt) {
+    return codecs::build_lights(doc, file, said, workers, before);
   }
   static std::vector<std::byte> make_chunk(levelgen::random& rng, std::uint32_t records, bool exact) {
     return levelgen::make_light_chunk(rng, records, exact);
@@ -89,14 +93,21 @@ std::vector<std::byte> chunk_of(std::initializer_list<Record> records) {
   return data;
 }
 
-// A field's value text in which every number is `n` (a light type: point, spot or directional
-// by n modulo 3).
+// A field's value text in which every number is `n` (a colour's n hundredths, as colours run
+// from 0 to 1; a light type: point, spot or directional by n modulo 3), in the shortest text
+// that gives its float, as warnings show values.
 inline std::string field_text(codecs::field_kind kind, unsigned n) {
-  const std::string v = std::to_string(n);
+  std::string v = std::to_string(n);
   std::size_t components = 1;
   switch (kind) {
     case codecs::field_kind::vec3: components = 3; break;
-    case codecs::field_kind::color4: components = 4; break;
+    case codecs::field_kind::color4: {
+      components = 4;
+      std::array<char, 32> digits{};
+      const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), static_cast<float>(n) / 100.0f).ptr;
+      v.assign(digits.data(), end);
+      break;
+    }
     case codecs::field_kind::light_type: return std::string(codecs::light_type_names[1 + n % 3]);
     case codecs::field_kind::f32:
     case codecs::field_kind::u16:

@@ -39,7 +39,9 @@ class Records : public ::testing::Test {
   }
   static std::vector<std::byte> round_trip(std::span<const std::byte> data) {
     return through_text(data, [](auto d, io::text_out& out) { Kind::write(d, out); },
-                        [](const ini& doc, io::diagnostics& said) { return Kind::build(doc, said); });
+                        [](const ini& doc, io::diagnostics& said, level_records before) {
+                          return Kind::build(doc, said, 0, before);
+                        });
   }
   static std::vector<std::byte> bytes_of(const record& r) { return chunk_of({r}); }
   // The record of a section that sets every field to `n`.
@@ -345,7 +347,9 @@ TYPED_TEST(Records, RoundTripOfExactTextGivesBackEveryBit) {
   for (std::uint64_t seed = 1; seed <= 20; ++seed) {
     const auto data = random_records(seed, TypeParam::exact_records, TypeParam::record::size);
     const auto back = through_text(data, [](auto d, io::text_out& out) { TypeParam::write(d, out, float_text::exact); },
-                                   [](const ini& doc, io::diagnostics& said) { return TypeParam::build(doc, said); });
+                                   [](const ini& doc, io::diagnostics& said, level_records before) {
+                                     return TypeParam::build(doc, said, 0, before);
+                                   });
     ASSERT_TRUE(same_but_nan_payloads(back, data, TypeParam::record::size, TypeParam::floats_begin,
                                       TypeParam::floats_end))
         << "seed " << seed;

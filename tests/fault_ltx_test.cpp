@@ -148,7 +148,7 @@ TEST_F(HostileText, ByteOrderMarkStopsTheLoadAndKeepsTheEarlierLevel) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(between_banner_and_closing(r.output),
             "compile\n" + no_record_and_empty_level("the current folder") + "\nappending FSL_LIGHT_DYNAMIC\n" + missing_lights +
-                "appending FSL_GLOWS\nERROR: value out of section \n"
+                "appending FSL_GLOWS\n"
                 "FSL_GLOWS.ltx:1: error: the file starts with a UTF-8 byte-order mark; save it as UTF-8 without BOM\n"
                 "appending FSL_SHADERS\n" +
                 missing_shaders);

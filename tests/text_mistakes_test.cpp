@@ -117,9 +117,9 @@ TEST_F(TextMistakes, EveryFileWithAMistakeIsNamedInOneRun) {
 struct encoding_case {
   const char* name;
   std::string mark;   // the bytes before the text
-  char order;         // 'l' or 'b': UTF-16 of that byte order; anything else: UTF-8
+  char order;         // 'l' or 'b': UTF-16 of that byte order; 'c': UTF-8 with lines ended by CR
+                      // alone; anything else: UTF-8
   std::string what;   // the location line after the file's name and ":1: "
-  bool parsed;        // the parser reads the text first and says "ERROR: ..." of it
 };
 
 const std::string save_as_utf8 = "save it as UTF-8 (in the editor's Save As, choose the encoding UTF-8)";
@@ -132,12 +132,17 @@ const std::string unmarked_le_line =
 const std::string unmarked_be_line =
     "error: the file looks like UTF-16 (big-endian, without a byte-order mark: a 0 byte comes before each letter "
     "of its first lines); " + save_as_utf8;
+const std::string cr_line_ends_line =
+    "error: the file's lines end in CR alone (old Mac line ends), so the build would read it as one line; save it "
+    "with Windows (CR LF) or Unix (LF) line ends (in the editor's Save As, or its line-end setting)";
 
 // The text of `ascii` in the encoding of the case, after its mark.
 std::string encoded(const encoding_case& c, std::string_view ascii) {
   std::string out = c.mark;
   for (const char ch : ascii) {
-    if (c.order == 'l') {
+    if (c.order == 'c') {
+      if (ch != '\r') out += ch == '\n' ? '\r' : ch;
+    } else if (c.order == 'l') {
       out += ch;
       out += '\0';
     } else if (c.order == 'b') {
@@ -150,33 +155,31 @@ std::string encoded(const encoding_case& c, std::string_view ascii) {
   return out;
 }
 
-class EncodingRefused : public TextMistakes, public ::testing::WithParamInterface<encoding_case> {
- protected:
-  // What the build says of the file's text before the refusal.
-  std::string parser_line() const { return GetParam().parsed ? std::string(out_of_section) + "\n" : std::string(); }
-};
+// A text refused for its encoding or its line ends is refused before the parser reads it: no
+// parser line and no lookup's line stands before the refusal.
+class EncodingRefused : public TextMistakes, public ::testing::WithParamInterface<encoding_case> {};
 
 INSTANTIATE_TEST_SUITE_P(
     Build, EncodingRefused,
-    ::testing::Values(encoding_case{"utf8_byte_order_mark", "\xEF\xBB\xBF", 'u', bom_line, true},
-                      encoding_case{"utf16_little_endian", "\xFF\xFE", 'l', utf16_le_line, true},
-                      encoding_case{"utf16_big_endian", "\xFE\xFF", 'b', utf16_be_line, true},
-                      encoding_case{"utf16_little_endian_without_a_mark", "", 'l', unmarked_le_line, false},
-                      encoding_case{"utf16_big_endian_without_a_mark", "", 'b', unmarked_be_line, false}),
+    ::testing::Values(encoding_case{"utf8_byte_order_mark", "\xEF\xBB\xBF", 'u', bom_line},
+                      encoding_case{"utf16_little_endian", "\xFF\xFE", 'l', utf16_le_line},
+                      encoding_case{"utf16_big_endian", "\xFE\xFF", 'b', utf16_be_line},
+                      encoding_case{"utf16_little_endian_without_a_mark", "", 'l', unmarked_le_line},
+                      encoding_case{"utf16_big_endian_without_a_mark", "", 'b', unmarked_be_line},
+                      encoding_case{"lines_ended_by_cr_alone", "", 'c', cr_line_ends_line}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST_P(EncodingRefused, GlowFile) {
   const auto& c = GetParam();
   const auto r = build({{"FSL_GLOWS.ltx", encoded(c, "[glow00000]\r\nradius=4\r\n")}});
   expect_refused(r, "compile\nappending FSL_LIGHT_DYNAMIC\n" + missing_lights + "appending FSL_GLOWS\n" +
-                        parser_line() + "FSL_GLOWS.ltx:1: " + c.what + "\nappending FSL_SHADERS\n" +
-                        missing_shaders);
+                        "FSL_GLOWS.ltx:1: " + c.what + "\nappending FSL_SHADERS\n" + missing_shaders);
 }
 
 TEST_P(EncodingRefused, LightFile) {
   const auto& c = GetParam();
   const auto r = build({{"FSL_LIGHT_DYNAMIC.ltx", encoded(c, "; lights\n[light00000]\ntype=spot\n")}});
-  expect_refused(r, "compile\nappending FSL_LIGHT_DYNAMIC\n"s + parser_line() +
+  expect_refused(r, "compile\nappending FSL_LIGHT_DYNAMIC\n"s +
                         "FSL_LIGHT_DYNAMIC.ltx:1: " + c.what + "\nappending FSL_GLOWS\n" + missing_glows +
                         "appending FSL_SHADERS\n" + missing_shaders);
 }

@@ -109,6 +109,21 @@ std::string light(const std::string& controller = "7", const std::string& diffus
          "attenuation0=1\nattenuation1=0\nattenuation2=0\ntheta=1\nphi=1\n";
 }
 
+// `text` with its first `from` replaced by `to`.
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  return text.replace(text.find(from), from.size(), to);
+}
+
+const std::string nan_said =
+    "not a number (NaN): the level stores it as such, and every calculation with it gives NaN, so what it belongs to "
+    "most likely does not show";
+const std::string infinity_said =
+    "an infinity: the level stores it as such, and calculations with it give infinity or NaN, so what it belongs to "
+    "most likely does not show or fills the view";
+const std::string paint_colour_said =
+    "whole numbers above 2, as a paint program gives a colour (0 to 255), where a light takes 0 to 1, so the light is "
+    "up to 255 times brighter than meant; did you mean ";
+
 // The light with another type text (on its third line).
 std::string with_type(std::string text, const std::string& type) {
   return text.replace(text.find("type=spot"), 9, "type=" + type);
@@ -177,6 +192,60 @@ INSTANTIATE_TEST_SUITE_P(
         warning_case{"vector_too_long", glows, glow("[glow00000]", "1,2,3,4"), glow("[glow00000]", "1,2,3"),
                      ":2: warning: [glow00000] position '1,2,3,4' is read as 1,2,3: 4 numbers for 3; the ones "
                      "after the 3rd are dropped",
+                     ""},
+        // Decimal commas in a list: the hint only when one reading with decimal points explains
+        // the count ("1,5,2,3" could be 1.5,2,3 or 1,5.2,3 or 1,5,2.3).
+        warning_case{"vector_with_decimal_commas", glows, glow("[glow00000]", "-25,5,9,75,-134"),
+                     glow("[glow00000]", "-25,5,9"),
+                     ":2: warning: [glow00000] position '-25,5,9,75,-134' is read as -25,5,9: 5 numbers for 3; the "
+                     "ones after the 3rd are dropped; did you mean -25.5,9.75,-134?",
+                     ""},
+        warning_case{"colour_with_decimal_commas_twice_the_count", lights, light("7", "1,0,0,5,0,25,1,0"),
+                     light("7", "1,0,0,5"),
+                     ":6: warning: [light00000] diffuse '1,0,0,5,0,25,1,0' is read as 1,0,0,5: 8 numbers for 4; the "
+                     "ones after the 4th are dropped; did you mean 1.0,0.5,0.25,1.0?",
+                     ""},
+        warning_case{"vector_that_decimal_commas_explain_more_than_one_way", glows, glow("[glow00000]", "1,5,2,3"),
+                     glow("[glow00000]", "1,5,2"),
+                     ":2: warning: [glow00000] position '1,5,2,3' is read as 1,5,2: 4 numbers for 3; the ones "
+                     "after the 3rd are dropped",
+                     ""},
+        // Values taken as written that no record holds by intent.
+        warning_case{"not_a_number", glows, glow("[glow00000]", "1,2,3", "nan"), glow("[glow00000]", "1,2,3", "nan"),
+                     ":3: warning: [glow00000] radius 'nan' is read as nan: " + nan_said, ""},
+        warning_case{"infinity_in_capitals", glows, glow("[glow00000]", "1,2,3", "-INF"),
+                     glow("[glow00000]", "1,2,3", "-1e39"),
+                     ":3: warning: [glow00000] radius '-INF' is read as -inf: " + infinity_said, ""},
+        warning_case{"infinity_in_a_vector", lights, replaced(light(), "direction=0,0,0", "direction=0,+Infinity,0"),
+                     replaced(light(), "direction=0,0,0", "direction=0,1e39,0"),
+                     ":5: warning: [light00000] direction '0,+Infinity,0' is read as 0,inf,0: the 2nd number is "
+                     "an infinity: the level stores it as such, and calculations with it give infinity or NaN, so "
+                     "what it belongs to most likely does not show or fills the view",
+                     ""},
+        warning_case{"negative_radius", glows, glow("[glow00000]", "1,2,3", "-3"), glow("[glow00000]", "1,2,3", "-3"),
+                     ":3: warning: [glow00000] radius '-3' is read as -3: below 0, which no radius is by intent; "
+                     "did you mean 3?",
+                     ""},
+        warning_case{"negative_range", lights, replaced(light(), "range=1", "range=-10"),
+                     replaced(light(), "range=1", "range=-10"),
+                     ":9: warning: [light00000] range '-10' is read as -10: below 0, which no range is by intent; "
+                     "did you mean 10?",
+                     ""},
+        warning_case{"negative_attenuation", lights, replaced(light(), "attenuation2=0", "attenuation2=-0.25"),
+                     replaced(light(), "attenuation2=0", "attenuation2=-0.25"),
+                     ":13: warning: [light00000] attenuation2 '-0.25' is read as -0.25: below 0, which no "
+                     "attenuation2 is by intent; did you mean 0.25?",
+                     ""},
+        // A colour as a paint program gives it: the fourth number divided too when above 1.
+        warning_case{"paint_colour", lights, light("7", "255,128,0,255"), light("7", "255,128,0,255"),
+                     ":6: warning: [light00000] diffuse '255,128,0,255' is read as 255,128,0,255: " +
+                         paint_colour_said + "1,0.502,0,1?",
+                     ""},
+        warning_case{"paint_colour_with_its_fourth_number_kept", lights,
+                     replaced(light(), "specular=0,0,0,0", "specular=64,64,3,0.5"),
+                     replaced(light(), "specular=0,0,0,0", "specular=64,64,3,0.5"),
+                     ":7: warning: [light00000] specular '64,64,3,0.5' is read as 64,64,3,0.5: " + paint_colour_said +
+                         "0.251,0.251,0.012,0.5?",
                      ""},
         warning_case{"vector_without_commas", glows, glow("[glow00000]", "1 2 3"), glow("[glow00000]", "1,0,0"),
                      ":2: warning: [glow00000] position '1 2 3' is read as 1,0,0: 1 of 3 numbers; the missing "
@@ -468,6 +537,20 @@ INSTANTIATE_TEST_SUITE_P(
         shader_case{"tab_before_a_name", "\teffects\\glow\nb\n",
                     ":1: warning: shader name 1 '\\teffects\\glow' starts with a blank, which stays in the name"}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
+
+// Values a user writes within range are no slips: negative coordinates and directions, 0 for
+// a length, colours up to 2 or with decimals, a radius of 4.5 written with its point.
+TEST(BuildWarnings, ValuesWithinRangeGiveNone) {
+  const built g = build_from(glows, glow("[glow00000]", "-25.5,9.75,-134", "0") + glow("[glow00001]", "-1,-2,-3", "4.5"));
+  EXPECT_EQ(g.run.output.find(std::string(glows) + ":"), std::string::npos) << g.run.output;
+  std::string text = replaced(light("7", "2,2,2,2"), "direction=0,0,0", "direction=-0.6,-0.8,0");
+  text = replaced(text, "position=0,0,0", "position=-1e3,-0,-7.25");
+  text = replaced(text, "specular=0,0,0,0", "specular=200.5,0.5,1,1");
+  text = replaced(text, "ambient=0,0,0,0", "ambient=1,1,1,255");
+  text = replaced(text, "theta=1", "theta=-1");
+  const built l = build_from(lights, text);
+  EXPECT_EQ(l.run.output.find(std::string(lights) + ":"), std::string::npos) << l.run.output;
+}
 
 // A file without slips, as the split writes it, gives no warning about its text (the build
 // only says that the folder, made by hand, has no record, that the level beside it is empty,

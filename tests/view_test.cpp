@@ -241,9 +241,10 @@ TEST_F(Gather, EveryRefusedTextIsNamed) {
       for (const auto& line : r->error.lines()) expected.push_back(line);
   }
   EXPECT_EQ(failed.lines(), expected);
-  ASSERT_EQ(failed.lines().size(), 4u);
+  // The lights' parser line and where it stopped; the glows' mark, refused before the parser.
+  ASSERT_EQ(failed.lines().size(), 3u);
   EXPECT_TRUE(failed.lines()[1].starts_with(lights + ":1: "));
-  EXPECT_TRUE(failed.lines()[3].starts_with(glows + ":1: "));
+  EXPECT_TRUE(failed.lines()[2].starts_with(glows + ":1: "));
 }
 
 TEST_F(Gather, APageHoldsEveryRecordItsNamesAndChanges) {
