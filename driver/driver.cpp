@@ -119,6 +119,15 @@ int run_view(const command_line& line, io::diagnostics& out) {
 void view_beside_drop(const command_line& line, bool built, io::diagnostics& out, level_file& level) {
   io::diagnostic_list said;
   view::page_run page(said, line.level, line.folder);
+  // The page of a refused drop says so first: its changes are those of a level not written.
+  if (!built) {
+    const std::string not_written = "No '" + line.level + ".new' was written: ";
+    page.set_notice(level.failed_by_its_warnings()
+                        ? not_written + "a dropped folder builds only without warnings, and the build gave " +
+                              std::to_string(level.warning_count()) +
+                              (level.warning_count() == 1 ? " warning" : " warnings") + " (listed below)."
+                        : not_written + "the build failed; the console window says why.");
+  }
   page.use_workers(codecs::workers_for(std::thread::hardware_concurrency()));
   if (run_operation(said, [&] { return page.open() && page.write(); })) {
     out.note("wrote the page '" + page.page_path() + "': open it in a browser to see the glows and lights");

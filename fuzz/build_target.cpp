@@ -149,10 +149,12 @@ std::optional<std::string> records(std::string_view text, std::string (*build)(c
   return build(doc);
 }
 
-// A text the build refuses for its encoding: one that starts with a byte-order mark, or whose
-// first 1024 bytes are a quarter or more 0 bytes (UTF-16 without a mark).
+// A text the build refuses for its encoding or its line ends: one that starts with a byte-order
+// mark, whose first 1024 bytes are a quarter or more 0 bytes (UTF-16 without a mark), or that
+// holds a carriage return and no line feed (old Mac line ends).
 bool refused_encoding(std::string_view text) {
   if (text.starts_with("\xEF\xBB\xBF") || text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) return true;
+  if (text.find('\n') == std::string_view::npos && text.find('\r') != std::string_view::npos) return true;
   const std::string_view start = text.substr(0, 1024);
   const auto zeros = static_cast<std::size_t>(std::count(start.begin(), start.end(), '\0'));
   return zeros > 0 && 4 * zeros >= start.size();
@@ -222,7 +224,7 @@ void build_target(std::span<const std::uint8_t> data) {
   check(read_file(dir.file("level.new")) == (want ? *want : std::string(earlier_level)),
         want ? "the new level holds exactly the chunks of the files" : "a failed build leaves the earlier new level");
   if (!want) {
-    check(console.find("ERROR: ") != std::string::npos || console.find(":1: error: the file ") != std::string::npos,
+    check(console.find("ERROR: ") != std::string::npos || console.find(":1: error: the file") != std::string::npos,
           "a failed build says why");
   }
   std::sort(expected_entries.begin(), expected_entries.end());

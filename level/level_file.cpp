@@ -67,10 +67,18 @@ bool level_file::failed_by_warnings() {
       return false;
     }
     const std::string dropped = folder.path.empty() ? std::string(".") : folder.path;
-    sink.problem("error: a dropped folder builds only without warnings, and this build gave " +
-                    count_of(warnings(), "warning", "warnings") + " (above). Fix what they say in '" + dropped +
-                    "' and drop the folder again; or, to build despite them, run in " + drop_shell + ": " +
-                    drop_program + " c -C \"" + dropped + "\" \"" + path + "\"");
+    const std::string command = drop_program + " c -C \"" + dropped + "\" \"" + path + "\"";
+    const std::string gave = "error: a dropped folder builds only without warnings, and this build gave " +
+                             count_of(warnings(), "warning", "warnings") + " (above)";
+    if (done.what == account::operation::build && done.level_notes == warnings()) {
+      // Every warning says how the new level differs from the old one: nothing to fix.
+      sink.problem(gave + ", which name nothing to change in '" + dropped +
+                   "': they say how the new level will differ from the old one. To build despite them, run in " +
+                   drop_shell + ": " + command);
+      return true;
+    }
+    sink.problem(gave + ". Fix what they say in '" + dropped + "' and drop the folder again; or, to build despite "
+                 "them, run in " + drop_shell + ": " + command);
     return true;
   }
   sink.problem("error: " + count_of(warnings(), "warning", "warnings") +
@@ -248,6 +256,7 @@ folder_and_level check_folder_and_level(io::input_file& level, const std::string
   for (const std::string& line : check.warnings) sink.warn(line);
   for (const std::string& line : check.errors) sink.problem(line);
   found.has_record = check.has_record;
+  found.level_notes = check.level_notes;
   found.refused = !check.errors.empty();
   if (found.refused) return found;
   // A regular file read before (a second run of the same object) is read again from its start.
@@ -316,10 +325,13 @@ bool level_file::compile() {
   // the build replaces: it must be the folder's, and what the build changes in it is said.
   const folder_and_level checked = check_folder_and_level(level, path, folder, other_level, "c", sink);
   if (checked.refused) return false;
+  done.level_notes = checked.level_notes;
   std::optional<level_comparison> against;
   if (checked.level) {
     against.emplace(*checked.level, path, shader_names_now(folder));
+    const std::size_t before_trailing = sink.count();
     against->say_trailing(sink);
+    done.level_notes += sink.count() - before_trailing;
   }
   io::output_file out;
   if (!out.create(path + ".new", io::output_file::kind::binary)) {

@@ -37,6 +37,9 @@ bool open_level(io::input_file& level, const std::string& path, io::diagnostics&
 struct folder_and_level {
   bool refused = false;     // an error was said: nothing may be written
   bool has_record = false;  // the folder has a record of its split
+  // How many warnings said name nothing to change in the folder (folder_check::level_notes, and
+  // bytes after the level's last chunk).
+  std::size_t level_notes = 0;
   std::optional<level_contents> level;  // the level to compare with
 };
 folder_and_level check_folder_and_level(io::input_file& level, const std::string& path, const chunk_folder& folder,
@@ -102,6 +105,11 @@ class level_file {
   // meant must not move the user's edits aside.
   void split_only_over_untouched_folder() { untouched_only = true; }
 
+  // Whether the last build wrote nothing because warnings failed it (--strict, or a drop), and
+  // how many warnings it gave.
+  bool failed_by_its_warnings() const { return done.strict_failed; }
+  std::size_t warning_count() const { return warnings(); }
+
   // Says a warning of the run's own after the operation (about something beside it), counted
   // by the closing line as the operation's are.
   void warn(std::string text) { sink.warn(std::move(text)); }
@@ -131,6 +139,7 @@ class level_file {
     bool strict_failed = false;
     bool no_level = false;  // split: the file holds no level, and nothing was written
     bool edits_kept = false;  // split: the folder holds edits, and nothing was written
+    std::size_t level_notes = 0;  // build: warnings that name nothing to change in the folder
     bool renamed_but_failed = false;  // build: the new level is in place, its sync failed
   };
 

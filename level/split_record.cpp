@@ -352,12 +352,16 @@ folder_check check_folder(const chunk_folder& folder) {
     }
     const bool copied = chunk(f.id).text_file.empty();
     if (there && copied && file.size() && *file.size() != in_level->size) {
+      ++c.level_notes;
       c.warnings.push_back("warning: '" + path + "' holds " + std::to_string(*file.size()) + " bytes, the level's " +
                            chunk_words(f.id) + " " + std::to_string(in_level->size) +
                            "; the build takes the file as it is");
     }
   }
-  for (const std::string& note : notes(r, folder)) c.warnings.push_back("warning: " + note);
+  for (const std::string& note : notes(r, folder)) {
+    c.warnings.push_back("warning: " + note);
+    ++c.level_notes;
+  }
   c.found = std::move(p.found);
   return c;
 }

@@ -92,6 +92,10 @@ std::vector<std::string> notes(const record& r, const chunk_folder& folder);
 struct folder_check {
   std::vector<std::string> errors;    // the build refuses to write a new level
   std::vector<std::string> warnings;  // said, and the build goes on
+  // How many of the warnings name nothing to change in the folder: they say how the new level
+  // will differ from the level (its chunks' order, a chunk id given twice, a chunk file of
+  // another size, taken as it is).
+  std::size_t level_notes = 0;
   // Whether the folder has a record: then every file the level had is there (or an error says
   // it is not), and a text file that is missing belongs to a chunk the level did not have.
   bool has_record = false;

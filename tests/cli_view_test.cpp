@@ -202,8 +202,11 @@ TEST_F(ViewRun, ADroppedFolderBuildWritesThePageAsWell) {
             std::string::npos) << built.output;
   EXPECT_TRUE(std::filesystem::exists(dir.file("level.new")));
   EXPECT_TRUE(std::filesystem::exists(dir.file("level.html")));
+  // The page of a build that wrote its level has no notice.
+  EXPECT_EQ(dir.contents("level.html").find("\"notice\":"), std::string::npos);
 
-  // A warning fails a dropped folder's build; the page, which shows it, is written all the same.
+  // A warning fails a dropped folder's build; the page, which shows it, is written all the same,
+  // and says first that no new level was written, and why.
   std::filesystem::remove(dir.file("level.html"));
   std::string text = dir.contents("level.split/FSL_GLOWS.ltx");
   text.replace(text.find("radius = "), 9, "radius = x");
@@ -212,6 +215,13 @@ TEST_F(ViewRun, ADroppedFolderBuildWritesThePageAsWell) {
   EXPECT_EQ(warned.status, 1);
   EXPECT_NE(warned.output.find("wrote the page"), std::string::npos) << warned.output;
   EXPECT_NE(dir.contents("level.html").find("is read as 0: it holds no number"), std::string::npos);
+  std::string level_in_json = here("level");  // a backslash stands doubled in a JSON string
+  for (std::size_t at = level_in_json.find('\\'); at != std::string::npos; at = level_in_json.find('\\', at + 2))
+    level_in_json.insert(at, 1, '\\');
+  EXPECT_NE(dir.contents("level.html").find("\"notice\":\"No '" + level_in_json + ".new' was written: a dropped "
+                                            "folder builds only without warnings, and the build gave 1 warning "
+                                            "(listed below).\""),
+            std::string::npos);
 }
 
 // A page that cannot be written takes nothing from a dropped folder's build that succeeded: it

@@ -71,6 +71,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "[s] : s\n[b] X000\nrange=-5406.26562 : alloffXX] : c, ,\n"},
         // Parent lists that meet again at every level: the lookups took 2^24 steps a key.
         found_case{"ltx_stacked_diamonds", fuzz::ltx_target, stacked_diamonds()},
+        // A text whose lines end in a carriage return alone is refused by the build before it is
+        // parsed; the target's model took it for a text the build reads.
+        found_case{"build_text_of_old_mac_line_ends", fuzz::build_target,
+                   "\n#####\n[glow00000]\rradius = 1\rshader_texture_id = 0\r"},
         // A glow chunk of no whole number of records stopped the split without a word.
         found_case{"split_glow_chunk_of_twenty_bytes", fuzz::split_target,
                    std::string("\x07\0\0\0\x14\0\0\0", 8) + std::string(20, 'g')},

@@ -182,6 +182,9 @@ struct slip {
   const char* what;
   void (*make)(const fs::path& folder);
   std::string warning;  // a line the refused build shows
+  // Whether the warning names a thing to fix in the folder; otherwise it says how the new level
+  // differs from the old one, and the line does not ask to fix anything.
+  bool names_a_fix = true;
 };
 
 void PrintTo(const slip& c, std::ostream* out) { *out << c.what; }
@@ -212,9 +215,12 @@ TEST_P(DroppedFolderWithAWarning, WritesNoNewLevelAndSaysHowToBuildAnyway) {
 #else
   const std::string shell = "a terminal: '", quote = "'";
 #endif
+  const std::string gave = "error: a dropped folder builds only without warnings, and this build gave 1 warning (above)";
   const std::string lead =
-      "error: a dropped folder builds only without warnings, and this build gave 1 warning (above). Fix what they "
-      "say in '" + folder + "' and drop the folder again; or, to build despite them, run in " + shell;
+      c.names_a_fix ? gave + ". Fix what they say in '" + folder + "' and drop the folder again; or, to build despite "
+                             "them, run in " + shell
+                    : gave + ", which name nothing to change in '" + folder + "': they say how the new level will "
+                             "differ from the old one. To build despite them, run in " + shell;
   const std::size_t at = r.output.find(lead);
   ASSERT_NE(at, std::string::npos) << r.output;
   const std::size_t from = at + lead.size();
@@ -261,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(
              "warning: [glow00000] radius '"},
         slip{"chunk_file_of_another_size",
              [](const fs::path& folder) { write_at(folder / "FSL_IB", "other index data"); },
-             "' holds 16 bytes, the level's chunk id 10 (FSL_IB) "},
+             "' holds 16 bytes, the level's chunk id 10 (FSL_IB) ", false},
         slip{"folder_without_a_record",
              [](const fs::path& folder) { fs::remove(folder / "levelc-split.txt"); },
              "' holds no record of a finished split ('levelc-split.txt'), so nothing can be checked: a chunk "

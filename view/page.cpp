@@ -296,7 +296,8 @@ void append_json_string(std::string& quoted, std::string_view text) {
   quoted += '"';
 }
 
-page_summary write_page(const level_records& records, std::string_view level, io::text_out& out) {
+page_summary write_page(const level_records& records, std::string_view level, io::text_out& out,
+                        std::string_view notice) {
   page_summary summary;
   summary.glows = records.glows.count();
   summary.lights = records.lights.count();
@@ -306,6 +307,7 @@ page_summary write_page(const level_records& records, std::string_view level, io
     json j(out);
     extent ground;
     j.raw("{\"level\":").str(level);
+    if (!notice.empty()) j.raw(",\"notice\":").str(notice);
     j.raw(",\"shaders\":{\"from\":").str(origin_word(records.shaders_from)).raw(",\"names\":[");
     bool first = true;
     for (const std::string& name : records.shaders) j.next(first).str(name);

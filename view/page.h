@@ -20,8 +20,10 @@ struct page_summary {
   std::size_t warned = 0;  // records with a warning
 };
 
-// Writes the page of `records`, titled with `level` (the level's path as given).
-page_summary write_page(const level_records& records, std::string_view level, io::text_out& out);
+// Writes the page of `records`, titled with `level` (the level's path as given). `notice`, when
+// not empty, stands at the top of the side panel (what a refused build did not write).
+page_summary write_page(const level_records& records, std::string_view level, io::text_out& out,
+                        std::string_view notice = {});
 
 // `text` as a JSON string with its quotes: valid UTF-8 passes as it is, any other byte becomes
 // U+FFFD; '<' is escaped so that no text can end the script that holds it.

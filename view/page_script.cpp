@@ -24,6 +24,7 @@ html,body{margin:0;height:100%;background:#14161a;color:#d8dce2;font:13px/1.35 s
 #info td{padding:1px 4px;vertical-align:top;word-break:break-all}
 #info td:first-child{color:#9aa3ad;white-space:nowrap}
 #info .warning{color:#f0b040;word-break:break-word}
+#notice{color:#f0b040;font-weight:bold;word-break:break-word}
 #info .old{color:#8a8f96}
 #changes{margin:0;padding-left:1.6em}
 #changes a,#warned a{color:#8cc4ff}
@@ -44,6 +45,7 @@ html,body{margin:0;height:100%;background:#14161a;color:#d8dce2;font:13px/1.35 s
 </div>
 <div id="main"><canvas id="map"></canvas>
 <aside id="side">
+<section id="notice" class="warning" role="alert" hidden></section>
 <section id="info"><p>Hover over or tap a glow or light to see its values.</p></section>
 <section id="legend"></section>
 <section><h2 id="changes-title">Changes</h2><ol id="changes"></ol><button id="more" hidden>more</button></section>
@@ -92,6 +94,10 @@ const field = (k, i, key, c) => k.v[i * k.width + k.at[key] + (c || 0)];
 
 document.title = "levelc view: " + D.level;
 $("title").textContent = D.level;
+if (D.notice) {
+  $("notice").textContent = D.notice;
+  $("notice").hidden = false;
+}
 
 const canvas = $("map"), ctx = canvas.getContext("2d");
 let W = 0, H = 0, dpr = 1;

@@ -91,7 +91,7 @@ bool page_run::write() {
     sink.problem(out.error());
     return false;
   }
-  summary = write_page(records, level_path, out);
+  summary = write_page(records, level_path, out, notice);
   if (!out.commit()) {
     sink.problem(out.error());
     return false;

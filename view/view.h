@@ -29,6 +29,8 @@ class page_run {
   [[nodiscard]] bool open();
   // Writes the page; false when no page was written.
   bool write();
+  // A line the page shows at its top, such as why no new level was written beside it.
+  void set_notice(std::string text) { notice = std::move(text); }
   // Lets the view go on beside another level than the one the folder's record names.
   void accept_other_level() { other_level = true; }
   // How many threads the texts' reading may use beside this one (0 or 1), as for the build.
@@ -47,6 +49,7 @@ class page_run {
   chunk_folder folder;
   bool strict;
   bool other_level = false;
+  std::string notice;
   codecs::workers workers = 0;
   io::input_file level;
   bool written = false;
