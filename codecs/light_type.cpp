@@ -5,8 +5,6 @@
 namespace levelc::codecs {
 namespace {
 
-constexpr std::string_view unknown_type_prefix = "UNKNOWN_0x";
-
 int hex_digit_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;

@@ -17,6 +17,9 @@ inline constexpr std::array<std::string_view, 4> light_type_names = {"UNKNOWN_0x
 
 inline constexpr std::uint32_t point_light = 1;
 
+// What stands before the hexadecimal digits of any other type.
+inline constexpr std::string_view unknown_type_prefix = "UNKNOWN_0x";
+
 // The type a text names; nothing when it names none (the build then takes point).
 std::optional<std::uint32_t> light_type_from_text(std::string_view text);
 

@@ -63,7 +63,8 @@ TEST_F(ViewRun, AnUnsplitLevelIsDrawnFromItsOwnChunks) {
   const std::string page = dir.contents("level.html");
   EXPECT_TRUE(page.starts_with("<!DOCTYPE html>"));
   // The split's names, which the page makes again from the word and the width.
-  EXPECT_NE(page.find(R"("word":"glow","width":5,"names":[0,0,0,0])"), std::string::npos);
+  EXPECT_NE(page.find(R"("count":4,)"), std::string::npos);
+  EXPECT_NE(page.find(R"("word":"glow","width":5,"names":{})"), std::string::npos);
   EXPECT_EQ(dir.entries(), (std::vector<std::string>{"level", "level.html"}));
 }
 

@@ -1,5 +1,5 @@
-// The page of a level: what counts as moved, changed, added and removed; how colours and the
-// ground are mapped; how texts become the page's data; and that the records, their lines and
+// The page of a level: what counts as moved, changed, added and removed; how colours are
+// mapped; how texts become the page's data; and that the records, their lines and
 // warnings are the ones the build reads from the same texts.
 #include <array>
 #include <cmath>
@@ -18,6 +18,7 @@
 #include "testing/text_sink.h"
 #include "level/changes.h"
 #include "level/level_reading.h"
+#include "view/base64.h"
 #include "view/gather.h"
 #include "view/look.h"
 #include "view/page.h"
@@ -63,17 +64,34 @@ TEST(Look, ShaderColoursDifferAndShowOnTheDarkGround) {
   }
 }
 
-TEST(Look, ExtentTakesInReachesAndLeavesOutWhatCannotBeDrawn) {
-  extent e;
-  EXPECT_TRUE(e.empty());
-  e.add(std::numeric_limits<float>::quiet_NaN(), 0, 1);
-  e.add(0, std::numeric_limits<float>::infinity());
-  EXPECT_TRUE(e.empty());
-  e.add(10, -5, 2);
-  e.add(-3, 7, std::numeric_limits<float>::infinity());  // the point, without its reach
-  e.add(0, 0, -4);                                        // a negative reach reaches as far
-  EXPECT_FALSE(e.empty());
-  EXPECT_EQ(e.box(), (std::array<double, 4>{-4, -7, 12, 7}));
+TEST(PageData, Base64CarriesEveryByteAndRefusesWhatIsNone) {
+  const auto bytes = [](std::string_view text) {
+    std::vector<std::byte> out;
+    for (const char c : text) out.push_back(static_cast<std::byte>(c));
+    return out;
+  };
+  struct text_case {
+    std::string_view bytes, text;
+  };
+  for (const text_case& c : std::vector<text_case>{{"", ""},
+                                                   {"f", "Zg=="},
+                                                   {"fo", "Zm8="},
+                                                   {"foo", "Zm9v"},
+                                                   {"foob", "Zm9vYg=="},
+                                                   {std::string_view("\xff\xfe\x00\x80", 4), "//4AgA=="}}) {
+    std::string text = "x";
+    append_base64(text, bytes(c.bytes));
+    EXPECT_EQ(text.substr(1), c.text);
+    EXPECT_EQ(from_base64(c.text), bytes(c.bytes)) << c.text;
+  }
+  // Every byte value, at each place in a group of three.
+  std::vector<std::byte> all;
+  for (int i = 0; i < 256 * 3 + 2; ++i) all.push_back(static_cast<std::byte>(i * 7 % 256));
+  std::string text;
+  append_base64(text, all);
+  EXPECT_EQ(from_base64(text), all);
+  for (const std::string_view none : {"Zg=", "Zg", "Z===", "Zm9v!A==", "Zh==", "Zm9=", "=Zm9"})
+    EXPECT_FALSE(from_base64(none).has_value()) << none;
 }
 
 TEST(PageData, StringsAreValidJsonThatCannotEndTheScript) {
@@ -247,6 +265,18 @@ TEST_F(Gather, EveryRefusedTextIsNamed) {
   EXPECT_TRUE(failed.lines()[2].starts_with(glows + ":1: "));
 }
 
+// The text of a string member `key` of the data, the first after `from`.
+std::string member_after(const std::string& data, const std::string& from, const std::string& key) {
+  const std::size_t start = data.find("\"" + key + "\":\"", data.find(from));
+  if (start == std::string::npos) return "(no " + key + ")";
+  const std::size_t begin = start + key.size() + 4;
+  return data.substr(begin, data.find('"', begin) - begin);
+}
+
+std::vector<std::byte> decoded(const std::string& text) {
+  return from_base64(text).value_or(std::vector<std::byte>{std::byte{0xEE}});
+}
+
 TEST_F(Gather, APageHoldsEveryRecordItsNamesAndChanges) {
   edit("FSL_GLOWS.ltx", "[glow00004]", "[glow!<4>]");
   level_records records;
@@ -264,8 +294,20 @@ TEST_F(Gather, APageHoldsEveryRecordItsNamesAndChanges) {
   const std::size_t to = html.find("</script>", from);
   ASSERT_NE(to, std::string::npos);
   const std::string data = html.substr(from, to - from);
-  EXPECT_NE(data.find(R"("names":["glow!\u003c4>","glow00000","glow00001","glow00002","glow00003"])"),
+  // Every record's bytes as the build makes them; the names that are not the split's own.
+  EXPECT_EQ(decoded(member_after(data, "\"glows\":", "records")), records.glows.data);
+  EXPECT_EQ(decoded(member_after(data, "\"lights\":", "records")), records.lights.data);
+  EXPECT_NE(data.find(R"("names":{"0":"glow!\u003c4>","1":"glow00000","2":"glow00001","3":"glow00002","4":"glow00003"})"),
             std::string::npos);
+  EXPECT_NE(data.find(R"("word":"light","width":5,"names":{})"), std::string::npos);
+  // Each light's colour, three bytes.
+  EXPECT_EQ(decoded(member_after(data, "\"lights\":", "colours")).size(), 3 * records.lights.count());
+  // The changes: indices 0 to 4, each with the level's record of its index.
+  std::vector<std::byte> indices(20);
+  for (std::uint32_t i = 0; i < 5; ++i) io::write_u32_le(indices.data() + 4 * i, i);
+  EXPECT_EQ(decoded(member_after(data, "\"glows\":", "index")), indices);
+  ASSERT_TRUE(records.glows.before);
+  EXPECT_EQ(decoded(member_after(data, "\"glows\":", "old")), *records.glows.before);
   EXPECT_NE(data.find(R"("level":"maps/level")"), std::string::npos);
   EXPECT_NE(data.find(R"("compared":true)"), std::string::npos);
   // Nothing fetched, nothing loaded from elsewhere.

@@ -51,14 +51,4 @@ std::string css(rgb colour) {
   return text;
 }
 
-void extent::add(float x, float z, float reach) {
-  if (!std::isfinite(x) || !std::isfinite(z)) return;
-  const double r = std::isfinite(reach) ? std::fabs(static_cast<double>(reach)) : 0.0;
-  const double px = x, pz = z;
-  min_x_ = std::fmin(min_x_, px - r);
-  max_x_ = std::fmax(max_x_, px + r);
-  min_z_ = std::fmin(min_z_, pz - r);
-  max_z_ = std::fmax(max_z_, pz + r);
-}
-
 }  // namespace levelc::view

@@ -1,10 +1,8 @@
 #pragma once
-// How records look on the page: the colour of a light and of a glow's shader, and the extent
-// of the ground that the first view fits. The page draws with these as they are given.
-#include <array>
+// How records look on the page: the colour of a light and of a glow's shader. The page draws
+// with these as they are given.
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <string>
 
 namespace levelc::view {
@@ -24,22 +22,5 @@ rgb shader_colour(std::size_t id);
 
 // "#rrggbb" in lower case.
 std::string css(rgb colour);
-
-// The ground in the top view: x to the right, z up.
-class extent {
- public:
-  // Takes in a point at (x, z) and the circle of `reach` metres around it (a radius or range).
-  // A point or reach that is not a finite number is left out: it cannot be drawn.
-  void add(float x, float z, float reach = 0);
-  bool empty() const { return min_x_ > max_x_; }
-  // min x, min z, max x, max z.
-  std::array<double, 4> box() const { return {min_x_, min_z_, max_x_, max_z_}; }
-
- private:
-  double min_x_ = std::numeric_limits<double>::infinity();
-  double min_z_ = std::numeric_limits<double>::infinity();
-  double max_x_ = -std::numeric_limits<double>::infinity();
-  double max_z_ = -std::numeric_limits<double>::infinity();
-};
 
 }  // namespace levelc::view

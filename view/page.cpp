@@ -1,7 +1,7 @@
 #include "view/page.h"
 
+#include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -11,6 +11,7 @@
 #include "codecs/record_text.h"
 #include "io/endian.h"
 #include "level/changes.h"
+#include "view/base64.h"
 #include "view/look.h"
 
 namespace levelc::view {
@@ -64,22 +65,14 @@ class json {
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     return raw(std::string_view(digits, static_cast<std::size_t>(end - digits)));
   }
-  // The shortest text that reads back as the float; JSON has no infinities or NaN, so those
-  // are the strings "inf", "-inf" and "nan".
-  json& real(double value, bool as_float = true) {
-    if (std::isnan(value)) return raw("\"nan\"");
-    if (std::isinf(value)) return raw(value < 0 ? "\"-inf\"" : "\"inf\"");
-    // Whole numbers, common among colours, attenuations and ids, take the integer path.
-    if (value == std::trunc(value) && std::fabs(value) < 1e15 && !(value == 0 && std::signbit(value))) {
-      const auto whole = static_cast<std::int64_t>(value);
-      char digits[24];
-      const auto end = std::to_chars(digits, digits + sizeof digits, whole).ptr;
-      return raw(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+  // The base64 text of `bytes`, in pieces that keep the buffer small.
+  json& base64(std::span<const std::byte> bytes) {
+    constexpr std::size_t piece = 3 << 18;
+    for (std::size_t at = 0; at < bytes.size(); at += piece) {
+      append_base64(buffer_, bytes.subspan(at, std::min(piece, bytes.size() - at)));
+      raw({});
     }
-    char digits[40];
-    const auto end = as_float ? std::to_chars(digits, digits + sizeof digits, static_cast<float>(value)).ptr
-                              : std::to_chars(digits, digits + sizeof digits, value).ptr;
-    return raw(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+    return *this;
   }
   // "," before every element of a list but the first.
   json& next(bool& first) {
@@ -97,35 +90,6 @@ class json {
   io::text_out* out_;
   std::string buffer_;
 };
-
-std::size_t float_count(codecs::field_kind kind) {
-  switch (kind) {
-    case codecs::field_kind::vec3: return 3;
-    case codecs::field_kind::color4: return 4;
-    default: return 1;
-  }
-}
-
-// One record's values in field order, each float and integer as a number.
-void record_values(json& j, const codecs::record_layout& layout, const std::byte* record, bool& first) {
-  for (const codecs::record_field& field : layout.fields) {
-    const std::byte* at = record + field.offset;
-    switch (field.kind) {
-      case codecs::field_kind::f32:
-      case codecs::field_kind::vec3:
-      case codecs::field_kind::color4:
-        for (std::size_t i = 0; i < float_count(field.kind); ++i) j.next(first).real(io::read_f32_le(at + 4 * i));
-        break;
-      case codecs::field_kind::u16:
-        j.next(first).num(io::read_u16_le(at));
-        break;
-      case codecs::field_kind::u32:
-      case codecs::field_kind::light_type:
-        j.next(first).num(io::read_u32_le(at));
-        break;
-    }
-  }
-}
 
 const char* kind_word(codecs::field_kind kind) {
   switch (kind) {
@@ -160,68 +124,85 @@ bool is_split_name(std::string_view word, std::size_t width, std::size_t index, 
   return true;
 }
 
-float f32_field(const codecs::record_layout& layout, const std::byte* record, std::string_view key,
-                std::size_t component = 0) {
+const codecs::record_field* field_of(const codecs::record_layout& layout, std::string_view key) {
   for (const codecs::record_field& field : layout.fields)
-    if (field.key == key) return io::read_f32_le(record + field.offset + 4 * component);
-  return 0;
+    if (field.key == key) return &field;
+  return nullptr;
 }
 
-// The kind's part of the data: its field table, names, header lines, values, warnings, the
+float f32_field(const codecs::record_layout& layout, const std::byte* record, std::string_view key,
+                std::size_t component = 0) {
+  const codecs::record_field* field = field_of(layout, key);
+  return field == nullptr ? 0 : io::read_f32_le(record + field->offset + 4 * component);
+}
+
+// What the script draws each kind's records with, by the keys of their fields.
+struct roles {
+  std::vector<std::pair<std::string_view, std::string_view>> keys;  // role, field key
+};
+const roles glow_roles{{{"position", "position"}, {"reach", "radius"}, {"shader", "shader_texture_id"}}};
+const roles light_roles{{{"position", "position"},
+                         {"reach", "range"},
+                         {"colour", "diffuse"},
+                         {"direction", "direction"},
+                         {"type", "type"},
+                         {"outer", "phi"},
+                         {"inner", "theta"}}};
+
+// The kind's part of the data: its field table and the roles of its fields, its records as the
+// chunk holds them, the names that are not the split's, the header lines, the warnings, the
 // colour of each light, and what the edits changed.
-std::size_t write_kind(json& j, const record_set& set, bool lights, extent& ground,
+std::size_t write_kind(json& j, const record_set& set, const roles& kind_roles, bool lights,
                        const changes::shader_lists* shaders = nullptr) {
   const codecs::record_layout& layout = *set.layout;
+  const std::size_t count = set.count();
   j.raw("{\"from\":").str(origin_word(set.from)).raw(",\"file\":").str(set.file);
-  j.raw(",\"fields\":[");
+  j.raw(",\"size\":").num(layout.size).raw(",\"count\":").num(count).raw(",\"fields\":[");
   bool first = true;
   for (const codecs::record_field& field : layout.fields)
-    j.next(first).raw("[").str(field.key).raw(",").str(kind_word(field.kind)).raw("]");
-  // A name as the split writes it for its index is 0: the page makes it again.
-  const std::size_t width = codecs::section_index_width(set.count());
-  j.raw("],\"word\":").str(layout.section_word).raw(",\"width\":").num(width).raw(",\"names\":[");
+    j.next(first).raw("[").str(field.key).raw(",").str(kind_word(field.kind)).raw(",").num(field.offset).raw("]");
+  j.raw("],\"roles\":{");
   first = true;
-  for (std::size_t i = 0; i < set.names.size(); ++i) {
-    j.next(first);
-    if (is_split_name(layout.section_word, width, i, set.names[i])) {
-      j.raw("0");
-    } else {
-      j.str(set.names[i]);
-    }
+  for (const auto& [role, key] : kind_roles.keys) {
+    if (field_of(layout, key) == nullptr) continue;
+    j.next(first).str(role).raw(":").str(key);
   }
-  // Lines as steps from the line before: short numbers for a text laid out as the split wrote it.
-  j.raw("],\"lines\":[");
+  j.raw("},\"records\":\"").base64(std::span(set.data).first(count * layout.size)).raw("\"");
+  // A name as the split writes it for its index is left out: the page makes it again.
+  const std::size_t width = codecs::section_index_width(count);
+  j.raw(",\"word\":").str(layout.section_word).raw(",\"width\":").num(width).raw(",\"names\":{");
+  first = true;
+  for (std::size_t i = 0; i < set.names.size(); ++i)
+    if (!is_split_name(layout.section_word, width, i, set.names[i])) j.next(first).raw("\"").num(i).raw("\":").str(set.names[i]);
+  // Header lines as runs of equal steps from the line before: [step, how many, ...]. A text laid
+  // out as the split wrote it is one run.
+  j.raw("},\"lines\":[");
   first = true;
   std::size_t previous = 0;
-  for (const std::size_t line : set.lines) {
+  for (std::size_t i = 0; i < set.lines.size();) {
+    const auto step = static_cast<std::int64_t>(set.lines[i]) - static_cast<std::int64_t>(previous);
+    std::size_t run = 1;
+    while (i + run < set.lines.size() &&
+           static_cast<std::int64_t>(set.lines[i + run]) - static_cast<std::int64_t>(set.lines[i + run - 1]) == step)
+      ++run;
     j.next(first);
-    if (line >= previous) {
-      j.num(line - previous);
-    } else {
-      j.raw("-").num(previous - line);
-    }
-    previous = line;
-  }
-  j.raw("],\"values\":[");
-  first = true;
-  const std::size_t count = set.count();
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::byte* record = set.data.data() + i * layout.size;
-    record_values(j, layout, record, first);
-    const float reach = f32_field(layout, record, lights ? "range" : "radius");
-    ground.add(f32_field(layout, record, "position", 0), f32_field(layout, record, "position", 2), reach);
+    if (step < 0) j.raw("-");
+    j.num(static_cast<std::uint64_t>(step < 0 ? -step : step)).raw(",").num(run);
+    previous = set.lines[i + run - 1];
+    i += run;
   }
   j.raw("]");
   if (lights) {
-    j.raw(",\"colours\":[");
-    first = true;
+    // Each light's colour as three bytes (red, green, blue).
+    std::vector<std::byte> colours;
+    colours.reserve(3 * count);
     for (std::size_t i = 0; i < count; ++i) {
       const std::byte* record = set.data.data() + i * layout.size;
-      j.next(first).str(css(light_colour(f32_field(layout, record, "diffuse", 0),
-                                         f32_field(layout, record, "diffuse", 1),
-                                         f32_field(layout, record, "diffuse", 2))));
+      const rgb c = light_colour(f32_field(layout, record, "diffuse", 0), f32_field(layout, record, "diffuse", 1),
+                                 f32_field(layout, record, "diffuse", 2));
+      for (const std::uint8_t v : {c.r, c.g, c.b}) colours.push_back(static_cast<std::byte>(v));
     }
-    j.raw("]");
+    j.raw(",\"colours\":\"").base64(colours).raw("\"");
   }
   j.raw(",\"warnings\":{");
   first = true;
@@ -232,28 +213,26 @@ std::size_t write_kind(json& j, const record_set& set, bool lights, extent& grou
     j.raw("]");
   }
   j.raw("},\"compared\":").raw(set.before ? "true" : "false");
-  // Changes: [index, flags, old values or [] ]; a removed record's name is the split's.
-  j.raw(",\"changes\":[");
+  // Changes: the indices (4 bytes each), what changed (a byte each) and the level's record of
+  // each index that it has (all but the added ones), in index order.
   std::size_t changes = 0;
   if (set.before && set.from == origin::text) {
-    first = true;
     const std::vector<changes::change> found = changes::compare(layout, set.data, *set.before, shaders);
-    const std::size_t before_count = set.before->size() / layout.size;
-    for (const changes::change& c : found) {
-      j.next(first).raw("[").num(c.index).raw(",").num(c.what).raw(",[");
-      if ((c.what & changes::change_flag::added) == 0) {
-        bool first_value = true;
-        const std::byte* old = set.before->data() + c.index * layout.size;
-        record_values(j, layout, old, first_value);
-        ground.add(f32_field(layout, old, "position", 0), f32_field(layout, old, "position", 2));
+    std::vector<std::byte> indices(4 * found.size()), what(found.size()), old;
+    for (std::size_t n = 0; n < found.size(); ++n) {
+      io::write_u32_le(indices.data() + 4 * n, static_cast<std::uint32_t>(found[n].index));
+      what[n] = static_cast<std::byte>(found[n].what);
+      if ((found[n].what & changes::change_flag::added) == 0) {
+        const std::byte* record = set.before->data() + found[n].index * layout.size;
+        old.insert(old.end(), record, record + layout.size);
       }
-      j.raw("]");
-      if ((c.what & changes::change_flag::removed) != 0) j.raw(",").str(split_name(layout, c.index, before_count));
-      j.raw("]");
     }
+    j.raw(",\"changes\":{\"count\":").num(found.size());
+    j.raw(",\"width\":").num(codecs::section_index_width(set.before->size() / layout.size));
+    j.raw(",\"index\":\"").base64(indices).raw("\",\"what\":\"").base64(what).raw("\",\"old\":\"").base64(old).raw("\"}");
     changes = found.size();
   }
-  j.raw("]}");
+  j.raw("}");
   return changes;
 }
 
@@ -305,30 +284,31 @@ page_summary write_page(const level_records& records, std::string_view level, io
   out.write(page_head);
   {
     json j(out);
-    extent ground;
     j.raw("{\"level\":").str(level);
     if (!notice.empty()) j.raw(",\"notice\":").str(notice);
-    j.raw(",\"shaders\":{\"from\":").str(origin_word(records.shaders_from)).raw(",\"names\":[");
+    // The words the script shows for change kinds and light types, and their values.
+    j.raw(",\"flags\":{\"moved\":").num(changes::change_flag::moved).raw(",\"changed\":").num(changes::change_flag::changed)
+        .raw(",\"added\":").num(changes::change_flag::added).raw(",\"removed\":").num(changes::change_flag::removed);
+    j.raw("},\"types\":{\"names\":[");
     bool first = true;
+    for (const std::string_view name : codecs::light_type_names) j.next(first).str(name);
+    j.raw("],\"other\":").str(codecs::unknown_type_prefix);
+    j.raw("},\"shaders\":{\"from\":").str(origin_word(records.shaders_from)).raw(",\"names\":[");
+    first = true;
     for (const std::string& name : records.shaders) j.next(first).str(name);
     j.raw("],\"colours\":[");
     first = true;
     for (std::size_t i = 0; i < records.shaders.size(); ++i) j.next(first).str(css(shader_colour(i)));
+    j.raw("],\"before\":[");
+    first = true;
+    for (const std::string& name : records.level_shaders) j.next(first).str(name);
     j.raw("]},\"glows\":");
     // A glow whose number names another shader than in the level is changed, whatever its bytes.
     const changes::shader_lists names{records.shaders, records.level_shaders};
     const bool compare_names = records.shaders_from == origin::text && !records.level_shaders.empty();
-    summary.changes += write_kind(j, records.glows, false, ground, compare_names ? &names : nullptr);
+    summary.changes += write_kind(j, records.glows, glow_roles, false, compare_names ? &names : nullptr);
     j.raw(",\"lights\":");
-    summary.changes += write_kind(j, records.lights, true, ground);
-    j.raw(",\"ground\":");
-    if (ground.empty()) {
-      j.raw("null");
-    } else {
-      const auto box = ground.box();
-      j.raw("[").real(box[0], false).raw(",").real(box[1], false).raw(",").real(box[2], false).raw(",")
-          .real(box[3], false).raw("]");
-    }
+    summary.changes += write_kind(j, records.lights, light_roles, true);
     j.raw("}");
   }
   out.write(page_tail);

@@ -1,0 +1,618 @@
+// The page: draws the level's glows and lights from above on one canvas, shows a record's values
+// on hover or tap, and lists what the edits changed and what the build warned about. The map is
+// drawn first; the lists open a page at a time. Once the first drawing is done, the body's
+// data-drawn attribute holds the number of records drawn, for whoever waits for the page (the
+// browser tests do).
+"use strict";
+(function () {
+const R = levelcRecords;
+const D = JSON.parse(document.getElementById("levelc-data").textContent);
+const $ = id => document.getElementById(id);
+const F = D.flags;
+const glows = R.kindOf(D.glows, F), lights = R.kindOf(D.lights, F);
+const kinds = [glows, lights];
+const ground = R.extentOf(kinds);
+const role = (k, name) => k.at[k.roles[name]];
+
+document.title = "levelc view: " + D.level;
+$("title").textContent = D.level;
+if (D.notice) {
+  $("notice").textContent = D.notice;
+  $("notice").hidden = false;
+}
+
+const canvas = $("map"), ctx = canvas.getContext("2d");
+let W = 0, H = 0, dpr = 1;
+const view = { cx: 0, cz: 0, s: 1 };  // the ground's point at the middle, pixels per metre
+let selected = null, hovered = null, drawn = 0, pending = false;
+let handled = false;  // the view was moved, zoomed or centred since it last fitted all
+
+function size() {
+  $("main").style.setProperty("--bar", $("bar").offsetHeight + "px");
+  document.documentElement.style.setProperty("--bar", $("bar").offsetHeight + "px");
+  dpr = window.devicePixelRatio || 1;
+  W = canvas.clientWidth; H = canvas.clientHeight;
+  canvas.width = Math.max(1, Math.round(W * dpr)); canvas.height = Math.max(1, Math.round(H * dpr));
+}
+// The top view: x to the right, z up.
+const sx = wx => W / 2 + (wx - view.cx) * view.s;
+const sy = wz => H / 2 - (wz - view.cz) * view.s;
+const gx = px => view.cx + (px - W / 2) / view.s;
+const gz = py => view.cz - (py - H / 2) / view.s;
+
+function fit() {
+  const g = ground;
+  if (!g) { view.cx = 0; view.cz = 0; view.s = 10; return; }
+  // A lone record, or records on one line, get ten metres around them.
+  const w = Math.max(g[2] - g[0], 10), h = Math.max(g[3] - g[1], 10);
+  view.cx = (g[0] + g[2]) / 2; view.cz = (g[1] + g[3]) / 2;
+  view.s = Math.max(1e-9, Math.min((W - 40) / w, (H - 40) / h));
+}
+
+// 1, 2 or 5 times a power of ten: the grid's step in metres, at least `px` pixels apart.
+function step(px) {
+  const m = px / view.s, p = Math.pow(10, Math.floor(Math.log10(m)));
+  for (const f of [1, 2, 5, 10]) if (f * p >= m) return f * p;
+  return 10 * p;
+}
+const metres = v => (Math.abs(v) >= 1000 ? (v / 1000).toPrecision(4).replace(/\.?0+$/, "") + " km"
+                                       : +v.toPrecision(4) + " m");
+
+// The light types the boxes of the bar show, by the type's name.
+const typeBox = { point: "show-point", spot: "show-spot", directional: "show-directional" };
+const lightType = i => lights.view.getUint32(i * lights.size + role(lights, "type").offset, true);
+const typeName = t => R.typeName(D, t);
+function shown(k, i) {
+  if (k === glows) return $("show-glows").checked;
+  return $(typeBox[typeName(lightType(i))] || "show-other").checked;
+}
+const hex = (r, g, b) => "#" + [r, g, b].map(v => v.toString(16).padStart(2, "0")).join("");
+const rgba = (c, a) => "rgba(" + parseInt(c.slice(1, 3), 16) + "," + parseInt(c.slice(3, 5), 16) + "," +
+                       parseInt(c.slice(5, 7), 16) + "," + a + ")";
+const inside = (px, py, r) => px + r >= 0 && px - r <= W && py + r >= 0 && py - r <= H;
+
+// Each light's colour, and each shader's, as "#rrggbb" and as a pixel of an ImageData.
+const lightRGB = D.lights.colours ? R.fromBase64(D.lights.colours) : new Uint8Array(0);
+const lightColour = i => hex(lightRGB[3 * i], lightRGB[3 * i + 1], lightRGB[3 * i + 2]);
+const pixel = c => (255 << 24 | parseInt(c.slice(5, 7), 16) << 16 | parseInt(c.slice(3, 5), 16) << 8 | parseInt(c.slice(1, 3), 16)) >>> 0;
+const shaderPixels = D.shaders.colours.map(pixel);
+const unknownShader = "#9aa3ad";
+
+function drawGrid() {
+  const st = step(60);
+  ctx.lineWidth = 1;
+  ctx.font = "11px system-ui,sans-serif";
+  const x0 = Math.floor(gx(0) / st) * st, z0 = Math.floor(gz(H) / st) * st;
+  ctx.strokeStyle = "#252a31"; ctx.beginPath();
+  for (let v = x0; sx(v) <= W; v += st) { const p = Math.round(sx(v)) + 0.5; ctx.moveTo(p, 0); ctx.lineTo(p, H); }
+  for (let v = z0; sy(v) >= 0; v += st) { const p = Math.round(sy(v)) + 0.5; ctx.moveTo(0, p); ctx.lineTo(W, p); }
+  ctx.stroke();
+  ctx.strokeStyle = "#3a414b"; ctx.beginPath();  // the axes
+  ctx.moveTo(Math.round(sx(0)) + 0.5, 0); ctx.lineTo(Math.round(sx(0)) + 0.5, H);
+  ctx.moveTo(0, Math.round(sy(0)) + 0.5); ctx.lineTo(W, Math.round(sy(0)) + 0.5);
+  ctx.stroke();
+  ctx.fillStyle = "#6b7480";
+  for (let v = x0; sx(v) <= W; v += st) if (sx(v) > 30) ctx.fillText(metres(v), sx(v) + 2, H - 4);
+  for (let v = z0; sy(v) >= 0; v += st) if (sy(v) < H - 20) ctx.fillText(metres(v), 2, sy(v) - 2);
+}
+
+function drawScale() {
+  const st = step(60), len = st * view.s, bar = H - 26;
+  ctx.font = "11px system-ui,sans-serif"; ctx.lineWidth = 1;
+  ctx.fillStyle = "rgba(20,22,26,.85)"; ctx.fillRect(W - len - 30, bar - 24, len + 22, 30);
+  ctx.strokeStyle = "#d8dce2"; ctx.beginPath();
+  ctx.moveTo(W - len - 20, bar - 4); ctx.lineTo(W - len - 20, bar); ctx.lineTo(W - 20, bar); ctx.lineTo(W - 20, bar - 4);
+  ctx.stroke();
+  ctx.fillStyle = "#d8dce2"; ctx.fillText("scale: " + metres(st), W - len - 20, bar - 8);
+}
+
+// Pixels set one by one, for what is too small to be worth a path: a glow of under two pixels
+// and, where there are thousands in sight, the dots of the lights.
+class Pixels {
+  constructor() {
+    this.w = canvas.width; this.h = canvas.height;
+    this.image = null;
+  }
+  get data() {
+    if (!this.image) {
+      this.image = new ImageData(this.w, this.h);
+      this.words = new Uint32Array(this.image.data.buffer);
+    }
+    return this.words;
+  }
+  // A square of `side` CSS pixels centred on (px, py).
+  square(px, py, side, colour) {
+    const d = this.data, s = Math.max(1, Math.round(side * dpr));
+    const x0 = Math.round(px * dpr - s / 2), y0 = Math.round(py * dpr - s / 2);
+    for (let y = Math.max(0, y0); y < Math.min(this.h, y0 + s); y++)
+      for (let x = Math.max(0, x0); x < Math.min(this.w, x0 + s); x++) d[y * this.w + x] = colour;
+  }
+  // A disc of colour with a black rim, as a light's dot is drawn.
+  disc(px, py, colour) {
+    const d = this.data, r = 4.5 * dpr, rim = r + dpr, cx = px * dpr, cy = py * dpr;
+    for (let y = Math.max(0, Math.floor(cy - rim)); y <= Math.min(this.h - 1, Math.ceil(cy + rim)); y++)
+      for (let x = Math.max(0, Math.floor(cx - rim)); x <= Math.min(this.w - 1, Math.ceil(cx + rim)); x++) {
+        const dd = Math.hypot(x + 0.5 - cx, y + 0.5 - cy);
+        if (dd <= r) d[y * this.w + x] = colour;
+        else if (dd <= rim) d[y * this.w + x] = 0xff000000;
+      }
+  }
+  put(alpha) {
+    if (!this.image) return;
+    const layer = document.createElement("canvas");
+    layer.width = this.w; layer.height = this.h;
+    layer.getContext("2d").putImageData(this.image, 0, 0);
+    ctx.save(); ctx.setTransform(1, 0, 0, 1, 0, 0); ctx.globalAlpha = alpha; ctx.drawImage(layer, 0, 0); ctx.restore();
+  }
+}
+
+// Paths by colour: many shapes filled and stroked in a few calls.
+class Batch {
+  constructor() { this.paths = new Map(); }
+  path(colour) {
+    let p = this.paths.get(colour);
+    if (!p) { p = { fill: new Path2D(), line: new Path2D() }; this.paths.set(colour, p); }
+    return p;
+  }
+}
+
+function drawGlows(alpha) {
+  if (!$("show-glows").checked) return;
+  // One path per shader: a glow is a circle of its radius in its shader's colour; one smaller
+  // than two pixels a dot, so that a level seen whole stays quick to draw.
+  const colours = D.shaders.colours, batch = new Batch(), dots = new Pixels();
+  const shader = role(glows, "shader");
+  for (let i = 0; i < glows.count; i++) {
+    const px = sx(glows.x[i]), py = sy(glows.z[i]), r = Math.abs(glows.reach[i]) * view.s;
+    if (!(r >= 0) || !inside(px, py, r)) continue;
+    const id = shader ? glows.view.getUint16(i * glows.size + shader.offset, true) : colours.length;
+    if (r < 2) {
+      dots.square(px, py, 2, id < colours.length ? shaderPixels[id] : pixel(unknownShader));
+    } else {
+      const p = batch.path(id < colours.length ? colours[id] : unknownShader).fill;
+      p.moveTo(px + r, py); p.arc(px, py, r, 0, 2 * Math.PI);
+    }
+    drawn++;
+  }
+  ctx.globalAlpha = alpha; ctx.lineWidth = 1.5;
+  for (const [c, p] of batch.paths) { ctx.fillStyle = rgba(c, 0.18); ctx.fill(p.fill); ctx.strokeStyle = c; ctx.stroke(p.fill); }
+  ctx.globalAlpha = 1;
+  dots.put(alpha);
+}
+
+// Where thousands of lights are in sight, their colours are grouped to 16 steps a channel for
+// the shapes of their reach, and their dots are set pixel by pixel.
+const MANY_LIGHTS = 4000;
+
+function drawLights(alpha) {
+  const direction = role(lights, "direction");
+  const outer = role(lights, "outer"), inner = role(lights, "inner");
+  const inSight = [];
+  for (let i = 0; i < lights.count; i++) {
+    if (!shown(lights, i)) continue;
+    const px = sx(lights.x[i]), py = sy(lights.z[i]);
+    const reach = Math.max(Math.abs(lights.reach[i]) * view.s, 40);
+    if (!inside(px, py, reach) || !isFinite(px) || !isFinite(py)) continue;
+    inSight.push(i);
+  }
+  const many = inSight.length > MANY_LIGHTS;
+  const shade = i => {
+    if (!many) return lightColour(i);
+    const q = v => Math.min(255, Math.round(v / 17) * 17);
+    return hex(q(lightRGB[3 * i]), q(lightRGB[3 * i + 1]), q(lightRGB[3 * i + 2]));
+  };
+  const ranges = new Batch(), cones = new Batch(), arrows = new Batch(), dots = new Pixels(), spots = new Batch();
+  for (const i of inSight) {
+    const base = i * lights.size, px = sx(lights.x[i]), py = sy(lights.z[i]);
+    const range = Math.abs(lights.reach[i]) * view.s, c = shade(i), t = typeName(lightType(i));
+    const dx = R.f32(lights.view, base, direction, 0), dz = R.f32(lights.view, base, direction, 2);
+    const heading = Math.atan2(-dz, dx);  // on the screen, where y grows downwards
+    if (t === "spot") {
+      // A spot light: its outer cone (phi) over its range, the inner one (theta) as two lines.
+      const phi = Math.min(Math.abs(R.f32(lights.view, base, outer)), 2 * Math.PI) / 2;
+      const theta = Math.min(Math.abs(R.f32(lights.view, base, inner)), 2 * Math.PI) / 2;
+      const r = Math.max(range, 12), p = cones.path(c);
+      p.fill.moveTo(px, py); p.fill.arc(px, py, r, heading - phi, heading + phi); p.fill.closePath();
+      for (const a of [heading - theta, heading + theta]) { p.line.moveTo(px, py); p.line.lineTo(px + r * Math.cos(a), py + r * Math.sin(a)); }
+    } else if (t === "directional") {
+      // A directional light: an arrow along its direction.
+      const L = 36, ex = px + L * Math.cos(heading), ey = py + L * Math.sin(heading), p = arrows.path(c).line;
+      p.moveTo(px, py); p.lineTo(ex, ey);
+      for (const a of [heading + 2.6, heading - 2.6]) { p.moveTo(ex, ey); p.lineTo(ex + 9 * Math.cos(a), ey + 9 * Math.sin(a)); }
+    } else if (range >= 1) {
+      const p = ranges.path(c).fill;
+      p.moveTo(px + range, py); p.arc(px, py, range, 0, 2 * Math.PI);
+    }
+    if (many) dots.disc(px, py, pixel(lightColour(i)));
+    else { const p = spots.path(lightColour(i)).fill; p.moveTo(px + 4.5, py); p.arc(px, py, 4.5, 0, 2 * Math.PI); }
+    drawn++;
+  }
+  ctx.globalAlpha = alpha;
+  for (const [c, p] of ranges.paths) {
+    ctx.fillStyle = rgba(c, 0.16); ctx.fill(p.fill); ctx.strokeStyle = rgba(c, 0.5); ctx.lineWidth = 1; ctx.stroke(p.fill);
+  }
+  for (const [c, p] of cones.paths) {
+    ctx.fillStyle = rgba(c, 0.22); ctx.fill(p.fill); ctx.strokeStyle = rgba(c, 0.8); ctx.lineWidth = 1; ctx.stroke(p.line);
+  }
+  for (const [c, p] of arrows.paths) { ctx.strokeStyle = c; ctx.lineWidth = 2; ctx.stroke(p.line); }
+  for (const [c, p] of spots.paths) {
+    ctx.fillStyle = c; ctx.fill(p.fill); ctx.strokeStyle = "#000"; ctx.lineWidth = 1; ctx.stroke(p.fill);
+  }
+  ctx.globalAlpha = 1;
+  dots.put(alpha);
+}
+
+// A shape drawn twice: a dark rim under it and its colour over it, so that it stands out on any
+// ground and among any number of records; the same size on the screen at any zoom.
+function outlined(colour, width, shape, dash) {
+  ctx.beginPath(); shape();
+  ctx.setLineDash([]); ctx.strokeStyle = "rgba(0,0,0,.85)"; ctx.lineWidth = width + 2.5; ctx.stroke();
+  if (dash) ctx.setLineDash(dash);
+  ctx.strokeStyle = colour; ctx.lineWidth = width; ctx.stroke();
+  ctx.setLineDash([]);
+}
+
+function drawMarks() {
+  const showChanges = $("show-changes").checked;
+  for (const k of kinds) {
+    const position = role(k, "position");
+    if (showChanges) {
+      for (const [i, c] of k.changes) {
+        for (const mark of R.changeMarks(F, c.what)) {
+          if (!mark.old && !shown(k, i)) continue;
+          const px = sx(k.x[i]), py = sy(k.z[i]);
+          const ox = mark.old ? sx(R.f32(c.old, c.base, position, 0)) : 0, oy = mark.old ? sy(R.f32(c.old, c.base, position, 2)) : 0;
+          if (mark.shape === "plus" && inside(px, py, 20))
+            outlined("#ffffff", 2, () => { ctx.moveTo(px + 8, py - 12); ctx.lineTo(px + 16, py - 12); ctx.moveTo(px + 12, py - 16); ctx.lineTo(px + 12, py - 8); });
+          else if (mark.shape === "cross" && inside(ox, oy, 8))
+            outlined("#dddddd", 2, () => { ctx.moveTo(ox - 5, oy - 5); ctx.lineTo(ox + 5, oy + 5); ctx.moveTo(ox + 5, oy - 5); ctx.lineTo(ox - 5, oy + 5); });
+          else if (mark.shape === "trail" && shown(k, i))
+            outlined("#c8c8c8", 1.5, () => { ctx.moveTo(ox + 5, oy); ctx.arc(ox, oy, 5, 0, 2 * Math.PI); ctx.moveTo(ox, oy); ctx.lineTo(px, py); }, [4, 3]);
+          else if (mark.shape === "ring" && inside(px, py, 10))
+            outlined("#ffffff", 2, () => { ctx.moveTo(px + 8, py); ctx.arc(px, py, 8, 0, 2 * Math.PI); }, [3, 2]);
+        }
+      }
+    }
+    // A record the build warned about: an amber triangle above it.
+    for (const key of Object.keys(k.set.warnings)) {
+      const i = +key;
+      if (i >= k.count || !shown(k, i)) continue;
+      const px = sx(k.x[i]), py = sy(k.z[i]) - 10;
+      if (!inside(px, py, 8)) continue;
+      ctx.beginPath(); ctx.moveTo(px, py - 6); ctx.lineTo(px + 6, py + 4); ctx.lineTo(px - 6, py + 4); ctx.closePath();
+      ctx.fillStyle = "rgba(240,176,64,.35)"; ctx.fill();
+      outlined("#f0b040", 1.5, () => { ctx.moveTo(px, py - 6); ctx.lineTo(px + 6, py + 4); ctx.lineTo(px - 6, py + 4); ctx.closePath(); });
+    }
+  }
+  for (const pick of [hovered, selected]) {
+    if (!pick) continue;
+    const [px, py] = place(pick);
+    ctx.strokeStyle = pick === selected ? "#ffe14a" : "#ffffff"; ctx.lineWidth = 2;
+    ctx.beginPath(); ctx.arc(px, py, 12, 0, 2 * Math.PI); ctx.stroke();
+  }
+}
+
+// A pick: {k, i} for a record, {k, i, gone: true} for a removed one (drawn at its old place).
+function oldPlace(k, i) {
+  const c = k.changes.get(i), position = role(k, "position");
+  return [R.f32(c.old, c.base, position, 0), R.f32(c.old, c.base, position, 2)];
+}
+function place(p) {
+  if (p.gone) { const [x, z] = oldPlace(p.k, p.i); return [sx(x), sy(z)]; }
+  return [sx(p.k.x[p.i]), sy(p.k.z[p.i])];
+}
+
+function draw() {
+  pending = false;
+  ctx.setTransform(dpr, 0, 0, dpr, 0, 0);
+  ctx.fillStyle = "#14161a"; ctx.fillRect(0, 0, W, H);
+  drawn = 0;
+  // With "dim the rest", what no change or warning marks fades behind the marks.
+  const alpha = $("dim").checked ? 0.25 : 1;
+  drawGrid(); drawGlows(alpha); drawLights(alpha); drawMarks(); drawScale();
+  document.body.dataset.drawn = String(drawn);
+}
+function redraw() { if (!pending) { pending = true; requestAnimationFrame(draw); } }
+
+// Where each kind's records stand, and where its removed ones stood, in grids made when first
+// needed: hover and tap look only at the cells near the pointer.
+const grids = new Map();
+function gridsOf(k) {
+  if (!grids.has(k)) {
+    const removed = [...k.changes].filter(([, c]) => c.what & F.removed).map(([i]) => i);
+    const ox = new Float32Array(removed.length), oz = new Float32Array(removed.length);
+    removed.forEach((i, n) => { [ox[n], oz[n]] = oldPlace(k, i); });
+    grids.set(k, { now: R.gridOf(k.x, k.z, k.count), removed, old: R.gridOf(ox, oz, removed.length), ox, oz });
+  }
+  return grids.get(k);
+}
+
+// The record nearest to the point on the screen, within 10 pixels.
+function pickAt(px, py) {
+  let best = null, bestD = 100;
+  const wx = gx(px), wz = gz(py), r = 10 / view.s;
+  for (const k of kinds) {
+    const g = gridsOf(k);
+    g.now.near(wx, wz, r, r, i => {
+      const dx = sx(k.x[i]) - px, dy = sy(k.z[i]) - py, d = dx * dx + dy * dy;
+      if (d < bestD && shown(k, i)) { bestD = d; best = { k, i }; }
+    });
+    if ($("show-changes").checked) g.old.near(wx, wz, r, r, n => {
+      const dx = sx(g.ox[n]) - px, dy = sy(g.oz[n]) - py, d = dx * dx + dy * dy;
+      if (d < bestD) { bestD = d; best = { k, i: g.removed[n], gone: true }; }
+    });
+  }
+  return best;
+}
+
+function show(p) {
+  const info = $("info");
+  info.textContent = "";
+  if (!p) { info.innerHTML = "<p>Hover over or tap a glow or light to see its values.</p>"; return; }
+  const { k, i } = p, change = k.changes.get(i);
+  const h = document.createElement("h2");
+  h.id = "info-name";
+  h.textContent = p.gone ? change.name : R.nameOf(k, i);
+  info.appendChild(h);
+  const where = document.createElement("div");
+  where.id = "info-where";
+  if (p.gone) where.textContent = "removed: the level has it, the build writes no " + k.word + " " + i;
+  else where.textContent = k.set.from === "text" ? k.set.file + ":" + k.lines[i] : k.set.file + ", " + k.word + " " + i;
+  info.appendChild(where);
+  // Where it stands in the top view, and its height.
+  const values = p.gone ? change.old : k.view, base = p.gone ? change.base : i * k.size;
+  const position = role(k, "position"), at = c => R.floatText(R.f32(values, base, position, c));
+  const place0 = document.createElement("div");
+  place0.id = "info-place";
+  place0.textContent = "x " + at(0) + ", z " + at(2) + "; height (y) " + at(1);
+  info.appendChild(place0);
+  if (change && !p.gone) {
+    const c = document.createElement("div");
+    c.id = "info-change";
+    c.textContent = R.changeWords(F, change.what & (F.moved | F.changed | F.added));
+    info.appendChild(c);
+  }
+  const table = document.createElement("table");
+  table.id = "info-values";
+  for (const field of k.fields) {
+    const tr = table.insertRow();
+    tr.dataset.key = field.key;
+    tr.insertCell().textContent = field.key;
+    const cell = tr.insertCell();
+    const now = R.valueText(D, field, values, base);
+    cell.textContent = now;
+    if (field.key === k.roles.shader) {
+      const id = values.getUint16(base + field.offset, true), names = D.shaders.names;
+      cell.textContent += id < names.length ? " (" + (names[id] || "the empty name") + ")" : " (no such shader)";
+    }
+    if (change && !p.gone && change.old) {
+      const before = R.valueText(D, field, change.old, change.base);
+      if (before !== now) {
+        const old = document.createElement("div");
+        old.className = "old"; old.textContent = "was " + before;
+        cell.appendChild(old);
+      }
+    }
+  }
+  info.appendChild(table);
+  for (const line of (!p.gone && k.set.warnings[i]) || []) {
+    const w = document.createElement("p");
+    w.className = "warning"; w.textContent = line;
+    info.appendChild(w);
+  }
+}
+
+// The record of a kind that has this name, or -1.
+function indexOf(k, name) {
+  if (name.startsWith(k.set.word)) {
+    const digits = name.slice(k.set.word.length);
+    if (/^[0-9]+$/.test(digits) && +digits < k.count && R.nameOf(k, +digits) === name) return +digits;
+  }
+  for (const key of Object.keys(k.set.names)) if (k.set.names[key] === name && +key < k.count) return +key;
+  return -1;
+}
+
+// Finds a section by its name (whole first, then a part of it in any case) and centres it.
+function find(text, exact) {
+  if (!text) return false;
+  let hit = null;
+  for (const k of kinds) {
+    const i = indexOf(k, text);
+    if (i >= 0) { hit = { k, i }; break; }
+    for (const [r, c] of k.changes) if (c.what & F.removed && c.name === text) { hit = { k, i: r, gone: true }; break; }
+    if (hit) break;
+  }
+  if (!hit && !exact) {
+    const low = text.toLowerCase();
+    for (const k of kinds) {
+      for (let i = 0; i < k.count && !hit; i++) if (R.nameOf(k, i).toLowerCase().includes(low)) hit = { k, i };
+      if (hit) break;
+    }
+  }
+  if (!hit) { $("status").textContent = "no section named '" + text + "'"; return false; }
+  $("status").textContent = "";
+  const [px, py] = place(hit);
+  view.cx = gx(px); view.cz = gz(py);
+  handled = true;
+  if (hit.gone && !$("show-changes").checked) $("show-changes").checked = true;
+  selected = hit; show(hit); redraw();
+  return true;
+}
+
+function legend() {
+  const rim = "stroke=#000 stroke-opacity=.85 stroke-width=3.5";
+  const rows = [
+    ["<circle cx=8 cy=6 r=4 fill=#ddd stroke=#000 /><circle cx=8 cy=6 r=6 fill=none stroke=#ddd stroke-opacity=.5 />",
+     "point light in its diffuse colour; the circle its range"],
+    ["<path d='M2 6L16 0V12Z' fill=#ddd fill-opacity=.4 /><circle cx=2 cy=6 r=2.5 fill=#ddd />", "spot light: its cone (phi) and inner cone (theta)"],
+    ["<path d='M2 6H14M10 2L14 6L10 10' stroke=#ddd fill=none stroke-width=1.5 />", "directional light: its direction"],
+    ["<circle cx=8 cy=6 r=5 fill=none stroke=#8cc4ff stroke-width=1.5 />", "glow: its radius, in its shader's colour"],
+    [`<path d='M8 1L14 11H2Z' fill=none ${rim} /><path d='M8 1L14 11H2Z' fill=#f0b040 fill-opacity=.35 stroke=#f0b040 />`, "the build warned about it"],
+    [`<path d='M3 6H15' fill=none ${rim} /><circle cx=3 cy=6 r=2.5 fill=none stroke=#ccc stroke-dasharray=2 /><path d='M3 6H15' stroke=#ccc stroke-dasharray=2 />`, "moved: its old place, and a line to the new"],
+    [`<circle cx=8 cy=6 r=5 fill=none ${rim} /><circle cx=8 cy=6 r=5 fill=none stroke=#fff stroke-width=2 stroke-dasharray=2 />`, "changed"],
+    [`<path d='M8 2V10M4 6H12' fill=none ${rim} /><path d='M8 2V10M4 6H12' stroke=#fff stroke-width=2 />`, "added"],
+    [`<path d='M4 2L12 10M12 2L4 10' fill=none ${rim} /><path d='M4 2L12 10M12 2L4 10' stroke=#ddd stroke-width=2 />`, "removed, at its old place"],
+  ];
+  const from = s => s.from === "text" ? s.file : s.from === "level" ? s.file + " (the folder has no text)" : "none";
+  let html = "<h2>Legend</h2>" + rows.map(r => "<div><svg class=sym viewBox='0 0 16 12'>" + r[0] + "</svg>" + r[1] + "</div>").join("");
+  html += "<h2>Records</h2><div id=counts></div>";
+  $("legend").innerHTML = html;
+  $("counts").textContent = glows.count + " glows from " + from(D.glows) + "; " + lights.count + " lights from " +
+    from(D.lights) + "; " + (D.shaders.names.length ? D.shaders.names.length - 1 : 0) + " shaders";
+}
+
+// A link that finds a section by its name.
+function link(name) {
+  const a = document.createElement("a");
+  a.href = "#" + encodeURIComponent(name); a.textContent = name;
+  return a;
+}
+
+// A list that shows its items a page at a time, with a button for the next page.
+function paged(list, button, items, each, page) {
+  let done = 0;
+  const more = () => {
+    const end = Math.min(items.length, done + page);
+    for (; done < end; done++) list.appendChild(each(items[done]));
+    button.hidden = done >= items.length;
+  };
+  button.onclick = more;
+  more();
+}
+
+// A group of the changes list: its title, opening to its records a page at a time. Groups are
+// open from the start while all the changes are few.
+function group(title, items, each, open) {
+  const details = document.createElement("details"), summary = document.createElement("summary");
+  const list = document.createElement("ol"), more = document.createElement("button");
+  summary.textContent = title; more.textContent = "more"; more.hidden = true;
+  details.append(summary, list, more);
+  let filled = false;
+  const fill = () => { if (!filled && details.open) { filled = true; paged(list, more, items, each, 100); } };
+  details.addEventListener("toggle", fill);
+  details.open = open;
+  fill();
+  return details;
+}
+
+function lists() {
+  const groups = R.groupChanges(D, kinds);
+  const total = groups.reduce((n, g) => n + g.indices.length, 0);
+  const compared = D.glows.compared || D.lights.compared;
+  $("changes-title").textContent = compared ? "Changes (" + total + ")" : "Changes: the level has no chunk to compare with";
+  const open = total <= 50;
+  for (const g of groups) {
+    $("changes").appendChild(group(R.groupTitle(g), g.indices, i => {
+      const c = g.k.changes.get(i), li = document.createElement("li");
+      li.dataset.change = g.words;
+      li.append(link(c.what & F.removed ? c.name : R.nameOf(g.k, i)), " " + g.words);
+      return li;
+    }, open));
+  }
+  // Shader names that another name took the place of, by number.
+  const now = D.shaders.names, before = D.shaders.before;
+  if (D.shaders.from === "text" && before.length) {
+    const renamed = [];
+    for (let id = 1; id < Math.max(now.length, before.length); id++) if (now[id] !== before[id]) renamed.push(id);
+    if (renamed.length) {
+      const said = name => name === undefined ? "none" : "'" + name + "'";
+      $("changes").appendChild(group(renamed.length.toLocaleString("en-US") + " shader number" + (renamed.length === 1 ? "" : "s") +
+                                     " name another shader", renamed, id => {
+        const li = document.createElement("li");
+        li.dataset.change = "shader";
+        li.textContent = id + ": " + said(before[id]) + ", now " + said(now[id]);
+        return li;
+      }, renamed.length <= 50));
+    }
+  }
+  const warned = [];
+  for (const k of kinds) for (const key of Object.keys(k.set.warnings)) warned.push(R.nameOf(k, +key));
+  $("warned-title").textContent = "Warnings (" + warned.length + (warned.length === 1 ? " record)" : " records)");
+  paged($("warned"), $("more-warned"), warned, name => {
+    const li = document.createElement("li");
+    li.appendChild(link(name));
+    return li;
+  }, 500);
+}
+
+// Pan with a mouse or a finger, zoom with the wheel or two fingers.
+const pointers = new Map();
+let moved = 0, pinch = 0;
+canvas.addEventListener("pointerdown", e => {
+  canvas.setPointerCapture(e.pointerId);
+  pointers.set(e.pointerId, [e.offsetX, e.offsetY]);
+  moved = 0; pinch = 0;
+});
+canvas.addEventListener("pointermove", e => {
+  const before = pointers.get(e.pointerId);
+  if (!before) {
+    const p = pickAt(e.offsetX, e.offsetY);
+    if ((p && hovered && p.k === hovered.k && p.i === hovered.i && !!p.gone === !!hovered.gone) || p === hovered) return;
+    hovered = p; show(p || selected); redraw();
+    return;
+  }
+  const now = [e.offsetX, e.offsetY];
+  if (pointers.size === 2) {
+    const other = [...pointers].find(([id]) => id !== e.pointerId)[1];
+    const d0 = Math.hypot(before[0] - other[0], before[1] - other[1]), d1 = Math.hypot(now[0] - other[0], now[1] - other[1]);
+    if (d0 > 0) zoomAt((now[0] + other[0]) / 2, (now[1] + other[1]) / 2, d1 / d0);
+    pinch = 1;
+  } else {
+    view.cx -= (now[0] - before[0]) / view.s; view.cz += (now[1] - before[1]) / view.s;
+    handled = true;
+  }
+  moved += Math.abs(now[0] - before[0]) + Math.abs(now[1] - before[1]);
+  pointers.set(e.pointerId, now);
+  redraw();
+});
+const release = e => {
+  if (pointers.delete(e.pointerId) && moved < 6 && !pinch && e.type === "pointerup") {
+    selected = pickAt(e.offsetX, e.offsetY); hovered = null; show(selected); redraw();
+  }
+};
+canvas.addEventListener("pointerup", release);
+canvas.addEventListener("pointercancel", release);
+canvas.addEventListener("pointerleave", () => { if (hovered) { hovered = null; show(selected); redraw(); } });
+function zoomAt(px, py, f) {
+  handled = true;
+  const wx = gx(px), wz = gz(py);
+  view.s = Math.min(Math.max(view.s * f, 1e-9), 1e6);
+  view.cx = wx - (px - W / 2) / view.s; view.cz = wz + (py - H / 2) / view.s;
+}
+canvas.addEventListener("wheel", e => {
+  e.preventDefault();
+  zoomAt(e.offsetX, e.offsetY, Math.pow(1.0015, -e.deltaY * (e.deltaMode ? 30 : 1)));
+  redraw();
+}, { passive: false });
+
+for (const id of ["show-glows", "show-point", "show-spot", "show-directional", "show-other", "show-changes", "dim"])
+  $(id).addEventListener("change", redraw);
+$("fit").onclick = () => { fit(); handled = false; redraw(); };
+$("find").onclick = () => find($("search").value.trim(), false);
+$("search").addEventListener("keydown", e => { if (e.key === "Enter") find($("search").value.trim(), false); });
+// A link of the lists finds its section also when the address already names it.
+for (const list of ["changes", "warned"]) $(list).addEventListener("click", e => {
+  const a = e.target.closest("a");
+  if (!a) return;
+  e.preventDefault();
+  try { history.replaceState(null, "", a.getAttribute("href")); } catch (err) { /* an address that cannot change */ }
+  find(decodeURIComponent(a.getAttribute("href").slice(1)), true);
+});
+const fromHash = () => { if (location.hash.length > 1) find(decodeURIComponent(location.hash.slice(1)), true); };
+window.addEventListener("hashchange", fromHash);
+// The canvas follows its box, whatever changed it (the window, the bar wrapping to another
+// line once its font is there); until the view is moved by hand it keeps fitting all.
+new ResizeObserver(() => {
+  if (canvas.clientWidth === W && canvas.clientHeight === H) return;
+  size();
+  if (!handled) fit();
+  redraw();
+}).observe(canvas);
+// For whoever drives the page (the browser tests do): where a record stands on the screen.
+window.levelcView = {
+  place: (word, i) => place({ k: word === glows.set.word ? glows : lights, i }),
+};
+
+// The map first, then the lists beside it.
+size(); fit(); draw(); legend(); lists(); fromHash();
+})();
