@@ -7,6 +7,8 @@ need_packages cmake ninja-build g++ libgtest-dev libgmock-dev
 # The page of `levelc view` is tested in a real browser (the CTest test view_browser, a Python
 # script that drives headless chromium); without chromium it would only skip.
 need_packages python3 chromium
+# The page's script is checked and unit-tested on its own with Node (the CTest test page_script).
+need_packages nodejs
 # Numbers must read the same under a locale with a decimal comma; the test that shows it needs
 # such a locale installed, and skips itself without one.
 need_locale de_DE.UTF-8

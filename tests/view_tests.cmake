@@ -13,3 +13,13 @@ if(Python3_FOUND AND NOT WIN32)
                    $<TARGET_FILE:levelc> $<TARGET_FILE:levelgen>)
   set_tests_properties(view_browser PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)
 endif()
+
+# The page's script on its own, in Node: its syntax, and the unit tests of its pure functions.
+add_executable(page_float_table page_float_table.cpp)
+levelc_warnings(page_float_table)
+if(NOT WIN32)
+  add_test(NAME page_script
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/page_script_test.sh ${PROJECT_SOURCE_DIR}
+                   $<TARGET_FILE:page_float_table>)
+  set_tests_properties(page_script PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+endif()

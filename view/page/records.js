@@ -35,21 +35,34 @@ function fromBase64(text) {
 }
 
 // The text of a 32-bit float as the page shows it: a whole number below 1e15 in full, any other
-// number in the fewest digits that read back as the same float, in the script's own number form.
+// number in the fewest digits that read back as the same float (of those, the nearest to it, and
+// of two as near the even one), in the script's own number form.
 function floatText(v) {
   if (Number.isInteger(v) && Math.abs(v) < 1e15) return String(v);
   if (!isFinite(v)) return String(v);
   const a = Math.abs(v), sign = v < 0 ? -1 : 1;
+  // The float's exact value, m times 2 to the power of e.
+  const bits = new DataView(new ArrayBuffer(4));
+  bits.setFloat32(0, a);
+  const word = bits.getUint32(0), biased = word >>> 23, fraction = word & 0x7fffff;
+  const m = BigInt(biased === 0 ? fraction : fraction | 0x800000), e = biased === 0 ? -149 : biased - 150;
+  // How far d times 10 to the power of x is from it, in units that are the same for one x.
+  const distance = (d, x) => {
+    let A = BigInt(d), B = m;
+    if (x >= 0) A *= 10n ** BigInt(x); else B *= 10n ** BigInt(-x);
+    if (e >= 0) B *= 2n ** BigInt(e); else A *= 2n ** BigInt(-e);
+    return A > B ? A - B : B - A;
+  };
   for (let p = 1; p <= 9; p++) {
-    const e = a.toExponential(p - 1), at = e.indexOf("e");
-    const digits = +e.slice(0, at).replace(".", ""), exponent = +e.slice(at + 1) - (p - 1);
-    // The nearest number of p digits, then the one next to it on v's other side: where a power of
-    // two makes the floats' spacing uneven, only that one may read back as v.
-    const other = +(digits + "e" + exponent) <= a ? digits + 1 : digits - 1;
-    for (const d of [digits, other]) {
-      const candidate = sign * +(d + "e" + exponent);
-      if (Math.fround(candidate) === v) return String(candidate);
+    const text = a.toExponential(p - 1), at = text.indexOf("e");
+    const digits = +text.slice(0, at).replace(".", ""), x = +text.slice(at + 1) - (p - 1);
+    let best = null, bestDistance = 0n;
+    for (const d of [digits - 1, digits, digits + 1]) {
+      if (d <= 0 || Math.fround(+(d + "e" + x)) !== a) continue;
+      const far = distance(d, x);
+      if (best === null || far < bestDistance || (far === bestDistance && d % 2 === 0)) { best = d; bestDistance = far; }
     }
+    if (best !== null) return String(sign * +(best + "e" + x));
   }
   return String(v);
 }
