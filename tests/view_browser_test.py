@@ -8,8 +8,13 @@
   removed.
 - Hand input through the browser's DevTools protocol (loopback only): hover, drag, wheel, a
   two-finger pinch, a tap, a toggle and "fit all".
-- A big level (100,000 glows, 30,000 lights) gives a page smaller than its two texts, which the
-  browser draws whole.
+- A big level (100,000 glows, 30,000 lights) gives a page under half the size of its two texts,
+  which the browser draws whole.
+- The map first at any size: 1,000,000 glows and 300,000 lights, and 200,000 glows all edited
+  beside 100,000 lights, each drawn within 15 seconds of opening the page; the changes listed in
+  groups that open a page at a time; hover finds a record through the page's grid.
+- Changes and warnings stand out: among 3,000 glows and 1,000 lights, the marks of the three
+  edited records and the warned one are drawn over everything, and "dim the rest" fades the rest.
 - The example level's page, edited a little, as a screenshot for the README.
 
 usage: view_browser_test.py LEVELC LEVELGEN [--example-shot PNG]
@@ -493,11 +498,145 @@ def big_level(tool, browser, work):
     texts = sum(os.path.getsize(os.path.join(big, "s", n)) for n in ("FSL_GLOWS.ltx", "FSL_LIGHT_DYNAMIC.ltx"))
     size = os.path.getsize(page)
     print("big level: page %d bytes, texts %d bytes; view %.2f s, build %.2f s" % (size, texts, view, build))
-    check(size < texts, "the page (%d bytes) is not smaller than the texts (%d bytes)" % (size, texts))
+    check(2 * size < texts, "the page (%d bytes) is not under half the texts (%d bytes)" % (size, texts))
     start = time.monotonic()
     dom = browser.dom(page, size=(1200, 800))
     print("big level: the browser loaded and drew it in %.1f s" % (time.monotonic() - start))
     check(body_drawn(dom) == 130000, "the big page drew %s records, not 130000" % body_drawn(dom))
+
+
+def non_background(rows, box):
+    """How many pixels in the box (x0, y0, x1, y1) differ from the page's ground."""
+    x0, y0, x1, y1 = box
+    return sum(1 for row in rows[y0:y1] for p in row[x0:x1] if max(abs(a - b) for a, b in zip(p, (0x14, 0x16, 0x1a))) > 12)
+
+
+def map_first(tool, browser, work, name, glows, lights, edit, groups):
+    """A level of this size: its page drawn within 15 seconds, with the map not blank, its changes
+    grouped, and hover through the grid."""
+    where = os.path.join(work, name)
+    os.mkdir(where)
+    run([tool.levelgen, "level", "--glows", str(glows), "--lights", str(lights), "--plausible"], where)
+    run([tool.levelc, "d", "-q", "-C", "s", "level"], where)
+    if edit:
+        text = os.path.join(where, "s", "FSL_GLOWS.ltx")
+        with open(text) as f:
+            body = f.read()
+        body, edited = re.subn(r"(?m)^(radius\s*=\s*)", r"\g<1>1", body)
+        check(edited == glows, "edited %d radii, not %d" % (edited, glows))
+        with open(text, "w") as f:
+            f.write(body)
+    run([tool.levelc, "view", "-q", "-C", "s", "level"], where)
+    page = os.path.join(where, "level.html")
+    start = time.monotonic()
+    dev = DevTools(browser.program, work, page, size=(1200, 800))
+    try:
+        width, height, rows = dev.screenshot()
+        took = time.monotonic() - start
+        print("%s: page %.1f MB, drawn and shown in %.1f s" % (name, os.path.getsize(page) / 1e6, took))
+        check(took < 15, "%s: the map took %.1f s to be drawn and shown" % (name, took))
+        drawn = int(dev.evaluate("document.body.dataset.drawn"))
+        check(drawn == glows + lights, "%s: the page drew %d records, not %d" % (name, drawn, glows + lights))
+        box = dev.evaluate("(r => [r.left, r.top, r.right, r.bottom].map(Math.round))(document.getElementById('map').getBoundingClientRect())")
+        painted = non_background(rows, box)
+        check(painted > (box[2] - box[0]) * (box[3] - box[1]) // 4, "%s: the map is almost blank (%d pixels drawn)" % (name, painted))
+        # The changes in groups, closed while they are many; one opens to its first page.
+        titles = dev.evaluate("[...document.querySelectorAll('#changes summary')].map(s => s.textContent)")
+        check(titles == groups, "%s: the change groups are %s" % (name, titles))
+        check(dev.evaluate("document.querySelectorAll('#changes li').length") == 0, name + ": closed groups list records")
+        if groups:
+            dev.evaluate("document.querySelector('#changes details').open = true")
+            dev.settle()
+            listed = dev.evaluate("document.querySelectorAll('#changes li').length")
+            check(listed == 100, "%s: an opened group lists %d records, not a page of 100" % (name, listed))
+        # Hover over a light: the record shown stands within 10 pixels, found among a few cells.
+        x, y = dev.evaluate("levelcView.place('light', %d)" % (lights // 2))
+        dev.mouse("mouseMoved", x, y)
+        dev.settle()
+        shown = dev.evaluate("document.getElementById('info-name').textContent")
+        check(shown != "", name + ": hovering shows no record")
+        word, index = re.match(r"([a-z]+?)0*(\d+)$", shown).groups()
+        sx, sy = dev.evaluate("levelcView.place('%s', %s)" % (word, index))
+        check(abs(sx - x) <= 10 and abs(sy - y) <= 10, "%s: hovering at %s shows %s at %s" % (name, (x, y), shown, (sx, sy)))
+        looked = dev.evaluate("levelcView.lookedAt()")
+        check(0 < looked < (glows + lights) // 100, "%s: the hover looked at %d records" % (name, looked))
+    finally:
+        dev.close()
+
+
+def side_panel_wraps(tool, browser, work):
+    """A long folder name and a long section name wrap in the side panel: nothing scrolls sideways."""
+    long_folder = "a_folder_with_a_long_name_" * 4
+    os.rename(os.path.join(work, "s"), os.path.join(work, long_folder))
+    try:
+        text = os.path.join(work, long_folder, "FSL_LIGHT_DYNAMIC.ltx")
+        long_name = "light_with_a_name_that_goes_on_" * 6
+        with open(text, "w") as f:
+            f.write(lights_text([dict(type="point", r=1, g=0, b=0, x=-100, z=0, range=12)]).replace("light00000", long_name))
+        run([tool.levelc, "view", "-q", "-C", long_folder, "level.new"], work)
+        dev = DevTools(browser.program, work, os.path.join(work, "level.new.html"), size=(1000, 700))
+        try:
+            dev.evaluate("location.hash = '#' + encodeURIComponent('%s')" % long_name)
+            dev.settle()
+            check(dev.evaluate("document.getElementById('info-name').textContent") == long_name, "the long name is not shown")
+            for element in ("side", "info", "changes"):
+                widths = dev.evaluate("(e => [e.scrollWidth, e.clientWidth])(document.getElementById('%s'))" % element)
+                check(widths[0] <= widths[1], "#%s scrolls sideways: %s" % (element, widths))
+            check(dev.evaluate("document.documentElement.scrollWidth <= window.innerWidth"), "the page scrolls sideways")
+        finally:
+            dev.close()
+    finally:
+        os.rename(os.path.join(work, long_folder), os.path.join(work, "s"))
+
+
+def map_first_at_any_size(tool, browser, work):
+    map_first(tool, browser, work, "million", 1000000, 300000, False, [])
+    map_first(tool, browser, work, "edited", 200000, 100000, True, ["200,000 glows changed: radius"])
+
+
+def marks_stand_out(tool, browser, work):
+    """Among thousands of records, the marks of three edits and a warning are drawn over them all;
+    "dim the rest" leaves the marks as they are and fades everything else."""
+    where = os.path.join(work, "marks")
+    os.mkdir(where)
+    run([tool.levelgen, "level", "--glows", "3000", "--lights", "1000", "--plausible"], where)
+    run([tool.levelc, "d", "-q", "-C", "s", "level"], where)
+    glows = os.path.join(where, "s", "FSL_GLOWS.ltx")
+    with open(glows) as f:
+        text = f.read()
+    text = re.sub(r"(\[glow00010\]\n(?:.*\n)*?radius\s*=\s*)[^\n]*", r"\g<1>9", text)
+    text = re.sub(r"(\[glow02000\]\n(?:.*\n)*?radius\s*=\s*)[^\n]*", r"\g<1>9", text)
+    with open(glows, "w") as f:
+        f.write(text)
+    lights = os.path.join(where, "s", "FSL_LIGHT_DYNAMIC.ltx")
+    with open(lights) as f:
+        text = f.read()
+    text = re.sub(r"(\[light00500\]\n(?:.*\n)*?range\s*=\s*)[^\n]*", r"\g<1>2,5", text)
+    with open(lights, "w") as f:
+        f.write(text)
+    run([tool.levelc, "view", "-q", "-C", "s", "level"], where)
+    dev = DevTools(browser.program, work, os.path.join(where, "level.html"), size=(1200, 800))
+    try:
+        dev.settle()
+        plain = dev.screenshot()[2]
+        dev.evaluate("document.getElementById('dim').click()")
+        dev.settle()
+        dim = dev.screenshot()[2]
+        box = dev.evaluate("(r => [r.left, r.top, r.right, r.bottom].map(Math.round))(document.getElementById('map').getBoundingClientRect())")
+        for word, index, colour in (("glow", 10, (255, 255, 255)), ("glow", 2000, (255, 255, 255)),
+                                    ("light", 500, (240, 176, 64))):
+            x, y = (round(v) for v in dev.evaluate("levelcView.place('%s', %d)" % (word, index)))
+            # The mark's own colour near the record, drawn and not faded, with or without dimming.
+            for rows, how in ((plain, "drawn"), (dim, "dimmed")):
+                near = [rows[j][i] for j in range(y - 20, y + 12) for i in range(x - 12, x + 12)]
+                hits = sum(1 for p in near if max(abs(a - b) for a, b in zip(p, colour)) < 40)
+                check(hits >= 6, "%s%05d's mark: %d pixels of its colour near it, %s" % (word, index, hits, how))
+        # Dimmed, the map away from the marks is darker than before.
+        def brightness(rows):
+            return sum(sum(p) for row in rows[box[1]:box[3]] for p in row[box[0]:box[2]])
+        check(brightness(dim) < 0.7 * brightness(plain), "dimming leaves the map as bright")
+    finally:
+        dev.close()
 
 
 def example_shot(tool, browser, work, out):
@@ -545,7 +684,10 @@ def main(argv):
         for name, test in (("colours in their places", colours_in_their_places),
                            ("the page's data", data_from_the_page),
                            ("hand input", hand_input),
+                           ("the side panel wraps", side_panel_wraps),
                            ("a big level", big_level),
+                           ("the map first at any size", map_first_at_any_size),
+                           ("marks stand out", marks_stand_out),
                            ("the example level", lambda t, b, w: example_shot(t, b, w, shot))):
             start = time.monotonic()
             try:

@@ -11,7 +11,7 @@ if(Python3_FOUND AND NOT WIN32)
   add_test(NAME view_browser
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/view_browser_test.py
                    $<TARGET_FILE:levelc> $<TARGET_FILE:levelgen>)
-  set_tests_properties(view_browser PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)
+  set_tests_properties(view_browser PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900 RUN_SERIAL TRUE)
 endif()
 
 # The page's script on its own, in Node: its syntax, and the unit tests of its pure functions.

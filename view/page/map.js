@@ -58,13 +58,22 @@ function step(px) {
 const metres = v => (Math.abs(v) >= 1000 ? (v / 1000).toPrecision(4).replace(/\.?0+$/, "") + " km"
                                        : +v.toPrecision(4) + " m");
 
-// The light types the boxes of the bar show, by the type's name.
-const typeBox = { point: "show-point", spot: "show-spot", directional: "show-directional" };
-const lightType = i => lights.view.getUint32(i * lights.size + role(lights, "type").offset, true);
+// The boxes of the bar that show light types, by the type's name; each light's box, found once.
+const BOXES = ["show-point", "show-spot", "show-directional", "show-other"];
+const typeBox = { point: 0, spot: 1, directional: 2 };
 const typeName = t => R.typeName(D, t);
+const lightBox = new Uint8Array(lights.count);
+for (let i = 0; i < lights.count; i++) {
+  const name = typeName(lights.view.getUint32(i * lights.size + role(lights, "type").offset, true));
+  lightBox[i] = name in typeBox ? typeBox[name] : 3;
+}
+// What the boxes show, read once for each drawing or search.
+let showing = null;
+function readBoxes() {
+  showing = { glows: $("show-glows").checked, lights: BOXES.map(id => $(id).checked), changes: $("show-changes").checked };
+}
 function shown(k, i) {
-  if (k === glows) return $("show-glows").checked;
-  return $(typeBox[typeName(lightType(i))] || "show-other").checked;
+  return k === glows ? showing.glows : showing.lights[lightBox[i]];
 }
 const hex = (r, g, b) => "#" + [r, g, b].map(v => v.toString(16).padStart(2, "0")).join("");
 const rgba = (c, a) => "rgba(" + parseInt(c.slice(1, 3), 16) + "," + parseInt(c.slice(3, 5), 16) + "," +
@@ -74,6 +83,9 @@ const inside = (px, py, r) => px + r >= 0 && px - r <= W && py + r >= 0 && py - 
 // Each light's colour, and each shader's, as "#rrggbb" and as a pixel of an ImageData.
 const lightRGB = D.lights.colours ? R.fromBase64(D.lights.colours) : new Uint8Array(0);
 const lightColour = i => hex(lightRGB[3 * i], lightRGB[3 * i + 1], lightRGB[3 * i + 2]);
+const lightPixels = new Uint32Array(lights.count);
+for (let i = 0; i < lights.count; i++)
+  lightPixels[i] = (255 << 24 | lightRGB[3 * i + 2] << 16 | lightRGB[3 * i + 1] << 8 | lightRGB[3 * i]) >>> 0;
 const pixel = c => (255 << 24 | parseInt(c.slice(5, 7), 16) << 16 | parseInt(c.slice(3, 5), 16) << 8 | parseInt(c.slice(1, 3), 16)) >>> 0;
 const shaderPixels = D.shaders.colours.map(pixel);
 const unknownShader = "#9aa3ad";
@@ -106,7 +118,7 @@ function drawScale() {
   ctx.fillStyle = "#d8dce2"; ctx.fillText("scale: " + metres(st), W - len - 20, bar - 8);
 }
 
-// Pixels set one by one, for what is too small to be worth a path: a glow of under two pixels
+// Pixels set one by one, for what is too small or too many to be worth a path: a glow of under two pixels
 // and, where there are thousands in sight, the dots of the lights.
 class Pixels {
   constructor() {
@@ -129,13 +141,52 @@ class Pixels {
   }
   // A disc of colour with a black rim, as a light's dot is drawn.
   disc(px, py, colour) {
-    const d = this.data, r = 4.5 * dpr, rim = r + dpr, cx = px * dpr, cy = py * dpr;
-    for (let y = Math.max(0, Math.floor(cy - rim)); y <= Math.min(this.h - 1, Math.ceil(cy + rim)); y++)
+    const d = this.data, r = 4.5 * dpr, rim = r + dpr, cx = px * dpr, cy = py * dpr, r2 = r * r, rim2 = rim * rim;
+    for (let y = Math.max(0, Math.floor(cy - rim)); y <= Math.min(this.h - 1, Math.ceil(cy + rim)); y++) {
+      const dy = y + 0.5 - cy;
       for (let x = Math.max(0, Math.floor(cx - rim)); x <= Math.min(this.w - 1, Math.ceil(cx + rim)); x++) {
-        const dd = Math.hypot(x + 0.5 - cx, y + 0.5 - cy);
-        if (dd <= r) d[y * this.w + x] = colour;
-        else if (dd <= rim) d[y * this.w + x] = 0xff000000;
+        const dx = x + 0.5 - cx, d2 = dx * dx + dy * dy;
+        if (d2 <= r2) d[y * this.w + x] = colour;
+        else if (d2 <= rim2) d[y * this.w + x] = 0xff000000;
       }
+    }
+  }
+  // Lays a colour with `alpha` (0 to 1) over the pixel at `at`.
+  over(at, red, green, blue, alpha) {
+    const d = this.data, was = d[at];
+    if (alpha >= 1 || was === 0) {
+      d[at] = ((alpha * 255 + 0.5 | 0) << 24 | blue << 16 | green << 8 | red) >>> 0;
+      return;
+    }
+    const a0 = (was >>> 24) / 255, a = alpha + a0 * (1 - alpha), keep = a0 * (1 - alpha) / a, take = alpha / a;
+    d[at] = ((a * 255 + 0.5 | 0) << 24 | (blue * take + (was >>> 16 & 255) * keep + 0.5 | 0) << 16 |
+             (green * take + (was >>> 8 & 255) * keep + 0.5 | 0) << 8 | (red * take + (was & 255) * keep + 0.5 | 0)) >>> 0;
+  }
+  // A circle of radius r CSS pixels: its inside laid over what is there with `fill` opacity (0 to
+  // 1), its rim `rim` CSS pixels wide with `line` opacity, as a small glow or reach is drawn.
+  circle(px, py, r, colour, fill, line, rim) {
+    const cx = px * dpr, cy = py * dpr, outer = (r + rim / 2) * dpr, inner = Math.max(0, (r - rim / 2) * dpr);
+    const red = colour & 255, green = colour >>> 8 & 255, blue = colour >>> 16 & 255;
+    const o2 = outer * outer, i2 = inner * inner;
+    for (let y = Math.max(0, Math.floor(cy - outer)); y <= Math.min(this.h - 1, Math.ceil(cy + outer)); y++) {
+      const dy = y + 0.5 - cy;
+      for (let x = Math.max(0, Math.floor(cx - outer)); x <= Math.min(this.w - 1, Math.ceil(cx + outer)); x++) {
+        const dx = x + 0.5 - cx, d2 = dx * dx + dy * dy;
+        if (d2 > o2 || (d2 < i2 && fill === 0)) continue;
+        this.over(y * this.w + x, red, green, blue, d2 >= i2 ? line : fill);
+      }
+    }
+  }
+  // A sprite laid over what is there, its middle at (px, py).
+  stamp(px, py, sprite) {
+    const x0 = Math.round(px * dpr - sprite.n / 2), y0 = Math.round(py * dpr - sprite.n / 2), { xs, ys, colours } = sprite;
+    const whole = x0 >= 0 && y0 >= 0 && x0 + sprite.n <= this.w && y0 + sprite.n <= this.h;
+    for (let j = 0; j < xs.length; j++) {
+      const x = x0 + xs[j], y = y0 + ys[j];
+      if (!whole && (x < 0 || y < 0 || x >= this.w || y >= this.h)) continue;
+      const p = colours[j];
+      this.over(y * this.w + x, p & 255, p >>> 8 & 255, p >>> 16 & 255, (p >>> 24) / 255);
+    }
   }
   put(alpha) {
     if (!this.image) return;
@@ -156,21 +207,46 @@ class Batch {
   }
 }
 
+// Where more than MANY records of a kind are in sight, circles are set pixel by pixel, and the
+// colours of the lights' other shapes are grouped to 16 steps a channel: thousands of circles as
+// paths take the browser far longer to draw. So that a drawing takes a bounded time, circles
+// that would cover the map more than COVER times over are drawn as their rims alone, and rims
+// that would, as dots.
+const MANY = 4000, COVER = 8;
+
+// How circles of these radii (in pixels) are drawn: "path", "pixels", "rims" or "dots".
+function circlesAs(radii) {
+  if (radii.length <= MANY) return "path";
+  const most = Math.hypot(W, H);
+  let area = 0, rims = 0;
+  for (const r of radii) { const c = Math.min(r, most); area += Math.PI * c * c; rims += 2 * Math.PI * c; }
+  const screen = Math.max(1, W * H) * COVER;
+  return area <= screen ? "pixels" : rims <= screen ? "rims" : "dots";
+}
+
 function drawGlows(alpha) {
-  if (!$("show-glows").checked) return;
+  if (!showing.glows) return;
   // One path per shader: a glow is a circle of its radius in its shader's colour; one smaller
   // than two pixels a dot, so that a level seen whole stays quick to draw.
   const colours = D.shaders.colours, batch = new Batch(), dots = new Pixels();
   const shader = role(glows, "shader");
+  const inSight = [], radii = [];
   for (let i = 0; i < glows.count; i++) {
-    const px = sx(glows.x[i]), py = sy(glows.z[i]), r = Math.abs(glows.reach[i]) * view.s;
-    if (!(r >= 0) || !inside(px, py, r)) continue;
+    const r = Math.abs(glows.reach[i]) * view.s;
+    if (r >= 0 && inside(sx(glows.x[i]), sy(glows.z[i]), r)) { inSight.push(i); radii.push(r); }
+  }
+  const as = circlesAs(radii);
+  for (let n = 0; n < inSight.length; n++) {
+    const i = inSight[n], px = sx(glows.x[i]), py = sy(glows.z[i]), r = radii[n];
     const id = shader ? glows.view.getUint16(i * glows.size + shader.offset, true) : colours.length;
-    if (r < 2) {
-      dots.square(px, py, 2, id < colours.length ? shaderPixels[id] : pixel(unknownShader));
-    } else {
+    const colour = id < colours.length ? shaderPixels[id] : pixel(unknownShader);
+    if (r < 2 || as === "dots") {
+      dots.square(px, py, 2, colour);
+    } else if (as === "path") {
       const p = batch.path(id < colours.length ? colours[id] : unknownShader).fill;
       p.moveTo(px + r, py); p.arc(px, py, r, 0, 2 * Math.PI);
+    } else {
+      dots.circle(px, py, r, colour, as === "pixels" ? 0.18 : 0, 1, 1.5);
     }
     drawn++;
   }
@@ -179,10 +255,6 @@ function drawGlows(alpha) {
   ctx.globalAlpha = 1;
   dots.put(alpha);
 }
-
-// Where thousands of lights are in sight, their colours are grouped to 16 steps a channel for
-// the shapes of their reach, and their dots are set pixel by pixel.
-const MANY_LIGHTS = 4000;
 
 function drawLights(alpha) {
   const direction = role(lights, "direction");
@@ -195,35 +267,46 @@ function drawLights(alpha) {
     if (!inside(px, py, reach) || !isFinite(px) || !isFinite(py)) continue;
     inSight.push(i);
   }
-  const many = inSight.length > MANY_LIGHTS;
+  const many = inSight.length > MANY;
   const shade = i => {
     if (!many) return lightColour(i);
     const q = v => Math.min(255, Math.round(v / 17) * 17);
     return hex(q(lightRGB[3 * i]), q(lightRGB[3 * i + 1]), q(lightRGB[3 * i + 2]));
   };
   const ranges = new Batch(), cones = new Batch(), arrows = new Batch(), dots = new Pixels(), spots = new Batch();
+  // How the point lights' ranges are drawn, and whether the spot lights' cones are filled.
+  const radii = [];
+  let cone = 0;
+  for (const i of inSight) {
+    const range = Math.abs(lights.reach[i]) * view.s;
+    if (lightBox[i] === typeBox.spot) cone += Math.min(Math.max(range, 12) ** 2, W * H);
+    else if (lightBox[i] !== typeBox.directional && range >= 1) radii.push(range);
+  }
+  const rangesAs = many ? circlesAs(radii) : "path", fillCones = !many || cone <= COVER * W * H;
   for (const i of inSight) {
     const base = i * lights.size, px = sx(lights.x[i]), py = sy(lights.z[i]);
-    const range = Math.abs(lights.reach[i]) * view.s, c = shade(i), t = typeName(lightType(i));
+    const range = Math.abs(lights.reach[i]) * view.s, box = lightBox[i];
     const dx = R.f32(lights.view, base, direction, 0), dz = R.f32(lights.view, base, direction, 2);
     const heading = Math.atan2(-dz, dx);  // on the screen, where y grows downwards
-    if (t === "spot") {
+    if (box === typeBox.spot) {
       // A spot light: its outer cone (phi) over its range, the inner one (theta) as two lines.
       const phi = Math.min(Math.abs(R.f32(lights.view, base, outer)), 2 * Math.PI) / 2;
       const theta = Math.min(Math.abs(R.f32(lights.view, base, inner)), 2 * Math.PI) / 2;
-      const r = Math.max(range, 12), p = cones.path(c);
-      p.fill.moveTo(px, py); p.fill.arc(px, py, r, heading - phi, heading + phi); p.fill.closePath();
+      const r = Math.max(range, 12), p = cones.path(shade(i));
+      if (fillCones) { p.fill.moveTo(px, py); p.fill.arc(px, py, r, heading - phi, heading + phi); p.fill.closePath(); }
       for (const a of [heading - theta, heading + theta]) { p.line.moveTo(px, py); p.line.lineTo(px + r * Math.cos(a), py + r * Math.sin(a)); }
-    } else if (t === "directional") {
+    } else if (box === typeBox.directional) {
       // A directional light: an arrow along its direction.
-      const L = 36, ex = px + L * Math.cos(heading), ey = py + L * Math.sin(heading), p = arrows.path(c).line;
+      const L = 36, ex = px + L * Math.cos(heading), ey = py + L * Math.sin(heading), p = arrows.path(shade(i)).line;
       p.moveTo(px, py); p.lineTo(ex, ey);
       for (const a of [heading + 2.6, heading - 2.6]) { p.moveTo(ex, ey); p.lineTo(ex + 9 * Math.cos(a), ey + 9 * Math.sin(a)); }
-    } else if (range >= 1) {
-      const p = ranges.path(c).fill;
+    } else if (range >= 1 && (rangesAs === "pixels" || rangesAs === "rims")) {
+      dots.circle(px, py, range, lightPixels[i], rangesAs === "pixels" ? 0.16 : 0, 0.5, 1);
+    } else if (range >= 1 && rangesAs === "path") {
+      const p = ranges.path(shade(i)).fill;
       p.moveTo(px + range, py); p.arc(px, py, range, 0, 2 * Math.PI);
     }
-    if (many) dots.disc(px, py, pixel(lightColour(i)));
+    if (many) dots.disc(px, py, lightPixels[i]);
     else { const p = spots.path(lightColour(i)).fill; p.moveTo(px + 4.5, py); p.arc(px, py, 4.5, 0, 2 * Math.PI); }
     drawn++;
   }
@@ -242,48 +325,85 @@ function drawLights(alpha) {
   dots.put(alpha);
 }
 
-// A shape drawn twice: a dark rim under it and its colour over it, so that it stands out on any
-// ground and among any number of records; the same size on the screen at any zoom.
-function outlined(colour, width, shape, dash) {
-  ctx.beginPath(); shape();
-  ctx.setLineDash([]); ctx.strokeStyle = "rgba(0,0,0,.85)"; ctx.lineWidth = width + 2.5; ctx.stroke();
-  if (dash) ctx.setLineDash(dash);
-  ctx.strokeStyle = colour; ctx.lineWidth = width; ctx.stroke();
-  ctx.setLineDash([]);
+// A shape drawn twice on `g`: a dark rim under it and its colour over it, so that it stands out
+// on any ground and among any number of records.
+function outlined(g, colour, width, shape, dash) {
+  g.beginPath(); shape();
+  g.setLineDash([]); g.strokeStyle = "rgba(0,0,0,.85)"; g.lineWidth = width + 2.5; g.stroke();
+  if (dash) g.setLineDash(dash);
+  g.strokeStyle = colour; g.lineWidth = width; g.stroke();
+  g.setLineDash([]);
+}
+
+// The marks of changes and warnings, each drawn once into a small image (a sprite) about its
+// record's place, then set as pixels wherever a record has it: the same size on the screen at any
+// zoom, and quick for hundreds of thousands of records.
+const SHAPES = {
+  ring: g => outlined(g, "#ffffff", 2, () => { g.moveTo(8, 0); g.arc(0, 0, 8, 0, 2 * Math.PI); }, [3, 2]),
+  plus: g => outlined(g, "#ffffff", 2, () => { g.moveTo(8, -12); g.lineTo(16, -12); g.moveTo(12, -16); g.lineTo(12, -8); }),
+  cross: g => outlined(g, "#dddddd", 2, () => { g.moveTo(-5, -5); g.lineTo(5, 5); g.moveTo(5, -5); g.lineTo(-5, 5); }),
+  old: g => outlined(g, "#c8c8c8", 1.5, () => { g.moveTo(5, 0); g.arc(0, 0, 5, 0, 2 * Math.PI); }, [4, 3]),
+  warned: g => {
+    const triangle = () => { g.moveTo(0, -16); g.lineTo(6, -6); g.lineTo(-6, -6); g.closePath(); };
+    g.beginPath(); triangle(); g.fillStyle = "rgba(240,176,64,.35)"; g.fill();
+    outlined(g, "#f0b040", 1.5, triangle);
+  },
+};
+const HALF = 20;  // every shape lies within this many CSS pixels of its record's place
+let sprites = null, spritesAt = 0;
+function spriteOf(name) {
+  if (!sprites || spritesAt !== dpr) {
+    sprites = {}; spritesAt = dpr;
+    const n = Math.ceil(2 * HALF * dpr);
+    for (const [shape, drawShape] of Object.entries(SHAPES)) {
+      const c = document.createElement("canvas");
+      c.width = c.height = n;
+      const g = c.getContext("2d");
+      g.setTransform(dpr, 0, 0, dpr, n / 2, n / 2);
+      drawShape(g);
+      // Only the pixels the shape covers, with where they stand.
+      const pixels = new Uint32Array(g.getImageData(0, 0, n, n).data.buffer), xs = [], ys = [], colours = [];
+      pixels.forEach((p, at) => { if (p >>> 24) { xs.push(at % n); ys.push(Math.floor(at / n)); colours.push(p); } });
+      sprites[shape] = { n, xs: Int16Array.from(xs), ys: Int16Array.from(ys), colours: Uint32Array.from(colours) };
+    }
+  }
+  return sprites[name];
 }
 
 function drawMarks() {
-  const showChanges = $("show-changes").checked;
+  const marks = new Pixels(), trails = new Path2D();
+  let trailCount = 0;
+  const stamp = (name, px, py) => { if (inside(px, py, HALF)) marks.stamp(px, py, spriteOf(name)); };
   for (const k of kinds) {
     const position = role(k, "position");
-    if (showChanges) {
+    if (showing.changes) {
       for (const [i, c] of k.changes) {
         for (const mark of R.changeMarks(F, c.what)) {
-          if (!mark.old && !shown(k, i)) continue;
+          if (mark.shape !== "cross" && !shown(k, i)) continue;
           const px = sx(k.x[i]), py = sy(k.z[i]);
-          const ox = mark.old ? sx(R.f32(c.old, c.base, position, 0)) : 0, oy = mark.old ? sy(R.f32(c.old, c.base, position, 2)) : 0;
-          if (mark.shape === "plus" && inside(px, py, 20))
-            outlined("#ffffff", 2, () => { ctx.moveTo(px + 8, py - 12); ctx.lineTo(px + 16, py - 12); ctx.moveTo(px + 12, py - 16); ctx.lineTo(px + 12, py - 8); });
-          else if (mark.shape === "cross" && inside(ox, oy, 8))
-            outlined("#dddddd", 2, () => { ctx.moveTo(ox - 5, oy - 5); ctx.lineTo(ox + 5, oy + 5); ctx.moveTo(ox + 5, oy - 5); ctx.lineTo(ox - 5, oy + 5); });
-          else if (mark.shape === "trail" && shown(k, i))
-            outlined("#c8c8c8", 1.5, () => { ctx.moveTo(ox + 5, oy); ctx.arc(ox, oy, 5, 0, 2 * Math.PI); ctx.moveTo(ox, oy); ctx.lineTo(px, py); }, [4, 3]);
-          else if (mark.shape === "ring" && inside(px, py, 10))
-            outlined("#ffffff", 2, () => { ctx.moveTo(px + 8, py); ctx.arc(px, py, 8, 0, 2 * Math.PI); }, [3, 2]);
+          if (!mark.old) { stamp(mark.shape, px, py); continue; }
+          const ox = sx(R.f32(c.old, c.base, position, 0)), oy = sy(R.f32(c.old, c.base, position, 2));
+          if (mark.shape === "cross") { stamp("cross", ox, oy); continue; }
+          // Moved: its old place, and a line from there to the new one.
+          stamp("old", ox, oy);
+          if (isFinite(ox + oy + px + py) && (inside(ox, oy, 0) || inside(px, py, 0) || inside((ox + px) / 2, (oy + py) / 2, Math.hypot(px - ox, py - oy)))) {
+            trails.moveTo(ox, oy); trails.lineTo(px, py); trailCount++;
+          }
         }
       }
     }
     // A record the build warned about: an amber triangle above it.
     for (const key of Object.keys(k.set.warnings)) {
       const i = +key;
-      if (i >= k.count || !shown(k, i)) continue;
-      const px = sx(k.x[i]), py = sy(k.z[i]) - 10;
-      if (!inside(px, py, 8)) continue;
-      ctx.beginPath(); ctx.moveTo(px, py - 6); ctx.lineTo(px + 6, py + 4); ctx.lineTo(px - 6, py + 4); ctx.closePath();
-      ctx.fillStyle = "rgba(240,176,64,.35)"; ctx.fill();
-      outlined("#f0b040", 1.5, () => { ctx.moveTo(px, py - 6); ctx.lineTo(px + 6, py + 4); ctx.lineTo(px - 6, py + 4); ctx.closePath(); });
+      if (i < k.count && shown(k, i)) stamp("warned", sx(k.x[i]), sy(k.z[i]));
     }
   }
+  if (trailCount) {
+    ctx.strokeStyle = "rgba(0,0,0,.6)"; ctx.lineWidth = 3.5; ctx.stroke(trails);
+    ctx.setLineDash(trailCount > MANY ? [] : [4, 3]); ctx.strokeStyle = "#c8c8c8"; ctx.lineWidth = 1.5;
+    ctx.stroke(trails); ctx.setLineDash([]);
+  }
+  marks.put(1);
   for (const pick of [hovered, selected]) {
     if (!pick) continue;
     const [px, py] = place(pick);
@@ -307,6 +427,7 @@ function draw() {
   ctx.setTransform(dpr, 0, 0, dpr, 0, 0);
   ctx.fillStyle = "#14161a"; ctx.fillRect(0, 0, W, H);
   drawn = 0;
+  readBoxes();
   // With "dim the rest", what no change or warning marks fades behind the marks.
   const alpha = $("dim").checked ? 0.25 : 1;
   drawGrid(); drawGlows(alpha); drawLights(alpha); drawMarks(); drawScale();
@@ -328,16 +449,20 @@ function gridsOf(k) {
 }
 
 // The record nearest to the point on the screen, within 10 pixels.
+let lookedAt = 0;  // how many records the last pick looked at
 function pickAt(px, py) {
+  readBoxes();
+  lookedAt = 0;
   let best = null, bestD = 100;
   const wx = gx(px), wz = gz(py), r = 10 / view.s;
   for (const k of kinds) {
     const g = gridsOf(k);
     g.now.near(wx, wz, r, r, i => {
+      lookedAt++;
       const dx = sx(k.x[i]) - px, dy = sy(k.z[i]) - py, d = dx * dx + dy * dy;
       if (d < bestD && shown(k, i)) { bestD = d; best = { k, i }; }
     });
-    if ($("show-changes").checked) g.old.near(wx, wz, r, r, n => {
+    if (showing.changes) g.old.near(wx, wz, r, r, n => {
       const dx = sx(g.ox[n]) - px, dy = sy(g.oz[n]) - py, d = dx * dx + dy * dy;
       if (d < bestD) { bestD = d; best = { k, i: g.removed[n], gone: true }; }
     });
@@ -608,9 +733,14 @@ new ResizeObserver(() => {
   if (!handled) fit();
   redraw();
 }).observe(canvas);
-// For whoever drives the page (the browser tests do): where a record stands on the screen.
+// For whoever drives the page (the browser tests do): where a record stands in the window, and
+// how many records the last hover or tap looked at.
 window.levelcView = {
-  place: (word, i) => place({ k: word === glows.set.word ? glows : lights, i }),
+  place: (word, i) => {
+    const [px, py] = place({ k: word === glows.set.word ? glows : lights, i }), box = canvas.getBoundingClientRect();
+    return [box.left + px, box.top + py];
+  },
+  lookedAt: () => lookedAt,
 };
 
 // The map first, then the lists beside it.
