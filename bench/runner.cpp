@@ -491,13 +491,13 @@ std::vector<bench_case> text_cases(const settings& s, int glows, int lights) {
   view.name = "view, " + what;
   view.reference = "levelc's build of the same folder";
   view.kind = goal::time_at_most;
-  view.bound = 2;
+  view.bound = 1.5;
   view.on_disk = true;
   view.tool = make_side(
       "levelc-view-text", {s.exe.levelc, "view", level.string()}, tool_dir, [=] { fs::remove(page); },
       [=, text_bytes = build.text_bytes]() -> std::string {
         if (!fs::exists(page)) return "no page";
-        if (fs::file_size(page) >= text_bytes) return "the page is not smaller than the two texts";
+        if (2 * fs::file_size(page) >= text_bytes) return "the page is not under half the size of the two texts";
         return {};
       });
   view.ref = build.tool;
