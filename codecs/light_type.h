@@ -16,6 +16,8 @@ inline constexpr std::array<std::string_view, 4> light_type_names = {"UNKNOWN_0x
                                                                      "spot", "directional"};
 
 inline constexpr std::uint32_t point_light = 1;
+inline constexpr std::uint32_t spot_light = 2;
+inline constexpr std::uint32_t directional_light = 3;
 
 // What stands before the hexadecimal digits of any other type.
 inline constexpr std::string_view unknown_type_prefix = "UNKNOWN_0x";

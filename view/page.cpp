@@ -293,6 +293,7 @@ page_summary write_page(const level_records& records, std::string_view level, io
     bool first = true;
     for (const std::string_view name : codecs::light_type_names) j.next(first).str(name);
     j.raw("],\"other\":").str(codecs::unknown_type_prefix);
+    j.raw(",\"cone\":").num(codecs::spot_light).raw(",\"arrow\":").num(codecs::directional_light);
     j.raw("},\"shaders\":{\"from\":").str(origin_word(records.shaders_from)).raw(",\"names\":[");
     first = true;
     for (const std::string& name : records.shaders) j.next(first).str(name);

@@ -58,15 +58,25 @@ function step(px) {
 const metres = v => (Math.abs(v) >= 1000 ? (v / 1000).toPrecision(4).replace(/\.?0+$/, "") + " km"
                                        : +v.toPrecision(4) + " m");
 
-// The boxes of the bar that show light types, by the type's name; each light's box, found once.
-const BOXES = ["show-point", "show-spot", "show-directional", "show-other"];
-const typeBox = { point: 0, spot: 1, directional: 2 };
-const typeName = t => R.typeName(D, t);
+// A box on the bar for each light type that has a name but the first (its 0), one for all
+// others; each light's box, found once.
+const BOXES = [];
+D.types.names.forEach((name, t) => {
+  if (t === 0) return;
+  const label = document.createElement("label"), box = document.createElement("input");
+  box.type = "checkbox"; box.id = "show-" + name; box.checked = true;
+  label.append(box, " " + name);
+  $("type-boxes").append(label, " ");
+  BOXES.push(box.id);
+});
+BOXES.push("show-other");
 const lightBox = new Uint8Array(lights.count);
 for (let i = 0; i < lights.count; i++) {
-  const name = typeName(lights.view.getUint32(i * lights.size + role(lights, "type").offset, true));
-  lightBox[i] = name in typeBox ? typeBox[name] : 3;
+  const t = lights.view.getUint32(i * lights.size + role(lights, "type").offset, true);
+  lightBox[i] = t > 0 && t < D.types.names.length ? t - 1 : BOXES.length - 1;
 }
+// The types drawn with a cone and with an arrow, by their box.
+const coneBox = D.types.cone - 1, arrowBox = D.types.arrow - 1;
 // What the boxes show, read once for each drawing or search.
 let showing = null;
 function readBoxes() {
@@ -279,8 +289,8 @@ function drawLights(alpha) {
   let cone = 0;
   for (const i of inSight) {
     const range = Math.abs(lights.reach[i]) * view.s;
-    if (lightBox[i] === typeBox.spot) cone += Math.min(Math.max(range, 12) ** 2, W * H);
-    else if (lightBox[i] !== typeBox.directional && range >= 1) radii.push(range);
+    if (lightBox[i] === coneBox) cone += Math.min(Math.max(range, 12) ** 2, W * H);
+    else if (lightBox[i] !== arrowBox && range >= 1) radii.push(range);
   }
   const rangesAs = many ? circlesAs(radii) : "path", fillCones = !many || cone <= COVER * W * H;
   for (const i of inSight) {
@@ -288,14 +298,14 @@ function drawLights(alpha) {
     const range = Math.abs(lights.reach[i]) * view.s, box = lightBox[i];
     const dx = R.f32(lights.view, base, direction, 0), dz = R.f32(lights.view, base, direction, 2);
     const heading = Math.atan2(-dz, dx);  // on the screen, where y grows downwards
-    if (box === typeBox.spot) {
+    if (box === coneBox) {
       // A spot light: its outer cone (phi) over its range, the inner one (theta) as two lines.
       const phi = Math.min(Math.abs(R.f32(lights.view, base, outer)), 2 * Math.PI) / 2;
       const theta = Math.min(Math.abs(R.f32(lights.view, base, inner)), 2 * Math.PI) / 2;
       const r = Math.max(range, 12), p = cones.path(shade(i));
       if (fillCones) { p.fill.moveTo(px, py); p.fill.arc(px, py, r, heading - phi, heading + phi); p.fill.closePath(); }
       for (const a of [heading - theta, heading + theta]) { p.line.moveTo(px, py); p.line.lineTo(px + r * Math.cos(a), py + r * Math.sin(a)); }
-    } else if (box === typeBox.directional) {
+    } else if (box === arrowBox) {
       // A directional light: an arrow along its direction.
       const L = 36, ex = px + L * Math.cos(heading), ey = py + L * Math.sin(heading), p = arrows.path(shade(i)).line;
       p.moveTo(px, py); p.lineTo(ex, ey);
@@ -710,7 +720,7 @@ canvas.addEventListener("wheel", e => {
   redraw();
 }, { passive: false });
 
-for (const id of ["show-glows", "show-point", "show-spot", "show-directional", "show-other", "show-changes", "dim"])
+for (const id of ["show-glows", ...BOXES, "show-changes", "dim"])
   $(id).addEventListener("change", redraw);
 $("fit").onclick = () => { fit(); handled = false; redraw(); };
 $("find").onclick = () => find($("search").value.trim(), false);
