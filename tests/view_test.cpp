@@ -219,6 +219,36 @@ TEST_F(Gather, ReadsWhatTheBuildReadsAndSaysTheSameLines) {
   EXPECT_EQ(records.shaders.at(1), "effects\\glow_01");
 }
 
+// A level whose values a text would be warned about (negative radii, lengths out of range), split
+// as it is: the build says nothing of values the level holds already, and neither does the view.
+TEST(GatherSlips, ValuesTheLevelHoldsAreNoSlipsForTheViewAsForTheBuild) {
+  levelgen::options opt;
+  opt.seed = 7;
+  opt.glows = 40;
+  opt.lights = 20;
+  level_folder dir;
+  dir.write_level(levelgen::generate(opt));
+  ASSERT_TRUE(dir.split().ok);
+  const run_outcome build = dir.build();
+  ASSERT_TRUE(build.ok) << build.output;
+  EXPECT_EQ(build.output.find("warning"), std::string::npos) << build.output;
+  const level_reading read = read_level(dir.level_path(), true);
+  ASSERT_TRUE(read.level.has_value());
+  io::diagnostic_list said;
+  level_records records;
+  ASSERT_TRUE(gather(&*read.level, dir.level_path(), chunk_folder{dir.path().string()}, said, records).ok());
+  EXPECT_EQ(said.warnings(), 0u) << said.text();
+  EXPECT_TRUE(records.glows.warnings.empty());
+  EXPECT_TRUE(records.lights.warnings.empty());
+  // The same values written into the text of a level that lacks them are slips again.
+  const std::string glows = dir.contents("FSL_GLOWS.ltx");
+  ASSERT_TRUE(write_file(dir.file("FSL_GLOWS.ltx"), glows + platform_text("\n[glow99999]\nposition = 1,2,3\nradius = -4\nshader_texture_id = 0\n")));
+  said.clear();
+  level_records more;
+  ASSERT_TRUE(gather(&*read.level, dir.level_path(), chunk_folder{dir.path().string()}, said, more).ok());
+  EXPECT_EQ(more.glows.warnings.size(), 1u) << said.text();
+}
+
 TEST_F(Gather, AKindWithoutItsTextComesFromTheLevel) {
   const auto level_glows = [&] {
     level_records whole;

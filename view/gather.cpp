@@ -91,7 +91,10 @@ io::result gather_records(std::uint32_t id, const chunk_folder& folder, const st
                           codecs::workers workers, record_set& set) {
   set.before = std::move(level_data);
   warning_keeper keeper(sink);
-  build::text_chunk read = build::read_text(chunk(id), folder, keeper, workers);
+  // The values the level holds already are no slips of the text, for the view as for the build.
+  codecs::level_records before;
+  if (set.before) before = std::span<const std::byte>(*set.before);
+  build::text_chunk read = build::read_text(chunk(id), folder, keeper, workers, before);
   if (!read.error.ok()) return read.error;
   if (read.missing) {
     if (set.before) level_records_of(level, set);
