@@ -156,3 +156,17 @@ test("the grid finds every record near a point, and only records", () => {
   R.gridOf(new Float32Array(0), new Float32Array(0), 0).near(0, 0, 1, 1, () => none++);
   assert.strictEqual(none, 0);
 });
+
+test("a record is found by its name, the split's or its own", () => {
+  const k = R.kindOf(glowSet([[0, 0, 0, 1, 0], [1, 0, 0, 1, 0], [2, 0, 0, 1, 0]], { names: { 1: "lamp" } }), FLAGS);
+  for (const [name, index] of [["glow00000", 0], ["lamp", 1], ["glow00002", 2], ["glow00001", -1], ["glow00003", -1],
+                               ["glow0", -1], ["glow", -1], ["nothing", -1]])
+    assert.strictEqual(R.indexOfName(k, name), index, name);
+});
+
+test("shader numbers that name another shader than in the level", () => {
+  assert.deepStrictEqual(R.shadersRenamed(["", "a", "b", "c"], ["", "a", "x", "c"]), [2]);
+  // A name added or left out at the end; number 0 never counts.
+  assert.deepStrictEqual(R.shadersRenamed(["", "a", "b"], ["?", "a"]), [2]);
+  assert.deepStrictEqual(R.shadersRenamed(["", "a"], ["", "a", "b", "c"]), [2, 3]);
+});

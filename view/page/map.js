@@ -6,6 +6,7 @@
 "use strict";
 (function () {
 const R = levelcRecords;
+const { Batch, MANY, COVER, HALF } = levelcPaint;
 const D = JSON.parse(document.getElementById("levelc-data").textContent);
 const $ = id => document.getElementById(id);
 const F = D.flags;
@@ -13,6 +14,7 @@ const glows = R.kindOf(D.glows, F), lights = R.kindOf(D.lights, F);
 const kinds = [glows, lights];
 const ground = R.extentOf(kinds);
 const role = (k, name) => k.at[k.roles[name]];
+const panel = levelcPanel(D, kinds);
 
 document.title = "levelc view: " + D.level;
 $("title").textContent = D.level;
@@ -128,124 +130,27 @@ function drawScale() {
   ctx.fillStyle = "#d8dce2"; ctx.fillText("scale: " + metres(st), W - len - 20, bar - 8);
 }
 
-// Pixels set one by one, for what is too small or too many to be worth a path: a glow of under two pixels
-// and, where there are thousands in sight, the dots of the lights.
-class Pixels {
-  constructor() {
-    this.w = canvas.width; this.h = canvas.height;
-    this.image = null;
-  }
-  get data() {
-    if (!this.image) {
-      this.image = new ImageData(this.w, this.h);
-      this.words = new Uint32Array(this.image.data.buffer);
-    }
-    return this.words;
-  }
-  // A square of `side` CSS pixels centred on (px, py).
-  square(px, py, side, colour) {
-    const d = this.data, s = Math.max(1, Math.round(side * dpr));
-    const x0 = Math.round(px * dpr - s / 2), y0 = Math.round(py * dpr - s / 2);
-    for (let y = Math.max(0, y0); y < Math.min(this.h, y0 + s); y++)
-      for (let x = Math.max(0, x0); x < Math.min(this.w, x0 + s); x++) d[y * this.w + x] = colour;
-  }
-  // A disc of colour with a black rim, as a light's dot is drawn.
-  disc(px, py, colour) {
-    const d = this.data, r = 4.5 * dpr, rim = r + dpr, cx = px * dpr, cy = py * dpr, r2 = r * r, rim2 = rim * rim;
-    for (let y = Math.max(0, Math.floor(cy - rim)); y <= Math.min(this.h - 1, Math.ceil(cy + rim)); y++) {
-      const dy = y + 0.5 - cy;
-      for (let x = Math.max(0, Math.floor(cx - rim)); x <= Math.min(this.w - 1, Math.ceil(cx + rim)); x++) {
-        const dx = x + 0.5 - cx, d2 = dx * dx + dy * dy;
-        if (d2 <= r2) d[y * this.w + x] = colour;
-        else if (d2 <= rim2) d[y * this.w + x] = 0xff000000;
-      }
-    }
-  }
-  // Lays a colour with `alpha` (0 to 1) over the pixel at `at`.
-  over(at, red, green, blue, alpha) {
-    const d = this.data, was = d[at];
-    if (alpha >= 1 || was === 0) {
-      d[at] = ((alpha * 255 + 0.5 | 0) << 24 | blue << 16 | green << 8 | red) >>> 0;
-      return;
-    }
-    const a0 = (was >>> 24) / 255, a = alpha + a0 * (1 - alpha), keep = a0 * (1 - alpha) / a, take = alpha / a;
-    d[at] = ((a * 255 + 0.5 | 0) << 24 | (blue * take + (was >>> 16 & 255) * keep + 0.5 | 0) << 16 |
-             (green * take + (was >>> 8 & 255) * keep + 0.5 | 0) << 8 | (red * take + (was & 255) * keep + 0.5 | 0)) >>> 0;
-  }
-  // A circle of radius r CSS pixels: its inside laid over what is there with `fill` opacity (0 to
-  // 1), its rim `rim` CSS pixels wide with `line` opacity, as a small glow or reach is drawn.
-  circle(px, py, r, colour, fill, line, rim) {
-    const cx = px * dpr, cy = py * dpr, outer = (r + rim / 2) * dpr, inner = Math.max(0, (r - rim / 2) * dpr);
-    const red = colour & 255, green = colour >>> 8 & 255, blue = colour >>> 16 & 255;
-    const o2 = outer * outer, i2 = inner * inner;
-    for (let y = Math.max(0, Math.floor(cy - outer)); y <= Math.min(this.h - 1, Math.ceil(cy + outer)); y++) {
-      const dy = y + 0.5 - cy;
-      for (let x = Math.max(0, Math.floor(cx - outer)); x <= Math.min(this.w - 1, Math.ceil(cx + outer)); x++) {
-        const dx = x + 0.5 - cx, d2 = dx * dx + dy * dy;
-        if (d2 > o2 || (d2 < i2 && fill === 0)) continue;
-        this.over(y * this.w + x, red, green, blue, d2 >= i2 ? line : fill);
-      }
-    }
-  }
-  // A sprite laid over what is there, its middle at (px, py).
-  stamp(px, py, sprite) {
-    const x0 = Math.round(px * dpr - sprite.n / 2), y0 = Math.round(py * dpr - sprite.n / 2), { xs, ys, colours } = sprite;
-    const whole = x0 >= 0 && y0 >= 0 && x0 + sprite.n <= this.w && y0 + sprite.n <= this.h;
-    for (let j = 0; j < xs.length; j++) {
-      const x = x0 + xs[j], y = y0 + ys[j];
-      if (!whole && (x < 0 || y < 0 || x >= this.w || y >= this.h)) continue;
-      const p = colours[j];
-      this.over(y * this.w + x, p & 255, p >>> 8 & 255, p >>> 16 & 255, (p >>> 24) / 255);
-    }
-  }
-  put(alpha) {
-    if (!this.image) return;
-    const layer = document.createElement("canvas");
-    layer.width = this.w; layer.height = this.h;
-    layer.getContext("2d").putImageData(this.image, 0, 0);
-    ctx.save(); ctx.setTransform(1, 0, 0, 1, 0, 0); ctx.globalAlpha = alpha; ctx.drawImage(layer, 0, 0); ctx.restore();
-  }
-}
-
-// Paths by colour: many shapes filled and stroked in a few calls.
-class Batch {
-  constructor() { this.paths = new Map(); }
-  path(colour) {
-    let p = this.paths.get(colour);
-    if (!p) { p = { fill: new Path2D(), line: new Path2D() }; this.paths.set(colour, p); }
-    return p;
-  }
-}
-
-// Where more than MANY records of a kind are in sight, circles are set pixel by pixel, and the
-// colours of the lights' other shapes are grouped to 16 steps a channel: thousands of circles as
-// paths take the browser far longer to draw. So that a drawing takes a bounded time, circles
-// that would cover the map more than COVER times over are drawn as their rims alone, and rims
-// that would, as dots.
-const MANY = 4000, COVER = 8;
-
-// How circles of these radii (in pixels) are drawn: "path", "pixels", "rims" or "dots".
-function circlesAs(radii) {
-  if (radii.length <= MANY) return "path";
-  const most = Math.hypot(W, H);
-  let area = 0, rims = 0;
-  for (const r of radii) { const c = Math.min(r, most); area += Math.PI * c * c; rims += 2 * Math.PI * c; }
-  const screen = Math.max(1, W * H) * COVER;
-  return area <= screen ? "pixels" : rims <= screen ? "rims" : "dots";
+// A layer of pixels as large as the canvas, for what is set pixel by pixel.
+const layer = () => new levelcPaint.Pixels(canvas.width, canvas.height, dpr);
+// The marks' sprites, made again when the device's pixels per CSS pixel change.
+let sprites = null, spritesAt = 0;
+function spriteOf(name) {
+  if (!sprites || spritesAt !== dpr) { sprites = levelcPaint.sprites(dpr); spritesAt = dpr; }
+  return sprites[name];
 }
 
 function drawGlows(alpha) {
   if (!showing.glows) return;
   // One path per shader: a glow is a circle of its radius in its shader's colour; one smaller
   // than two pixels a dot, so that a level seen whole stays quick to draw.
-  const colours = D.shaders.colours, batch = new Batch(), dots = new Pixels();
+  const colours = D.shaders.colours, batch = new Batch(), dots = layer();
   const shader = role(glows, "shader");
   const inSight = [], radii = [];
   for (let i = 0; i < glows.count; i++) {
     const r = Math.abs(glows.reach[i]) * view.s;
     if (r >= 0 && inside(sx(glows.x[i]), sy(glows.z[i]), r)) { inSight.push(i); radii.push(r); }
   }
-  const as = circlesAs(radii);
+  const as = levelcPaint.circlesAs(radii, W, H);
   for (let n = 0; n < inSight.length; n++) {
     const i = inSight[n], px = sx(glows.x[i]), py = sy(glows.z[i]), r = radii[n];
     const id = shader ? glows.view.getUint16(i * glows.size + shader.offset, true) : colours.length;
@@ -263,7 +168,7 @@ function drawGlows(alpha) {
   ctx.globalAlpha = alpha; ctx.lineWidth = 1.5;
   for (const [c, p] of batch.paths) { ctx.fillStyle = rgba(c, 0.18); ctx.fill(p.fill); ctx.strokeStyle = c; ctx.stroke(p.fill); }
   ctx.globalAlpha = 1;
-  dots.put(alpha);
+  dots.put(ctx, alpha);
 }
 
 function drawLights(alpha) {
@@ -283,7 +188,7 @@ function drawLights(alpha) {
     const q = v => Math.min(255, Math.round(v / 17) * 17);
     return hex(q(lightRGB[3 * i]), q(lightRGB[3 * i + 1]), q(lightRGB[3 * i + 2]));
   };
-  const ranges = new Batch(), cones = new Batch(), arrows = new Batch(), dots = new Pixels(), spots = new Batch();
+  const ranges = new Batch(), cones = new Batch(), arrows = new Batch(), dots = layer(), spots = new Batch();
   // How the point lights' ranges are drawn, and whether the spot lights' cones are filled.
   const radii = [];
   let cone = 0;
@@ -292,7 +197,7 @@ function drawLights(alpha) {
     if (lightBox[i] === coneBox) cone += Math.min(Math.max(range, 12) ** 2, W * H);
     else if (lightBox[i] !== arrowBox && range >= 1) radii.push(range);
   }
-  const rangesAs = many ? circlesAs(radii) : "path", fillCones = !many || cone <= COVER * W * H;
+  const rangesAs = many ? levelcPaint.circlesAs(radii, W, H) : "path", fillCones = !many || cone <= COVER * W * H;
   for (const i of inSight) {
     const base = i * lights.size, px = sx(lights.x[i]), py = sy(lights.z[i]);
     const range = Math.abs(lights.reach[i]) * view.s, box = lightBox[i];
@@ -332,58 +237,26 @@ function drawLights(alpha) {
     ctx.fillStyle = c; ctx.fill(p.fill); ctx.strokeStyle = "#000"; ctx.lineWidth = 1; ctx.stroke(p.fill);
   }
   ctx.globalAlpha = 1;
-  dots.put(alpha);
-}
-
-// A shape drawn twice on `g`: a dark rim under it and its colour over it, so that it stands out
-// on any ground and among any number of records.
-function outlined(g, colour, width, shape, dash) {
-  g.beginPath(); shape();
-  g.setLineDash([]); g.strokeStyle = "rgba(0,0,0,.85)"; g.lineWidth = width + 2.5; g.stroke();
-  if (dash) g.setLineDash(dash);
-  g.strokeStyle = colour; g.lineWidth = width; g.stroke();
-  g.setLineDash([]);
-}
-
-// The marks of changes and warnings, each drawn once into a small image (a sprite) about its
-// record's place, then set as pixels wherever a record has it: the same size on the screen at any
-// zoom, and quick for hundreds of thousands of records.
-const SHAPES = {
-  ring: g => outlined(g, "#ffffff", 2, () => { g.moveTo(8, 0); g.arc(0, 0, 8, 0, 2 * Math.PI); }, [3, 2]),
-  plus: g => outlined(g, "#ffffff", 2, () => { g.moveTo(8, -12); g.lineTo(16, -12); g.moveTo(12, -16); g.lineTo(12, -8); }),
-  cross: g => outlined(g, "#dddddd", 2, () => { g.moveTo(-5, -5); g.lineTo(5, 5); g.moveTo(5, -5); g.lineTo(-5, 5); }),
-  old: g => outlined(g, "#c8c8c8", 1.5, () => { g.moveTo(5, 0); g.arc(0, 0, 5, 0, 2 * Math.PI); }, [4, 3]),
-  warned: g => {
-    const triangle = () => { g.moveTo(0, -16); g.lineTo(6, -6); g.lineTo(-6, -6); g.closePath(); };
-    g.beginPath(); triangle(); g.fillStyle = "rgba(240,176,64,.35)"; g.fill();
-    outlined(g, "#f0b040", 1.5, triangle);
-  },
-};
-const HALF = 20;  // every shape lies within this many CSS pixels of its record's place
-let sprites = null, spritesAt = 0;
-function spriteOf(name) {
-  if (!sprites || spritesAt !== dpr) {
-    sprites = {}; spritesAt = dpr;
-    const n = Math.ceil(2 * HALF * dpr);
-    for (const [shape, drawShape] of Object.entries(SHAPES)) {
-      const c = document.createElement("canvas");
-      c.width = c.height = n;
-      const g = c.getContext("2d");
-      g.setTransform(dpr, 0, 0, dpr, n / 2, n / 2);
-      drawShape(g);
-      // Only the pixels the shape covers, with where they stand.
-      const pixels = new Uint32Array(g.getImageData(0, 0, n, n).data.buffer), xs = [], ys = [], colours = [];
-      pixels.forEach((p, at) => { if (p >>> 24) { xs.push(at % n); ys.push(Math.floor(at / n)); colours.push(p); } });
-      sprites[shape] = { n, xs: Int16Array.from(xs), ys: Int16Array.from(ys), colours: Uint32Array.from(colours) };
-    }
-  }
-  return sprites[name];
+  dots.put(ctx, alpha);
 }
 
 function drawMarks() {
-  const marks = new Pixels(), trails = new Path2D();
-  let trailCount = 0;
-  const stamp = (name, px, py) => { if (inside(px, py, HALF)) marks.stamp(px, py, spriteOf(name)); };
+  const marks = layer(), trails = new Path2D();
+  let trailCount = 0, count = 0;
+  for (const k of kinds) count += k.changes.size + Object.keys(k.set.warnings).length;
+  // Where thousands of marks are drawn, one of a shape in each cell of three by three pixels is
+  // enough: the marks are far larger than a cell, and a drawing takes a bounded time.
+  const cells = Math.ceil(W / 3) * Math.ceil(H / 3), stamped = {};
+  const stamp = (name, px, py) => {
+    if (!inside(px, py, HALF)) return;
+    if (count > MANY && px >= 0 && py >= 0 && px < W && py < H) {
+      const seen = stamped[name] || (stamped[name] = new Uint8Array(cells));
+      const cell = Math.floor(py / 3) * Math.ceil(W / 3) + Math.floor(px / 3);
+      if (seen[cell]) return;
+      seen[cell] = 1;
+    }
+    marks.stamp(px, py, spriteOf(name));
+  };
   for (const k of kinds) {
     const position = role(k, "position");
     if (showing.changes) {
@@ -413,7 +286,7 @@ function drawMarks() {
     ctx.setLineDash(trailCount > MANY ? [] : [4, 3]); ctx.strokeStyle = "#c8c8c8"; ctx.lineWidth = 1.5;
     ctx.stroke(trails); ctx.setLineDash([]);
   }
-  marks.put(1);
+  marks.put(ctx, 1);
   for (const pick of [hovered, selected]) {
     if (!pick) continue;
     const [px, py] = place(pick);
@@ -480,79 +353,12 @@ function pickAt(px, py) {
   return best;
 }
 
-function show(p) {
-  const info = $("info");
-  info.textContent = "";
-  if (!p) { info.innerHTML = "<p>Hover over or tap a glow or light to see its values.</p>"; return; }
-  const { k, i } = p, change = k.changes.get(i);
-  const h = document.createElement("h2");
-  h.id = "info-name";
-  h.textContent = p.gone ? change.name : R.nameOf(k, i);
-  info.appendChild(h);
-  const where = document.createElement("div");
-  where.id = "info-where";
-  if (p.gone) where.textContent = "removed: the level has it, the build writes no " + k.word + " " + i;
-  else where.textContent = k.set.from === "text" ? k.set.file + ":" + k.lines[i] : k.set.file + ", " + k.word + " " + i;
-  info.appendChild(where);
-  // Where it stands in the top view, and its height.
-  const values = p.gone ? change.old : k.view, base = p.gone ? change.base : i * k.size;
-  const position = role(k, "position"), at = c => R.floatText(R.f32(values, base, position, c));
-  const place0 = document.createElement("div");
-  place0.id = "info-place";
-  place0.textContent = "x " + at(0) + ", z " + at(2) + "; height (y) " + at(1);
-  info.appendChild(place0);
-  if (change && !p.gone) {
-    const c = document.createElement("div");
-    c.id = "info-change";
-    c.textContent = R.changeWords(F, change.what & (F.moved | F.changed | F.added));
-    info.appendChild(c);
-  }
-  const table = document.createElement("table");
-  table.id = "info-values";
-  for (const field of k.fields) {
-    const tr = table.insertRow();
-    tr.dataset.key = field.key;
-    tr.insertCell().textContent = field.key;
-    const cell = tr.insertCell();
-    const now = R.valueText(D, field, values, base);
-    cell.textContent = now;
-    if (field.key === k.roles.shader) {
-      const id = values.getUint16(base + field.offset, true), names = D.shaders.names;
-      cell.textContent += id < names.length ? " (" + (names[id] || "the empty name") + ")" : " (no such shader)";
-    }
-    if (change && !p.gone && change.old) {
-      const before = R.valueText(D, field, change.old, change.base);
-      if (before !== now) {
-        const old = document.createElement("div");
-        old.className = "old"; old.textContent = "was " + before;
-        cell.appendChild(old);
-      }
-    }
-  }
-  info.appendChild(table);
-  for (const line of (!p.gone && k.set.warnings[i]) || []) {
-    const w = document.createElement("p");
-    w.className = "warning"; w.textContent = line;
-    info.appendChild(w);
-  }
-}
-
-// The record of a kind that has this name, or -1.
-function indexOf(k, name) {
-  if (name.startsWith(k.set.word)) {
-    const digits = name.slice(k.set.word.length);
-    if (/^[0-9]+$/.test(digits) && +digits < k.count && R.nameOf(k, +digits) === name) return +digits;
-  }
-  for (const key of Object.keys(k.set.names)) if (k.set.names[key] === name && +key < k.count) return +key;
-  return -1;
-}
-
 // Finds a section by its name (whole first, then a part of it in any case) and centres it.
 function find(text, exact) {
   if (!text) return false;
   let hit = null;
   for (const k of kinds) {
-    const i = indexOf(k, text);
+    const i = R.indexOfName(k, text);
     if (i >= 0) { hit = { k, i }; break; }
     for (const [r, c] of k.changes) if (c.what & F.removed && c.name === text) { hit = { k, i: r, gone: true }; break; }
     if (hit) break;
@@ -570,104 +376,8 @@ function find(text, exact) {
   view.cx = gx(px); view.cz = gz(py);
   handled = true;
   if (hit.gone && !$("show-changes").checked) $("show-changes").checked = true;
-  selected = hit; show(hit); redraw();
+  selected = hit; panel.show(hit); redraw();
   return true;
-}
-
-function legend() {
-  const rim = "stroke=#000 stroke-opacity=.85 stroke-width=3.5";
-  const rows = [
-    ["<circle cx=8 cy=6 r=4 fill=#ddd stroke=#000 /><circle cx=8 cy=6 r=6 fill=none stroke=#ddd stroke-opacity=.5 />",
-     "point light in its diffuse colour; the circle its range"],
-    ["<path d='M2 6L16 0V12Z' fill=#ddd fill-opacity=.4 /><circle cx=2 cy=6 r=2.5 fill=#ddd />", "spot light: its cone (phi) and inner cone (theta)"],
-    ["<path d='M2 6H14M10 2L14 6L10 10' stroke=#ddd fill=none stroke-width=1.5 />", "directional light: its direction"],
-    ["<circle cx=8 cy=6 r=5 fill=none stroke=#8cc4ff stroke-width=1.5 />", "glow: its radius, in its shader's colour"],
-    [`<path d='M8 1L14 11H2Z' fill=none ${rim} /><path d='M8 1L14 11H2Z' fill=#f0b040 fill-opacity=.35 stroke=#f0b040 />`, "the build warned about it"],
-    [`<path d='M3 6H15' fill=none ${rim} /><circle cx=3 cy=6 r=2.5 fill=none stroke=#ccc stroke-dasharray=2 /><path d='M3 6H15' stroke=#ccc stroke-dasharray=2 />`, "moved: its old place, and a line to the new"],
-    [`<circle cx=8 cy=6 r=5 fill=none ${rim} /><circle cx=8 cy=6 r=5 fill=none stroke=#fff stroke-width=2 stroke-dasharray=2 />`, "changed"],
-    [`<path d='M8 2V10M4 6H12' fill=none ${rim} /><path d='M8 2V10M4 6H12' stroke=#fff stroke-width=2 />`, "added"],
-    [`<path d='M4 2L12 10M12 2L4 10' fill=none ${rim} /><path d='M4 2L12 10M12 2L4 10' stroke=#ddd stroke-width=2 />`, "removed, at its old place"],
-  ];
-  const from = s => s.from === "text" ? s.file : s.from === "level" ? s.file + " (the folder has no text)" : "none";
-  let html = "<h2>Legend</h2>" + rows.map(r => "<div><svg class=sym viewBox='0 0 16 12'>" + r[0] + "</svg>" + r[1] + "</div>").join("");
-  html += "<h2>Records</h2><div id=counts></div>";
-  $("legend").innerHTML = html;
-  $("counts").textContent = glows.count + " glows from " + from(D.glows) + "; " + lights.count + " lights from " +
-    from(D.lights) + "; " + (D.shaders.names.length ? D.shaders.names.length - 1 : 0) + " shaders";
-}
-
-// A link that finds a section by its name.
-function link(name) {
-  const a = document.createElement("a");
-  a.href = "#" + encodeURIComponent(name); a.textContent = name;
-  return a;
-}
-
-// A list that shows its items a page at a time, with a button for the next page.
-function paged(list, button, items, each, page) {
-  let done = 0;
-  const more = () => {
-    const end = Math.min(items.length, done + page);
-    for (; done < end; done++) list.appendChild(each(items[done]));
-    button.hidden = done >= items.length;
-  };
-  button.onclick = more;
-  more();
-}
-
-// A group of the changes list: its title, opening to its records a page at a time. Groups are
-// open from the start while all the changes are few.
-function group(title, items, each, open) {
-  const details = document.createElement("details"), summary = document.createElement("summary");
-  const list = document.createElement("ol"), more = document.createElement("button");
-  summary.textContent = title; more.textContent = "more"; more.hidden = true;
-  details.append(summary, list, more);
-  let filled = false;
-  const fill = () => { if (!filled && details.open) { filled = true; paged(list, more, items, each, 100); } };
-  details.addEventListener("toggle", fill);
-  details.open = open;
-  fill();
-  return details;
-}
-
-function lists() {
-  const groups = R.groupChanges(D, kinds);
-  const total = groups.reduce((n, g) => n + g.indices.length, 0);
-  const compared = D.glows.compared || D.lights.compared;
-  $("changes-title").textContent = compared ? "Changes (" + total + ")" : "Changes: the level has no chunk to compare with";
-  const open = total <= 50;
-  for (const g of groups) {
-    $("changes").appendChild(group(R.groupTitle(g), g.indices, i => {
-      const c = g.k.changes.get(i), li = document.createElement("li");
-      li.dataset.change = g.words;
-      li.append(link(c.what & F.removed ? c.name : R.nameOf(g.k, i)), " " + g.words);
-      return li;
-    }, open));
-  }
-  // Shader names that another name took the place of, by number.
-  const now = D.shaders.names, before = D.shaders.before;
-  if (D.shaders.from === "text" && before.length) {
-    const renamed = [];
-    for (let id = 1; id < Math.max(now.length, before.length); id++) if (now[id] !== before[id]) renamed.push(id);
-    if (renamed.length) {
-      const said = name => name === undefined ? "none" : "'" + name + "'";
-      $("changes").appendChild(group(renamed.length.toLocaleString("en-US") + " shader number" + (renamed.length === 1 ? "" : "s") +
-                                     " name another shader", renamed, id => {
-        const li = document.createElement("li");
-        li.dataset.change = "shader";
-        li.textContent = id + ": " + said(before[id]) + ", now " + said(now[id]);
-        return li;
-      }, renamed.length <= 50));
-    }
-  }
-  const warned = [];
-  for (const k of kinds) for (const key of Object.keys(k.set.warnings)) warned.push(R.nameOf(k, +key));
-  $("warned-title").textContent = "Warnings (" + warned.length + (warned.length === 1 ? " record)" : " records)");
-  paged($("warned"), $("more-warned"), warned, name => {
-    const li = document.createElement("li");
-    li.appendChild(link(name));
-    return li;
-  }, 500);
 }
 
 // Pan with a mouse or a finger, zoom with the wheel or two fingers.
@@ -683,7 +393,7 @@ canvas.addEventListener("pointermove", e => {
   if (!before) {
     const p = pickAt(e.offsetX, e.offsetY);
     if ((p && hovered && p.k === hovered.k && p.i === hovered.i && !!p.gone === !!hovered.gone) || p === hovered) return;
-    hovered = p; show(p || selected); redraw();
+    hovered = p; panel.show(p || selected); redraw();
     return;
   }
   const now = [e.offsetX, e.offsetY];
@@ -702,12 +412,12 @@ canvas.addEventListener("pointermove", e => {
 });
 const release = e => {
   if (pointers.delete(e.pointerId) && moved < 6 && !pinch && e.type === "pointerup") {
-    selected = pickAt(e.offsetX, e.offsetY); hovered = null; show(selected); redraw();
+    selected = pickAt(e.offsetX, e.offsetY); hovered = null; panel.show(selected); redraw();
   }
 };
 canvas.addEventListener("pointerup", release);
 canvas.addEventListener("pointercancel", release);
-canvas.addEventListener("pointerleave", () => { if (hovered) { hovered = null; show(selected); redraw(); } });
+canvas.addEventListener("pointerleave", () => { if (hovered) { hovered = null; panel.show(selected); redraw(); } });
 function zoomAt(px, py, f) {
   handled = true;
   const wx = gx(px), wz = gz(py);
@@ -754,5 +464,5 @@ window.levelcView = {
 };
 
 // The map first, then the lists beside it.
-size(); fit(); draw(); legend(); lists(); fromHash();
+size(); fit(); draw(); panel.legend(); panel.lists(); fromHash();
 })();

@@ -119,6 +119,16 @@ function changesOf(c, k, flags) {
   return changes;
 }
 
+// The record of a kind that has this name, or -1.
+function indexOfName(k, name) {
+  if (name.startsWith(k.set.word)) {
+    const digits = name.slice(k.set.word.length);
+    if (/^[0-9]+$/.test(digits) && +digits < k.count && nameOf(k, +digits) === name) return +digits;
+  }
+  for (const key of Object.keys(k.set.names)) if (k.set.names[key] === name && +key < k.count) return +key;
+  return -1;
+}
+
 // A field's value as the page shows it, from a record's bytes at `base`.
 function valueText(D, field, view, base) {
   const at = base + field.offset;
@@ -189,6 +199,14 @@ function groupChanges(D, kinds) {
   return groups;
 }
 
+// The shader numbers (from 1; 0 is the empty name) whose name differs between the level's list
+// `before` and the list `now`, a number that only one of them has included.
+function shadersRenamed(now, before) {
+  const renamed = [];
+  for (let id = 1; id < Math.max(now.length, before.length); id++) if (now[id] !== before[id]) renamed.push(id);
+  return renamed;
+}
+
 // "200,000 glows changed: radius"
 function groupTitle(g) {
   const n = g.indices.length;
@@ -249,7 +267,7 @@ function gridOf(xs, zs, count) {
   };
 }
 
-return { fromBase64, floatText, kindOf, nameOf, splitName, valueText, typeName, f32, changeWords, changeMarks,
-         fieldsChanged, groupChanges, groupTitle, extentOf, gridOf };
+return { fromBase64, floatText, kindOf, nameOf, indexOfName, splitName, valueText, typeName, f32, changeWords, changeMarks,
+         fieldsChanged, groupChanges, shadersRenamed, groupTitle, extentOf, gridOf };
 })();
 if (typeof module === "object") module.exports = levelcRecords;
