@@ -549,6 +549,16 @@ def map_first(tool, browser, work, name, glows, lights, edit, groups):
             dev.settle()
             listed = dev.evaluate("document.querySelectorAll('#changes li').length")
             check(listed == 100, "%s: an opened group lists %d records, not a page of 100" % (name, listed))
+        # The search finds the last record and centres it.
+        last = "glow%06d" % (glows - 1) if glows > 100000 else "glow%05d" % (glows - 1)
+        dev.evaluate("document.getElementById('search').value = '%s'; document.getElementById('find').click()" % last)
+        dev.settle()
+        check(dev.evaluate("document.getElementById('info-name').textContent") == last, name + ": the search does not find " + last)
+        x, y = dev.evaluate("levelcView.place('glow', %d)" % (glows - 1))
+        mid = dev.evaluate("(r => [(r.left + r.right) / 2, (r.top + r.bottom) / 2])(document.getElementById('map').getBoundingClientRect())")
+        check(abs(x - mid[0]) < 1 and abs(y - mid[1]) < 1, "%s: %s is not centred: %s, not %s" % (name, last, (x, y), mid))
+        dev.evaluate("document.getElementById('fit').click()")
+        dev.settle()
         # Hover over a light: the record shown stands within 10 pixels, found among a few cells.
         x, y = dev.evaluate("levelcView.place('light', %d)" % (lights // 2))
         dev.mouse("mouseMoved", x, y)

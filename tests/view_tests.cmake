@@ -15,9 +15,9 @@ if(Python3_FOUND AND NOT WIN32)
 endif()
 
 # The page's script on its own, in Node: its syntax, and the unit tests of its pure functions.
-add_executable(page_float_table page_float_table.cpp)
-levelc_warnings(page_float_table)
 if(NOT WIN32)
+  add_executable(page_float_table page_float_table.cpp)
+  levelc_warnings(page_float_table)
   add_test(NAME page_script
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/page_script_test.sh ${PROJECT_SOURCE_DIR}
                    $<TARGET_FILE:page_float_table>)
