@@ -284,6 +284,19 @@ phi=1
 """
 
 
+def edit_text(path, *substitutions):
+    """Replaces in a text file each (pattern, replacement) in turn; returns how many replaced."""
+    with open(path) as f:
+        text = f.read()
+    count = 0
+    for pattern, replacement in substitutions:
+        text, n = re.subn(pattern, replacement, text)
+        count += n
+    with open(path, "w") as f:
+        f.write(text)
+    return count
+
+
 def lights_text(lights):
     return "".join(LIGHT.format(index=i, **{"y": 0, **light}) for i, light in enumerate(lights))
 
@@ -519,13 +532,8 @@ def map_first(tool, browser, work, name, glows, lights, edit, groups):
     run([tool.levelgen, "level", "--glows", str(glows), "--lights", str(lights), "--plausible"], where)
     run([tool.levelc, "d", "-q", "-C", "s", "level"], where)
     if edit:
-        text = os.path.join(where, "s", "FSL_GLOWS.ltx")
-        with open(text) as f:
-            body = f.read()
-        body, edited = re.subn(r"(?m)^(radius\s*=\s*)", r"\g<1>1", body)
+        edited = edit_text(os.path.join(where, "s", "FSL_GLOWS.ltx"), (r"(?m)^(radius\s*=\s*)", r"\g<1>1"))
         check(edited == glows, "edited %d radii, not %d" % (edited, glows))
-        with open(text, "w") as f:
-            f.write(body)
     run([tool.levelc, "view", "-q", "-C", "s", "level"], where)
     page = os.path.join(where, "level.html")
     start = time.monotonic()
@@ -611,19 +619,11 @@ def marks_stand_out(tool, browser, work):
     os.mkdir(where)
     run([tool.levelgen, "level", "--glows", "3000", "--lights", "1000", "--plausible"], where)
     run([tool.levelc, "d", "-q", "-C", "s", "level"], where)
-    glows = os.path.join(where, "s", "FSL_GLOWS.ltx")
-    with open(glows) as f:
-        text = f.read()
-    text = re.sub(r"(\[glow00010\]\n(?:.*\n)*?radius\s*=\s*)[^\n]*", r"\g<1>9", text)
-    text = re.sub(r"(\[glow02000\]\n(?:.*\n)*?radius\s*=\s*)[^\n]*", r"\g<1>9", text)
-    with open(glows, "w") as f:
-        f.write(text)
-    lights = os.path.join(where, "s", "FSL_LIGHT_DYNAMIC.ltx")
-    with open(lights) as f:
-        text = f.read()
-    text = re.sub(r"(\[light00500\]\n(?:.*\n)*?range\s*=\s*)[^\n]*", r"\g<1>2,5", text)
-    with open(lights, "w") as f:
-        f.write(text)
+    check(edit_text(os.path.join(where, "s", "FSL_GLOWS.ltx"),
+                    (r"(\[glow00010\]\n(?:.*\n)*?radius\s*=\s*)[^\n]*", r"\g<1>9"),
+                    (r"(\[glow02000\]\n(?:.*\n)*?radius\s*=\s*)[^\n]*", r"\g<1>9")) == 2, "the glows were not edited")
+    check(edit_text(os.path.join(where, "s", "FSL_LIGHT_DYNAMIC.ltx"),
+                    (r"(\[light00500\]\n(?:.*\n)*?range\s*=\s*)[^\n]*", r"\g<1>2,5")) == 1, "the light was not edited")
     run([tool.levelc, "view", "-q", "-C", "s", "level"], where)
     dev = DevTools(browser.program, work, os.path.join(where, "level.html"), size=(1200, 800))
     try:
@@ -655,13 +655,8 @@ def example_shot(tool, browser, work, out):
     os.mkdir(ex)
     shutil.copy(EXAMPLE, os.path.join(ex, "level"))
     run([tool.levelc, "d", "-q", "-C", "s", "level"], ex)
-    glows = os.path.join(ex, "s", "FSL_GLOWS.ltx")
-    with open(glows) as f:
-        text = f.read()
-    text = re.sub(r"(\[glow00003\]\nposition = )[^\n]*", r"\g<1>40,2,-60", text)
-    text = re.sub(r"(\[glow00005\]\n(?:.*\n)*?radius = )[^\n]*", r"\g<1>4,5", text)
-    with open(glows, "w") as f:
-        f.write(text)
+    edit_text(os.path.join(ex, "s", "FSL_GLOWS.ltx"), (r"(\[glow00003\]\nposition = )[^\n]*", r"\g<1>40,2,-60"),
+              (r"(\[glow00005\]\n(?:.*\n)*?radius = )[^\n]*", r"\g<1>4,5"))
     run([tool.levelc, "view", "-q", "-C", "s", "level"], ex)
     page = os.path.join(ex, "level.html")
     # With the record that has a warning found by its name, its values beside the map.
