@@ -230,6 +230,7 @@ bool level_file::decompile(codecs::float_text floats) {
   record.finished = true;
   if (const auto error = split_record::write(folder, record); !error.ok()) {
     sink.problem(error);
+    done.record_unfinished = true;
     return false;
   }
   if (failed_by_warnings()) return false;
@@ -419,6 +420,10 @@ std::string level_file::closing_line() const {
     }
     if (done.no_level) return "levelc: '" + path + "' holds no level; nothing was written";
     if (done.edits_kept) return "levelc: '" + path + "' was not split: its folder holds edits; nothing was written";
+    if (done.record_unfinished) {
+      return "levelc: the split wrote " + files + " in " + folder_words(folder) +
+             ", but not the record that says it finished (the line above says why); split the level again before a build";
+    }
     std::string line = "levelc: the split stopped ";
     if (done.chunk) {
       line += "at chunk id " + std::to_string(done.chunk->id) + " (" + std::string(chunk_name(done.chunk->id)) +

@@ -141,6 +141,7 @@ class level_file {
     bool edits_kept = false;  // split: the folder holds edits, and nothing was written
     std::size_t level_notes = 0;  // build: warnings that name nothing to change in the folder
     bool renamed_but_failed = false;  // build: the new level is in place, its sync failed
+    bool record_unfinished = false;  // split: every file is written, the record that says so not
   };
 
   void start(account::operation what);
