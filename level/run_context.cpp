@@ -1,6 +1,7 @@
 #include "level/run_context.h"
 
 #include "io/input_file.h"
+#include "io/platform.h"
 
 namespace levelc {
 
@@ -12,9 +13,10 @@ void run_context::start(const std::string& output) {
   warnings_before = sink.count();
   output_path = output;
   // A failed operation leaves an earlier output as it was: whether there is one is all its
-  // closing line needs to know.
+  // closing line needs to know. A pipe under that name is not opened: the open would wait for a
+  // writer, and a build that replaces it never reads it.
   io::input_file earlier;
-  earlier_output = !output.empty() && earlier.open(output);
+  earlier_output = !output.empty() && !io::platform::names_a_pipe(output) && earlier.open(output);
 }
 
 bool run_context::fails_by_warnings() {
