@@ -137,7 +137,7 @@ class record_builder {
     // A warning without a line (a multi-line value) keeps its place after the one before it.
     const std::size_t order = line != 0 ? line : pending_.empty() ? 0 : pending_.back().first;
     pending_.emplace_back(order, io::diagnostic{io::severity::warning, std::string(file_name_), line,
-                                                joined("warning: ", text), true});
+                                                std::string(text), true});
   }
 
   // The section's warnings in the order of their lines: its keys are read in the record's

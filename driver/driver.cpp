@@ -73,7 +73,7 @@ bool run_operation(io::diagnostics& out, Operation operation) {
   try {
     return operation();
   } catch (const std::bad_alloc&) {
-    out.problem("error: not enough memory");
+    out.error("not enough memory");
     return false;
   }
 }
@@ -138,12 +138,9 @@ void view_beside_drop(const command_line& line, bool built, io::diagnostics& out
     return;
   }
   // The build is done and stands: what kept the page from being written is a warning.
-  for (const io::diagnostic& d : said.items()) {
-    if (d.level != io::severity::problem) continue;
-    std::string warning = "warning: ";
-    level.warn(warning.append(d.text.starts_with("error: ") ? d.text.substr(7) : d.text));
-  }
-  level.warn("warning: no page was written beside the level");
+  for (const io::diagnostic& d : said.items())
+    if (d.failure()) level.warn(d);
+  level.warn("no page was written beside the level");
 }
 
 void say_banner(io::diagnostics& out) {
@@ -209,7 +206,7 @@ int run(int argc, const char* const* argv, io::diagnostics& shown, bool own_wind
   say_banner(out);
   if (dropped.what == drop::meaning::unusable) {
     if (dropped.usage_first) out.problem(std::string(usage_line));
-    out.problem(dropped.problem);
+    out.report(dropped.problem);
     return exit_status::usage;
   }
   switch (line.what) {
@@ -227,7 +224,7 @@ int run(int argc, const char* const* argv, io::diagnostics& shown, bool own_wind
       return exit_status::ok;
     case command_line::request::bad_usage:
       out.problem(std::string(usage_line));
-      out.problem(line.problem);
+      out.report(line.problem);
       return exit_status::usage;
     case command_line::request::version:
     case command_line::request::run:
@@ -235,7 +232,7 @@ int run(int argc, const char* const* argv, io::diagnostics& shown, bool own_wind
   }
   // A -C that names a file would fail only after the split or build had begun.
   if (!line.folder.empty() && kind_on_disk(line.folder) == path_kind::file) {
-    out.problem("error: '" + line.folder + "' is a file, not a folder");
+    out.error("'" + line.folder + "' is a file, not a folder");
     return exit_status::usage;
   }
   if (line.level_given) out.note("using file name " + line.level);

@@ -81,13 +81,13 @@ bool is_text_file_name(std::string_view name) {
 drop unusable_line(std::string line, bool usage_first = false) {
   drop d;
   d.what = drop::meaning::unusable;
-  d.problem = std::move(line);
+  d.problem = io::diagnostic::error(std::move(line));
   d.usage_first = usage_first;
   return d;
 }
 
 drop unusable(std::string reason) {
-  return unusable_line("error: " + std::move(reason) + "; " + std::string(what_a_drop_does));
+  return unusable_line(std::move(reason) + "; " + std::string(what_a_drop_does));
 }
 
 drop split(const std::string& level) {
@@ -102,7 +102,7 @@ drop split_file(const std::string& file, bool backslash_separates) {
   const std::string_view folder = folder_part(file, backslash_separates);
   if (named_as_split_folder(last_part(folder, backslash_separates))) {
     const std::string_view level = folder.substr(0, folder.size() - split_folder_ending.size());
-    return unusable_line("error: '" + file + "' is a file of the split folder '" + std::string(folder) +
+    return unusable_line("'" + file + "' is a file of the split folder '" + std::string(folder) +
                          "'; drop the folder '" + std::string(folder) + "' to build '" + std::string(level) +
                          ".new'");
   }
@@ -143,7 +143,7 @@ drop build(std::string_view dropped, std::string_view folder,
   if (!folder.ends_with(split_folder_ending) || folder.size() == split_folder_ending.size()) {
     const std::string_view name = last_part(folder, backslash_separates);
     if (const auto original = copied_split_folder(name)) {
-      return unusable_line("error: the folder '" + std::string(dropped) + "' is not named LEVEL" +
+      return unusable_line("the folder '" + std::string(dropped) + "' is not named LEVEL" +
                            std::string(split_folder_ending) + "; it looks like a copy of '" + std::string(*original) +
                            "': rename it to '" + std::string(*original) + "', beside its level, and drop it again");
     }
@@ -152,7 +152,7 @@ drop build(std::string_view dropped, std::string_view folder,
   }
   const std::string level(folder.substr(0, folder.size() - split_folder_ending.size()));
   if (kind_of(level) != path_kind::file) {
-    const std::string missing = "error: the folder '" + std::string(folder) + "' has no level file '" + level +
+    const std::string missing = "the folder '" + std::string(folder) + "' has no level file '" + level +
                                 "' beside it";
     if (const auto recorded = recorded_level(std::string(folder))) {
       return unusable_line(missing + "; it was split from " + *recorded + ": put that level beside the folder as '" +
@@ -190,7 +190,7 @@ bool all_paths(std::span<const std::string_view> args,
 }
 
 drop several_paths(std::span<const std::string_view> args) {
-  std::string line = "error: " + std::to_string(args.size()) + " items at once (";
+  std::string line = std::to_string(args.size()) + " items at once (";
   for (std::size_t i = 0; i < args.size(); ++i) line.append(i == 0 ? "'" : ", '").append(args[i]).append("'");
   return unusable_line(line + "); drop one item at a time");
 }
@@ -225,7 +225,7 @@ drop read_drop(std::span<const std::string_view> args,
   const std::string name(arg);
   switch (kind_of(name)) {
     case path_kind::missing:
-      return unusable_line("error: no file or folder '" + name + "'");
+      return unusable_line("no file or folder '" + name + "'");
     case path_kind::file:
       return split_file(name, windows);
     case path_kind::folder:

@@ -27,6 +27,8 @@
 #include <string_view>
 #include <vector>
 
+#include "io/diagnostics.h"
+
 namespace levelc {
 
 // What a name stands for on the disk.
@@ -42,7 +44,7 @@ struct drop {
 
   meaning what = meaning::none;
   std::vector<std::string> args;  // with split and build: the command line the drop stands for
-  std::string problem;            // with unusable: one line
+  io::diagnostic problem;         // with unusable: the error that says why
   bool usage_first = false;       // with unusable: the usage line comes before `problem`
 };
 

@@ -20,7 +20,7 @@ bool looks_like_option(std::string_view arg) { return arg.size() > 1 && arg.fron
 command_line bad_usage(std::string problem) {
   command_line line;
   line.what = command_line::request::bad_usage;
-  line.problem = std::move(problem);
+  line.problem = io::diagnostic::error(std::move(problem));
   return line;
 }
 
@@ -41,7 +41,7 @@ command_line read_after_mode(std::span<const std::string_view> args, bool window
       return line;
     }
     if (options_ended || !looks_like_option(arg)) {
-      if (line.level_given) return bad_usage(naming("error: unexpected argument ", arg));
+      if (line.level_given) return bad_usage(naming("unexpected argument ", arg));
       line.level = arg;
       line.level_given = true;
       continue;
@@ -61,19 +61,19 @@ command_line read_after_mode(std::span<const std::string_view> args, bool window
     } else if (arg == dir_short || arg == dir_long) {
       // An empty name would quietly mean the current folder.
       if (i + 1 == args.size() || args[i + 1].empty())
-        return bad_usage(naming("error: ", arg, " needs a folder name"));
+        return bad_usage(naming("", arg, " needs a folder name"));
       line.folder = args[++i];
     } else if (arg.starts_with(dir_long_joined)) {
       line.folder = arg.substr(dir_long_joined.size());
       if (line.folder.empty())
-        return bad_usage(naming("error: ", dir_long, " needs a folder name"));
+        return bad_usage(naming("", dir_long, " needs a folder name"));
     } else if (arg.starts_with(dir_short)) {
       line.folder = arg.substr(dir_short.size());
     } else if (is_version(arg)) {
-      std::string problem = naming("error: ", arg, " stands alone, in the mode's place: levelc ");
+      std::string problem = naming("", arg, " stands alone, in the mode's place: levelc ");
       return bad_usage(problem.append(arg));
     } else {
-      return bad_usage(naming("error: unknown option ", arg));
+      return bad_usage(naming("unknown option ", arg));
     }
   }
   return line;
@@ -88,12 +88,12 @@ std::optional<operation> mode_named(std::string_view word) {
 }
 
 std::string unknown_mode(std::string_view word) {
-  return naming("error: unknown mode ", word, ": d, decompile or split splits; c, compile or build builds; view draws");
+  return naming("unknown mode ", word, ": d, decompile or split splits; c, compile or build builds; view draws");
 }
 
 std::optional<std::string> quote_slip(std::string_view name) {
   if (name.find('"') == std::string_view::npos) return std::nullopt;
-  return naming("error: ", name,
+  return naming("", name,
                 R"( holds a quote: "C:\dir\" swallowed its closing quote and what followed it; )"
                 R"(write "C:\dir" or "C:\dir\\")");
 }
@@ -111,12 +111,12 @@ command_line read_command_line(std::span<const std::string_view> args, bool wind
     return line;
   }
   if (is_version(first)) {
-    if (args.size() > 1) return bad_usage(naming("error: ", first, " stands alone: levelc ").append(first));
+    if (args.size() > 1) return bad_usage(naming("", first, " stands alone: levelc ").append(first));
     line.what = command_line::request::version;
     return line;
   }
   if (looks_like_option(first))
-    return bad_usage(naming("error: the mode (d, c or view) comes first, before ", first));
+    return bad_usage(naming("the mode (d, c or view) comes first, before ", first));
   const std::optional<operation> mode = mode_named(first);
   if (!mode) return bad_usage(unknown_mode(first));
   line.mode = *mode;

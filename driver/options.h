@@ -23,6 +23,8 @@
 #include <string>
 #include <string_view>
 
+#include "io/diagnostics.h"
+
 namespace levelc {
 
 // What a run does. A new mode is one more value here and its words in mode_words.
@@ -62,7 +64,7 @@ struct command_line {
   bool quiet = false;
   bool as_drop = false;    // "--as-drop": the build of a dropped folder, which any warning fails
   bool other_level = false;  // "--other-level": build or view a folder beside a level it was not split from
-  std::string problem;     // with bad_usage: one line naming the argument
+  io::diagnostic problem;  // with bad_usage: the error naming the argument
 };
 
 #ifdef _WIN32
@@ -75,11 +77,11 @@ inline constexpr bool windows_command_line = false;
 command_line read_command_line(std::span<const std::string_view> args,
                                bool windows = windows_command_line);
 
-// The problem line for a name that holds a double quote, which on Windows only cmd's quoting
+// The error's text for a name that holds a double quote, which on Windows only cmd's quoting
 // of a trailing backslash puts there; nullopt for any other name.
 std::optional<std::string> quote_slip(std::string_view name);
 
-// The line for a first argument that names no mode.
+// The error's text for a first argument that names no mode.
 std::string unknown_mode(std::string_view word);
 
 }  // namespace levelc

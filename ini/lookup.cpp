@@ -50,7 +50,7 @@ void ini::warn_missing_parent(std::size_t section, std::string_view name, bool i
   const loaded_text* const text = text_holding(place.data());
   if (text == nullptr || text->file_name.empty()) return;
   if (!parents_warned_.insert(place.data()).second) return;
-  std::string line = "warning: [";
+  std::string line = "[";
   line.append(io::echo(entry.name)).append("] names the parent '").append(io::echo(name));
   line.append("', which no section has; ");
   line.append(in_list ? "the parents listed before it are not searched either"

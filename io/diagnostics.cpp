@@ -6,11 +6,26 @@
 
 namespace levelc::io {
 
+std::string_view severity_word(severity level) {
+  switch (level) {
+    case severity::error:
+      return "error: ";
+    case severity::warning:
+      return "warning: ";
+    case severity::note:
+    case severity::problem:
+      break;
+  }
+  return {};
+}
+
 std::string diagnostic::shown() const {
-  if (file.empty()) return text;
   std::string whole = file;
-  if (line != 0) whole.append(":").append(std::to_string(line));
-  whole.append(": ").append(text);
+  if (!file.empty()) {
+    if (line != 0) whole.append(":").append(std::to_string(line));
+    whole.append(": ");
+  }
+  whole.append(severity_word(level)).append(text);
   return whole;
 }
 
@@ -18,16 +33,25 @@ void diagnostics::note(std::string text) { report({severity::note, {}, 0, std::m
 
 void diagnostics::note_partial(std::string text) { report({severity::note, {}, 0, std::move(text), false}); }
 
-void diagnostics::problem(std::string text) { report({severity::problem, {}, 0, std::move(text), true}); }
+void diagnostics::problem(std::string text) { report(diagnostic::plain(std::move(text))); }
 
 void diagnostics::problem(const result& r) {
-  for (const auto& line : r.lines()) problem(line);
+  for (const diagnostic& d : r.items()) report(d);
 }
 
-void diagnostics::warn(std::string text) { report({severity::warning, {}, 0, std::move(text), true}); }
+void diagnostics::error(std::string text) { report(diagnostic::error(std::move(text))); }
+
+void diagnostics::warn(std::string text) { report(diagnostic::warning(std::move(text))); }
 
 void diagnostics::warn_at(std::string file, std::size_t line, std::string text) {
-  report({severity::warning, std::move(file), line, std::move(text), true});
+  report(diagnostic::warning(std::move(text), std::move(file), line));
+}
+
+void diagnostics::warn(const result& r) {
+  for (diagnostic d : r.items()) {
+    d.level = severity::warning;
+    report(std::move(d));
+  }
 }
 
 namespace {

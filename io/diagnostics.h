@@ -15,9 +15,16 @@ class result;
 
 enum class severity : std::uint8_t {
   note,     // the account of the work: progress lines, the lookups' narration; not shown by -q
-  problem,  // an error line: shown also by -q
-  warning,  // shown also by -q, and counted, so that --strict and the closing line can use it
+  problem,  // a line about a failure, shown as it is written (a usage line, a failed run's
+            // closing line, the words the lookups say); shown also by -q
+  error,    // an error line: "error: " before its text; shown also by -q
+  warning,  // "warning: " before its text; shown also by -q, and counted, so that --strict and
+            // the closing line can use it
 };
+
+// The words a line of each kind starts with where it is shown ("error: ", "warning: "); empty
+// for the others. The one place they are written.
+std::string_view severity_word(severity level);
 
 // One line to say. A line about a place in a text file names the file and, when it can, the
 // line there ("FILE:LINE: warning: ..."); other lines name neither.
@@ -25,10 +32,22 @@ struct diagnostic {
   severity level = severity::note;
   std::string file;       // the file the line is about; empty when it is about none
   std::size_t line = 0;   // the line in `file`, from 1; 0 when the line names the file alone
-  std::string text;       // what is said after "FILE:LINE: "
+  std::string text;       // what is said after "FILE:LINE: " and the severity's word
   bool line_end = true;   // false for a notice that the next line goes on from
 
-  // The line as it is shown: "FILE:LINE: TEXT", "FILE: TEXT" or "TEXT".
+  static diagnostic error(std::string text, std::string file = {}, std::size_t line = 0) {
+    return {severity::error, std::move(file), line, std::move(text), true};
+  }
+  static diagnostic warning(std::string text, std::string file = {}, std::size_t line = 0) {
+    return {severity::warning, std::move(file), line, std::move(text), true};
+  }
+  // A failure's line as it is written, with no word before it.
+  static diagnostic plain(std::string text) { return {severity::problem, {}, 0, std::move(text), true}; }
+
+  // Whether the line says why something failed: an error or a plain problem line.
+  bool failure() const { return level == severity::error || level == severity::problem; }
+
+  // The line as it is shown: "FILE:LINE: ", "FILE: " or nothing, the severity's word, the text.
   std::string shown() const;
 };
 
@@ -40,10 +59,12 @@ class diagnostics {
 
   void note(std::string text);
   void note_partial(std::string text);  // without a line end
-  void problem(std::string text);
+  void problem(std::string text);       // a failure's line as it is written
   void problem(const result& r);        // each of its lines
-  void warn(std::string text);
+  void error(std::string text);         // "error: TEXT"
+  void warn(std::string text);          // "warning: TEXT"
   void warn_at(std::string file, std::size_t line, std::string text);
+  void warn(const result& r);  // each of its lines as a warning: what failed, and the run stands
 
  protected:
   diagnostics() = default;

@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "io/diagnostics.h"
 #include "io/interrupt.h"
 
 namespace levelc::io::interrupt {
@@ -134,9 +135,11 @@ const char* file_holding(const void* address) {
 // by sending the main thread SIGBUS, which finds it handed over and ends at once.
 void on_lost_bytes(int, siginfo_t* info, void*) {
   if (ending.exchange(true)) wait_for_the_end();
-  write_out("error: a file being read became shorter, or its disk could not give its bytes\n");
+  write_out(severity_word(severity::error));
+  write_out("a file being read became shorter, or its disk could not give its bytes\n");
   if (const char* name = file_holding(info->si_addr); name != nullptr) {
-    write_out("error: the file being read was '");
+    write_out(severity_word(severity::error));
+    write_out("the file being read was '");
     write_out(name);
     write_out("'\n");
   }

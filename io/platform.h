@@ -87,6 +87,10 @@ void remove_file(const std::string& path);
 // that cannot be told.
 bool exists(const std::string& path);
 
+// Whether `path` names a pipe (a FIFO), which an open for reading would wait on until a writer
+// comes; false for anything else, and when that cannot be told.
+bool names_a_pipe(const std::string& path);
+
 // Removes the folder `path` when it is empty; does nothing otherwise, and reports nothing.
 void remove_empty_folder(const std::string& path);
 

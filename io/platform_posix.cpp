@@ -125,6 +125,11 @@ bool exists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
+bool names_a_pipe(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
 void remove_empty_folder(const std::string& path) { ::rmdir(path.c_str()); }
 
 bool create_folder(const std::string& path, std::string& reason) {

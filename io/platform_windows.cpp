@@ -200,6 +200,9 @@ bool is_folder(const std::string& path, std::string& reason) {
 
 bool exists(const std::string& path) { return attributes_of(path) != INVALID_FILE_ATTRIBUTES; }
 
+// A folder holds no pipes on Windows: they live in a namespace of their own.
+bool names_a_pipe(const std::string&) { return false; }
+
 void remove_empty_folder(const std::string& path) { RemoveDirectoryW(system_path(path).c_str()); }
 
 unsigned long process_id() { return static_cast<unsigned long>(_getpid()); }

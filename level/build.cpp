@@ -79,7 +79,7 @@ io::result append_copied(const chunk_row& chunk, io::input_file& in, io::output_
 // An empty shader list's warning: said once, by the glow step when there is one, before the
 // glows' warnings that it explains.
 void say_shader_list_empty(const std::string& path, io::diagnostics& sink) {
-  for (codecs::shader_slip& slip : codecs::shader_list_slips({})) sink.warn_at(path, slip.line, "warning: " + std::move(slip.what));
+  for (codecs::shader_slip& slip : codecs::shader_list_slips({})) sink.warn_at(path, slip.line, std::move(slip.what));
 }
 
 io::result shader_data(source& found, text_chunk& read, io::diagnostics& sink, const build_context* context) {
@@ -96,7 +96,7 @@ io::result shader_data(source& found, text_chunk& read, io::diagnostics& sink, c
     return {};
   }
   for (codecs::shader_slip& slip : codecs::shader_list_slips(text))
-    sink.warn_at(found.path, slip.line, "warning: " + std::move(slip.what));
+    sink.warn_at(found.path, slip.line, std::move(slip.what));
   read.data = codecs::build_shader_list(text);
   return {};
 }
@@ -127,7 +127,7 @@ io::result record_data(source& found, Build&& build, text_chunk& read, io::diagn
   read.doc = std::make_unique<ini>(sink);
   ini& doc = *read.doc;
   if (const auto syntax = doc.parse(std::move(text), found.path)) {
-    return io::result(std::string(ltx_error_message(syntax->what)))
+    return io::result::plain(std::string(ltx_error_message(syntax->what)))
         .then(location_line(found.path, *syntax, text_start::plain));
   }
   read.data = build(doc, found.path, sink);
@@ -210,7 +210,7 @@ io::result append_chunk(const chunk_row& chunk, const chunk_folder& from, io::ou
     // A copied chunk's file is often absent by design; a text chunk's file always comes from
     // the split, so its absence is worth a word.
     if (!chunk.text_file.empty() && warn_missing_text)
-      sink.warn_at(found.path, 0, "warning: missing; the new level has no " + std::string(chunk.what) + " chunk");
+      sink.warn_at(found.path, 0, "missing; the new level has no " + std::string(chunk.what) + " chunk");
     return {};
   }
   if (!found.error.ok()) return found.error;

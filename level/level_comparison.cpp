@@ -23,7 +23,7 @@ level_comparison::level_comparison(const level_contents& level, std::string leve
 
 void level_comparison::say_trailing(io::diagnostics& sink) const {
   if (level_.trailing == 0) return;
-  sink.warn("warning: the level '" + level_path_ + "' ends with " + count_of(level_.trailing, "byte", "bytes") +
+  sink.warn("the level '" + level_path_ + "' ends with " + count_of(level_.trailing, "byte", "bytes") +
             " after its last chunk, which no chunk holds: the new level leaves them out");
 }
 
@@ -42,7 +42,7 @@ void level_comparison::text(const chunk_row& row, const build::built_text& built
   if (row.kind == chunk_kind::shaders) {
     const std::vector<std::string> now = changes::shader_names(data);
     for (const changes::shader_warning& w : changes::compare_shader_lists(now, shaders_before_, glows_renamed_, summary_))
-      sink.warn_at(built.path, w.line, "warning: " + w.what);
+      sink.warn_at(built.path, w.line, w.what);
     return;
   }
   const bool glows = row.kind == chunk_kind::glows;
@@ -57,11 +57,11 @@ void level_comparison::text(const chunk_row& row, const build::built_text& built
   const std::size_t before_count = before.size() / layout.size;
   const std::string many = std::string(row.what) + "s";
   if (now_count == 0 && before_count > 0) {
-    sink.warn_at(built.path, 0, "warning: the file holds no " + std::string(row.what) + " section: the new level has no " +
+    sink.warn_at(built.path, 0, "the file holds no " + std::string(row.what) + " section: the new level has no " +
                                     many + "; the level has " + std::to_string(before_count));
   } else if (now_count < before_count && built.short_last) {
     sink.warn_at(built.path, built.short_last_line,
-                 "warning: the text ends inside [" + io::echo(*built.short_last) + "], which lacks keys the others have: the new level has " +
+                 "the text ends inside [" + io::echo(*built.short_last) + "], which lacks keys the others have: the new level has " +
                      count_of(now_count, std::string(row.what), many) + ", the level " + std::to_string(before_count) +
                      ", so " + count_of(before_count - now_count, std::string(row.what), many) +
                      " would be lost; was the file cut short?");

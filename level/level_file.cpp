@@ -17,7 +17,7 @@
 namespace levelc {
 
 level_file::level_file(io::diagnostics& sink_, std::string path_, std::string folder_, bool strict_)
-    : sink(sink_), path(std::move(path_)), folder{std::move(folder_)}, strict(strict_) {}
+    : run(sink_, strict_), path(std::move(path_)), folder{std::move(folder_)} {}
 
 namespace {
 
@@ -41,49 +41,41 @@ std::string folder_words(const chunk_folder& folder) {
   return folder.path.empty() ? "the current folder" : "'" + folder.path + "'";
 }
 
-// "1 file", "2 files".
-std::string count_of(std::size_t n, std::string_view one, std::string_view many) {
-  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
-}
-
 }  // namespace
 
 void level_file::start(account::operation what) {
   done = {};
   done.what = what;
-  done.warnings_before = sink.count();
+  // A build that fails keeps an earlier new level; the split's closing line names no file.
+  run.start(what == account::operation::build ? path + ".new" : std::string());
 }
 
-std::size_t level_file::warnings() const { return sink.count() - done.warnings_before; }
-
 bool level_file::failed_by_warnings() {
-  if (!strict || warnings() == 0) return false;
+  if (!run.strict || warnings() == 0) return false;
   done.strict_failed = true;
   if (as_drop) {
     if (ask_despite_warnings && ask_despite_warnings(warnings())) {
       // The user read the warnings and took them: the build goes on as levelc c would.
       done.strict_failed = false;
-      sink.note("building despite " + count_of(warnings(), "warning", "warnings") + ", as asked");
+      run.sink.note("building despite " + run.warned() + ", as asked");
       return false;
     }
     const std::string dropped = folder.path.empty() ? std::string(".") : folder.path;
     const std::string command = drop_program + " c -C \"" + dropped + "\" \"" + path + "\"";
-    const std::string gave = "error: a dropped folder builds only without warnings, and this build gave " +
-                             count_of(warnings(), "warning", "warnings") + " (above)";
+    const std::string gave =
+        "a dropped folder builds only without warnings, and this build gave " + run.warned() + " (above)";
     if (done.what == account::operation::build && done.level_notes == warnings()) {
       // Every warning says how the new level differs from the old one: nothing to fix.
-      sink.problem(gave + ", which name nothing to change in '" + dropped +
-                   "': they say how the new level will differ from the old one. To build despite them, run in " +
-                   drop_shell + ": " + command);
+      run.sink.error(gave + ", which name nothing to change in '" + dropped +
+                     "': they say how the new level will differ from the old one. To build despite them, run in " +
+                     drop_shell + ": " + command);
       return true;
     }
-    sink.problem(gave + ". Fix what they say in '" + dropped + "' and drop the folder again; or, to build despite "
-                 "them, run in " + drop_shell + ": " + command);
+    run.sink.error(gave + ". Fix what they say in '" + dropped + "' and drop the folder again; or, to build despite "
+                   "them, run in " + drop_shell + ": " + command);
     return true;
   }
-  sink.problem("error: " + count_of(warnings(), "warning", "warnings") +
-                  " and --strict: the run fails");
-  return true;
+  return run.fails_by_warnings();
 }
 
 bool open_level(io::input_file& level, const std::string& path, io::diagnostics& sink) {
@@ -97,7 +89,7 @@ bool open_level(io::input_file& level, const std::string& path, io::diagnostics&
   return false;
 }
 
-bool level_file::open() { return open_level(level, path, sink); }
+bool level_file::open() { return open_level(level, path, run.sink); }
 
 namespace {
 
@@ -112,10 +104,10 @@ bool can_start_a_level(const chunk_header& header, const io::input_file& level) 
   return !left || *left >= header.data_size;
 }
 
-// The line for a file too short to hold a chunk header.
+// The error for a file too short to hold a chunk header.
 std::string no_level_line(const std::string& path, std::size_t size) {
-  if (size == 0) return "error: the level file '" + path + "' is empty; there is nothing to split";
-  return "error: the level file '" + path + "' holds only " + count_of(size, "byte", "bytes") +
+  if (size == 0) return "the level file '" + path + "' is empty; there is nothing to split";
+  return "the level file '" + path + "' holds only " + count_of(size, "byte", "bytes") +
          ", fewer than the 8 of a chunk header; it is no level file";
 }
 
@@ -131,7 +123,7 @@ bool level_file::decompile(codecs::float_text floats) {
   // The handle open() left is used as it is; a second split of the same object reads afresh.
   const bool fresh = level.is_open() && level.position() == 0;
   if (!fresh && !level.open(path)) {
-    sink.problem(level.error());
+    run.sink.problem(level.error());
     return false;
   }
   // The first chunk header is looked at before anything is created or moved: a file that holds
@@ -139,22 +131,22 @@ bool level_file::decompile(codecs::float_text floats) {
   done.at = 0;
   split::header_read next = split::read_header(level);
   if (!next.error.ok()) {
-    sink.problem(next.error);
+    run.sink.problem(next.error);
     return false;
   }
   if (!next.header) {
-    sink.problem(no_level_line(path, next.fragment));
+    run.sink.error(no_level_line(path, next.fragment));
     done.no_level = true;
     return false;
   }
-  const split::target to{sink, folder, floats, nullptr};
+  const split::target to{run.sink, folder, floats, nullptr};
   if (!can_start_a_level(*next.header, level)) {
     const chunk_header& header = *next.header;
     done.chunk = header;
-    sink.note("id:[" + std::to_string(header.id) + "] " + std::string(chunk_name(header.id)));
-    sink.note("length:" + std::to_string(header.data_size));
+    run.sink.note("id:[" + std::to_string(header.id) + "] " + std::string(chunk_name(header.id)));
+    run.sink.note("length:" + std::to_string(header.data_size));
     // Such a header fails its chunk's checks before anything is written for it.
-    sink.problem(split::split_chunk(header, level, to));
+    run.sink.problem(split::split_chunk(header, level, to));
     return false;
   }
 
@@ -164,7 +156,7 @@ bool level_file::decompile(codecs::float_text floats) {
   std::string reason;
   const bool folder_was_there = folder.path.empty() || io::platform::is_folder(folder.path, reason);
   if (const auto error = make_folder(folder); !error.ok()) {
-    sink.problem(error);
+    run.sink.problem(error);
     return false;
   }
   split_record::record record;
@@ -172,7 +164,7 @@ bool level_file::decompile(codecs::float_text floats) {
   record.level_size = level.size();
   record.exact = floats == codecs::float_text::exact;
   if (const auto error = split_record::write(folder, record); !error.ok()) {
-    sink.problem(error);
+    run.sink.problem(error);
     if (!folder_was_there) io::platform::remove_empty_folder(folder.path);
     return false;
   }
@@ -184,40 +176,40 @@ bool level_file::decompile(codecs::float_text floats) {
 
   split::written_ids written{};
   split::written_ids copies_kept{};
-  const split::target into{sink, folder, floats, &copies_kept, workers};
+  const split::target into{run.sink, folder, floats, &copies_kept, run.workers};
   done.at = 0;
   while (next.header) {
     const chunk_header& header = *next.header;
     done.chunk = header;
-    sink.note("id:[" + std::to_string(header.id) + "] " + std::string(chunk_name(header.id)));
-    sink.note("length:" + std::to_string(header.data_size));
+    run.sink.note("id:[" + std::to_string(header.id) + "] " + std::string(chunk_name(header.id)));
+    run.sink.note("length:" + std::to_string(header.data_size));
     if (const auto error = split::split_chunk(header, level, into); !error.ok()) {
-      sink.problem(error);
+      run.sink.problem(error);
       return false;
     }
     record.chunks.push_back({header.id, *done.at, header.data_size});
     if (!written[header.id]) ++done.written;
     written[header.id] = true;
     for (const std::string& note : split_record::chunk_notes(record, record.chunks.size() - 1, folder))
-      sink.warn("warning: " + note);
+      run.sink.warn(note);
     done.at = level.position();
     done.chunk.reset();
     next = split::read_header(level);
     if (!next.error.ok()) {
-      sink.problem(next.error);
+      run.sink.problem(next.error);
       return false;
     }
   }
   // The whole level is split: files of chunks it lacks are another level's.
-  if (const auto error = split::move_other_levels_files(folder, written, sink); !error.ok()) {
-    sink.problem(error);
+  if (const auto error = split::move_other_levels_files(folder, written, run.sink); !error.ok()) {
+    run.sink.problem(error);
     return false;
   }
-  if (const auto note = split_record::order_note(record)) sink.warn("warning: " + *note);
+  if (const auto note = split_record::order_note(record)) run.sink.warn(*note);
   if (next.fragment != 0) {
-    sink.warn("warning: the level file '" + path + "' ends with " + count_of(next.fragment, "byte", "bytes") +
-             " after its last chunk (from byte " + std::to_string(*done.at) +
-             "), too few for a chunk header; they were left out");
+    run.sink.warn("the level file '" + path + "' ends with " + count_of(next.fragment, "byte", "bytes") +
+                  " after its last chunk (from byte " + std::to_string(*done.at) +
+                  "), too few for a chunk header; they were left out");
   }
   done.at.reset();
   // The level's fingerprint lets a build tell it from another level of the same size. A level
@@ -229,7 +221,8 @@ bool level_file::decompile(codecs::float_text floats) {
   // Every file of the split is on the disk: only now may the record say so.
   record.finished = true;
   if (const auto error = split_record::write(folder, record); !error.ok()) {
-    sink.problem(error);
+    run.sink.problem(error);
+    done.record_unfinished = true;
     return false;
   }
   if (failed_by_warnings()) return false;
@@ -254,10 +247,10 @@ folder_and_level check_folder_and_level(io::input_file& level, const std::string
   folder_and_level found;
   const split_record::folder_check check = split_record::check_folder(folder);
   for (const std::string& line : check.warnings) sink.warn(line);
-  for (const std::string& line : check.errors) sink.problem(line);
+  sink.problem(check.errors);
   found.has_record = check.has_record;
   found.level_notes = check.level_notes;
-  found.refused = !check.errors.empty();
+  found.refused = !check.errors.ok();
   if (found.refused) return found;
   // A regular file read before (a second run of the same object) is read again from its start.
   const bool fresh = level.is_open() && (level.position() == 0 || !level.size());
@@ -265,7 +258,7 @@ folder_and_level check_folder_and_level(io::input_file& level, const std::string
     // The driver makes sure the level exists before it builds; a caller that did not is told
     // that nothing could be compared.
     if (level.missing()) {
-      sink.warn("warning: '" + path + "' is missing, so nothing could be compared with it");
+      sink.warn("'" + path + "' is missing, so nothing could be compared with it");
     } else {
       sink.problem(level.error());
       found.refused = true;
@@ -279,12 +272,12 @@ folder_and_level check_folder_and_level(io::input_file& level, const std::string
     return found;
   }
   if (!replaced.level) {
-    sink.warn("warning: '" + path + "' holds no level (" + replaced.no_level +
+    sink.warn("'" + path + "' holds no level (" + replaced.no_level +
               "), so nothing could be compared with it");
     return found;
   }
   if (check.found && !other_level && !is_folders_level(*check.found, *replaced.level)) {
-    sink.problem(other_level_line(folder, *check.found, path, *replaced.level, mode));
+    sink.report(other_level_line(folder, *check.found, path, *replaced.level, mode));
     found.refused = true;
     return found;
   }
@@ -299,18 +292,18 @@ bool level_file::refuse_over_edits(codecs::float_text floats) {
   // only (a drop is one).
   io::input_file again;
   if (!again.open(path) || !again.size()) return false;
-  const split::edited_texts edited = split::find_edited_texts(again, folder, floats, workers);
+  const split::edited_texts edited = split::find_edited_texts(again, folder, floats, run.workers);
   if (!edited.error.ok()) {
-    sink.problem(edited.error);
+    run.sink.problem(edited.error);
     return true;
   }
   if (edited.files.empty()) return false;
   std::string files;
   for (std::size_t i = 0; i < edited.files.size(); ++i) files += (i == 0 ? "'" : ", '") + edited.files[i] + "'";
-  sink.problem("error: '" + folder.path + "' holds edits that a split of '" + path + "' would move aside (" + files +
-               (edited.files.size() == 1 ? " differs" : " differ") + " from what it writes); nothing was written. " +
-               "To build the edits, drop the folder '" + folder.path + "' instead of the level; to split the level "
-               "again on purpose, rename or delete that folder first");
+  run.sink.error("'" + folder.path + "' holds edits that a split of '" + path + "' would move aside (" + files +
+                 (edited.files.size() == 1 ? " differs" : " differ") + " from what it writes); nothing was written. " +
+                 "To build the edits, drop the folder '" + folder.path + "' instead of the level; to split the level "
+                 "again on purpose, rename or delete that folder first");
   done.edits_kept = true;
   return true;
 }
@@ -318,24 +311,24 @@ bool level_file::refuse_over_edits(codecs::float_text floats) {
 bool level_file::compile() {
   start(account::operation::build);
   if (const auto error = folder_exists(folder); !error.ok()) {
-    sink.problem(error);
+    run.sink.problem(error);
     return false;
   }
   // The folder is checked against its record before anything is written, and so is the level
   // the build replaces: it must be the folder's, and what the build changes in it is said.
-  const folder_and_level checked = check_folder_and_level(level, path, folder, other_level, "c", sink);
+  const folder_and_level checked = check_folder_and_level(level, path, folder, other_level, "c", run.sink);
   if (checked.refused) return false;
   done.level_notes = checked.level_notes;
   std::optional<level_comparison> against;
   if (checked.level) {
     against.emplace(*checked.level, path, shader_names_now(folder));
-    const std::size_t before_trailing = sink.count();
-    against->say_trailing(sink);
-    done.level_notes += sink.count() - before_trailing;
+    const std::size_t before_trailing = run.sink.count();
+    against->say_trailing(run.sink);
+    done.level_notes += run.sink.count() - before_trailing;
   }
   io::output_file out;
   if (!out.create(path + ".new", io::output_file::kind::binary)) {
-    sink.problem(out.error());
+    run.sink.problem(out.error());
     return false;
   }
   // The level's records, against which the texts' values and order are said.
@@ -349,13 +342,14 @@ bool level_file::compile() {
     const std::uint64_t before = out.size();
     build::built_text built;
     if (const auto error =
-            build::append_chunk(chunk(id), folder, out, sink, !checked.has_record, workers, &built, &context);
+            build::append_chunk(chunk(id), folder, out, run.sink, !checked.has_record, run.workers, &built,
+                                &context);
         !error.ok()) {
-      sink.problem(error);
+      run.sink.problem(error);
       ok = false;
     }
     if (out.failed()) {
-      sink.problem(out.error());
+      run.sink.problem(out.error());
       return false;  // the unfinished new level file is discarded with `out`
     }
     const bool written = out.size() != before;
@@ -364,21 +358,21 @@ bool level_file::compile() {
     if (chunk(id).text_file.empty()) {
       against->copied(id, written, written ? out.size() - before - chunk_header::size : 0);
     } else {
-      against->text(chunk(id), built, sink);
+      against->text(chunk(id), built, run.sink);
     }
   }
   if (!ok) return false;
   if (done.written == 0) {
     // Every file was missing: most likely the build looks in the wrong folder. A level without
     // any chunk is of no use, and must not replace one that has them.
-    sink.problem("error: nothing to build: " + folder_words(folder) +
-                    " holds no chunk file and no text file; -C DIR reads them from another folder");
+    run.sink.error("nothing to build: " + folder_words(folder) +
+                   " holds no chunk file and no text file; -C DIR reads them from another folder");
     return false;
   }
-  if (against) sink.note(against->line());
+  if (against) run.sink.note(against->line());
   if (failed_by_warnings()) return false;
   if (!out.commit()) {
-    sink.problem(out.error());
+    run.sink.problem(out.error());
     done.renamed_but_failed = out.renamed();
     return false;
   }
@@ -397,17 +391,15 @@ void level_file::note_built_level() {
     error = split_record::note_built(folder, {*read.level->size, read.level->fingerprint});
   }
   if (error.ok() && read.level) return;
-  sink.warn("warning: the folder's record could not note the level this build wrote, so a build beside '" + built +
-            "' once it is renamed will take it for another level (add --other-level then)");
-  for (const std::string& line : error.lines()) sink.warn("warning: " + (line.starts_with("error: ") ? line.substr(7) : line));
+  run.sink.warn("the folder's record could not note the level this build wrote, so a build beside '" + built +
+                "' once it is renamed will take it for another level (add --other-level then)");
+  run.sink.warn(error);
 }
 
 std::string level_file::closing_line() const {
-  const std::string warned = count_of(warnings(), "warning", "warnings");
+  const std::string warned = run.warned();
   // What to do about the warnings of a run that succeeded.
-  const std::string look = warnings() == 0 ? std::string()
-                           : as_drop       ? std::string("; read them above")
-                                           : std::string("; read them above; --strict makes them fail the run");
+  const std::string look = run.about_warnings(!as_drop);
   if (done.what == account::operation::split) {
     const std::string files = count_of(done.written, "file", "files");
     if (done.succeeded) {
@@ -419,6 +411,11 @@ std::string level_file::closing_line() const {
     }
     if (done.no_level) return "levelc: '" + path + "' holds no level; nothing was written";
     if (done.edits_kept) return "levelc: '" + path + "' was not split: its folder holds edits; nothing was written";
+    if (done.record_unfinished) {
+      return "levelc: the split wrote " + files + " in " + folder_words(folder) +
+             ", but not the record that says it finished (the line above says why); split the level again before "
+             "a build";
+    }
     std::string line = "levelc: the split stopped ";
     if (done.chunk) {
       line += "at chunk id " + std::to_string(done.chunk->id) + " (" + std::string(chunk_name(done.chunk->id)) +
@@ -437,11 +434,9 @@ std::string level_file::closing_line() const {
   if (done.renamed_but_failed) {
     return "levelc: wrote " + new_level + ", but it may not have reached the disk (the line above says why)";
   }
-  io::input_file earlier;
   std::string line = "levelc: no new level was written";
   if (done.strict_failed) line += " (" + warned + (as_drop ? " in a dropped folder)" : " and --strict)");
-  if (earlier.open(path + ".new")) line += "; the earlier " + new_level + " is kept as it was";
-  return line;
+  return line + run.earlier_kept();
 }
 
 }  // namespace levelc

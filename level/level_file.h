@@ -19,6 +19,7 @@
 #include "io/input_file.h"
 #include "level/chunk.h"
 #include "level/level_reading.h"
+#include "level/run_context.h"
 #include "level/split_record.h"
 
 namespace levelc {
@@ -92,7 +93,7 @@ class level_file {
   // whether to build despite them: true builds as `levelc c` would.
   void fail_on_warnings_as_drop(std::string program = "levelc", std::string shell = "a console",
                                 std::function<bool(std::size_t)> ask = {}) {
-    strict = true;
+    run.strict = true;
     as_drop = true;
     drop_program = std::move(program);
     drop_shell = std::move(shell);
@@ -112,14 +113,19 @@ class level_file {
 
   // Says a warning of the run's own after the operation (about something beside it), counted
   // by the closing line as the operation's are.
-  void warn(std::string text) { sink.warn(std::move(text)); }
+  void warn(std::string text) { run.sink.warn(std::move(text)); }
+  // `d`, an error of something beside the operation, said as such a warning.
+  void warn(io::diagnostic d) {
+    d.level = io::severity::warning;
+    run.sink.report(std::move(d));
+  }
 
   // Lets a build (or view) go on beside another level than the one the folder's record names.
   void accept_other_level() { other_level = true; }
 
   // Lets the record codecs use `count` workers (0 or 1) beside this thread; none unless set.
   // The files and lines are the same either way.
-  void use_workers(codecs::workers count) { workers = count; }
+  void use_workers(codecs::workers count) { run.workers = count; }
 
   // The run's closing line, "levelc: " and what the last operation did: on success the file
   // or folder written, how many files or chunks and how many warnings; on failure that no new
@@ -133,7 +139,6 @@ class level_file {
     enum class operation { none, split, build } what = operation::none;
     bool succeeded = false;
     std::size_t written = 0;        // split: files; build: chunks
-    std::size_t warnings_before = 0;  // the sink's warning count when the operation started
     std::optional<std::uint64_t> at;  // split: the byte of the chunk in hand
     std::optional<chunk_header> chunk;  // split: the chunk in hand, when its header was read
     bool strict_failed = false;
@@ -141,10 +146,11 @@ class level_file {
     bool edits_kept = false;  // split: the folder holds edits, and nothing was written
     std::size_t level_notes = 0;  // build: warnings that name nothing to change in the folder
     bool renamed_but_failed = false;  // build: the new level is in place, its sync failed
+    bool record_unfinished = false;  // split: every file is written, the record that says so not
   };
 
   void start(account::operation what);
-  std::size_t warnings() const;
+  std::size_t warnings() const { return run.warnings(); }
   // With `strict`, the warnings so far fail the operation: says so and returns true.
   bool failed_by_warnings();
   // With untouched_only: whether the folder holds edits this split would replace, said as an
@@ -153,17 +159,15 @@ class level_file {
   // Adds the new level file to the folder's record, or warns that it could not.
   void note_built_level();
 
-  io::warning_counter sink;
+  run_context run;
   std::string path;
   chunk_folder folder;
-  bool strict;
   bool as_drop = false;
   bool other_level = false;
   bool untouched_only = false;
   std::string drop_program = "levelc";
   std::string drop_shell = "a console";
   std::function<bool(std::size_t)> ask_despite_warnings;
-  codecs::workers workers = 0;
   io::input_file level;
   // What an interrupted split adds to its line once the folder's record says "splitting".
   std::string unfinished_note;

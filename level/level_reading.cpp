@@ -172,17 +172,18 @@ bool is_folders_level(const split_record::record& r, const level_contents& level
                     });
 }
 
-std::string other_level_line(const chunk_folder& folder, const split_record::record& r, const std::string& level_path,
-                             const level_contents& level, std::string_view mode) {
+io::diagnostic other_level_line(const chunk_folder& folder, const split_record::record& r,
+                                const std::string& level_path, const level_contents& level, std::string_view mode) {
   const auto size_words = [](const std::optional<std::uint64_t>& size) {
     return size ? std::to_string(*size) + (*size == 1 ? " byte" : " bytes") : std::string("size unknown");
   };
   const std::string dir = folder.path.empty() ? std::string(".") : folder.path;
-  return "error: '" + dir + "' was split from '" + r.level + "' (" + size_words(r.level_size) + "), and '" + level_path +
-         "' (" + size_words(level.size) +
-         ") is another level, which a build of this folder would replace with that one; build beside the level it was "
-         "split from, or, to build this folder beside '" + level_path + "' on purpose, add --other-level: levelc " +
-         std::string(mode) + " --other-level -C \"" + dir + "\" \"" + level_path + "\"";
+  return io::diagnostic::error(
+      "'" + dir + "' was split from '" + r.level + "' (" + size_words(r.level_size) + "), and '" + level_path + "' (" +
+      size_words(level.size) +
+      ") is another level, which a build of this folder would replace with that one; build beside the level it was "
+      "split from, or, to build this folder beside '" + level_path + "' on purpose, add --other-level: levelc " +
+      std::string(mode) + " --other-level -C \"" + dir + "\" \"" + level_path + "\"");
 }
 
 }  // namespace levelc

@@ -63,10 +63,10 @@ inline std::span<const std::byte> data_of(const std::optional<io::file_bytes>& c
 // by the chunk table.
 bool is_folders_level(const split_record::record& r, const level_contents& level);
 
-// The error line of a folder whose record names another level than `level_path`, which holds
+// The error of a folder whose record names another level than `level_path`, which holds
 // `level`: both levels by path and size, and how to build the folder beside this level on
 // purpose (`mode` is the command's mode word, "c" or "view").
-std::string other_level_line(const chunk_folder& folder, const split_record::record& r, const std::string& level_path,
-                             const level_contents& level, std::string_view mode);
+io::diagnostic other_level_line(const chunk_folder& folder, const split_record::record& r,
+                                const std::string& level_path, const level_contents& level, std::string_view mode);
 
 }  // namespace levelc

@@ -43,29 +43,31 @@ std::string naming(std::uint32_t id, std::string_view name, std::uint64_t offset
   return "chunk id " + std::to_string(id) + " (" + std::string(name) + ") at byte " + std::to_string(offset);
 }
 
-// The plain line after "error2..." or "error3...": the header's size against what the level
-// held after it (`held`), or how far the read came before it failed.
-std::string short_data_line(const chunk_at& at, std::uint64_t held, const io::input_file& level) {
-  std::string line = "error: " + naming(at.header.id, at.row.name, at.offset) + ": its header says " +
+// The error after "error2..." or "error3...": the header's size against what the level held
+// after it (`held`), or how far the read came before it failed.
+io::diagnostic short_data_line(const chunk_at& at, std::uint64_t held, const io::input_file& level) {
+  std::string line = naming(at.header.id, at.row.name, at.offset) + ": its header says " +
                      std::to_string(at.header.data_size) + " bytes of data, ";
   if (level.failed()) {
-    return line + "and reading them failed after " + std::to_string(held) + " (the line above says why)";
+    return io::diagnostic::error(line + "and reading them failed after " + std::to_string(held) +
+                                 " (the line above says why)");
   }
-  return line + "the level file holds only " + std::to_string(held) + " more; the file is cut short";
+  return io::diagnostic::error(line + "the level file holds only " + std::to_string(held) +
+                               " more; the file is cut short");
 }
 
 // "error3..." and the plain line, after the system's line when the read failed rather than
 // ended. `held` counts the data bytes the level still held after the header.
 io::result short_data(const chunk_at& at, std::uint64_t held, const io::input_file& level) {
-  io::result error = level.failed() ? io::result(level.error()).then("error3...") : io::result("error3...");
-  return error.then(short_data_line(at, held, level));
+  io::result error = level.failed() ? io::result(level.error()) : io::result();
+  return error.then(io::diagnostic::plain("error3...")).then(short_data_line(at, held, level));
 }
 
 // A glow or light chunk holds whole records only; any other size cannot become text.
 io::result whole_records(const chunk_at& at, std::size_t record) {
   const std::uint32_t size = at.header.data_size;
   if (size % record == 0) return {};
-  return io::result("error: the " + std::string(at.row.what) + " chunk's " + std::to_string(size) +
+  return io::result::error("the " + std::string(at.row.what) + " chunk's " + std::to_string(size) +
                     " bytes are not a whole number of " + std::to_string(record) + "-byte records");
 }
 
@@ -94,16 +96,15 @@ io::result copy_chunk(const chunk_at& at, std::span<const std::byte> already_rea
 
 io::result split_header_chunk(const chunk_at& at, io::input_file& level, const target& to) {
   if (at.header.data_size < header_data_size) {
-    return io::result("error2...").then("error: " + naming(at.header.id, at.row.name, at.offset) +
-                                        ": its header says " + std::to_string(at.header.data_size) +
-                                        " bytes of data, fewer than the 4 of the version and quality; "
-                                        "this is no level file, or it is damaged here");
+    return io::result::plain("error2...").then(io::diagnostic::error(
+        naming(at.header.id, at.row.name, at.offset) + ": its header says " + std::to_string(at.header.data_size) +
+        " bytes of data, fewer than the 4 of the version and quality; this is no level file, or it is damaged here"));
   }
   std::array<std::byte, header_data_size> head{};
   const std::size_t got = level.read(head);
   if (got < header_data_size) {
-    io::result error = level.failed() ? io::result(level.error()).then("error2...") : io::result("error2...");
-    return error.then(short_data_line(at, got, level));
+    io::result error = level.failed() ? io::result(level.error()) : io::result();
+    return error.then(io::diagnostic::plain("error2...")).then(short_data_line(at, got, level));
   }
   say_number(to, "\t Dorv version:", io::read_u16_le(head.data()));
   say_number(to, "\t Dorv quality:", io::read_u16_le(head.data() + 2));
@@ -182,14 +183,14 @@ io::result split_shaders(const chunk_at& at, io::input_file& level, const target
   if (!error.ok()) return error;
   for (codecs::shader_slip& slip : codecs::shader_list_slips(kept.text)) {
     to.sink.warn_at(to.folder.file(at.row.text_file), slip.line,
-                    "warning: " + std::move(slip.what) + " (the level's own list is so; a build keeps it)");
+                    std::move(slip.what) + " (the level's own list is so; a build keeps it)");
   }
   // A first name that starts like a byte-order mark has a warning of its own below.
   const auto first_name = codecs::first_shader_name(data);
   const bool marked = first_name && look_at_start(*first_name) != text_start::plain;
   for (codecs::shader_name_slip& slip : codecs::shader_name_slips(changes::shader_names(data))) {
     if (slip.number == 1 && marked) continue;
-    to.sink.warn_at(to.folder.file(at.row.text_file), slip.number, "warning: " + std::move(slip.what));
+    to.sink.warn_at(to.folder.file(at.row.text_file), slip.number, std::move(slip.what));
   }
   // The build refuses a shader list that starts with a byte-order mark, which is what an editor
   // saving "UTF-8 with BOM" or UTF-16 leaves; a first name that starts with those bytes cannot
@@ -197,7 +198,7 @@ io::result split_shaders(const chunk_at& at, io::input_file& level, const target
   const auto first = codecs::first_shader_name(data);
   if (first && look_at_start(*first) != text_start::plain) {
     to.sink.warn_at(to.folder.file(at.row.text_file), 1,
-                    "warning: the first shader name starts with the bytes of a byte-order mark; "
+                    "the first shader name starts with the bytes of a byte-order mark; "
                     "the build refuses such a file");
   }
   return {};
@@ -227,9 +228,10 @@ header_read read_header(io::input_file& level) {
   if (!level.failed()) return {std::nullopt, {}, got};
   return {std::nullopt,
           io::result(level.error())
-              .then("error1..." + std::to_string(got))
-              .then("error: the chunk header at byte " + std::to_string(offset) + " could not be read: " +
-                    std::to_string(got) + " of its 8 bytes came before the read failed"),
+              .then(io::diagnostic::plain("error1..." + std::to_string(got)))
+              .then(io::diagnostic::error("the chunk header at byte " + std::to_string(offset) +
+                                          " could not be read: " + std::to_string(got) +
+                                          " of its 8 bytes came before the read failed")),
           0};
 }
 
@@ -239,10 +241,10 @@ io::result split_chunk(const chunk_header& header, io::input_file& level, const 
   if (chunk == nullptr) {
     // The count is that of the header bytes read, which is always a whole header here. A text
     // or other file given as the level reads as a huge id at byte 0.
-    std::string line = "error: " + naming(header.id, unknown_chunk_name, offset) +
-                       ": no chunk has this id (they are 0 to 11); ";
+    std::string line = naming(header.id, unknown_chunk_name, offset) + ": no chunk has this id (they are 0 to 11); ";
     line += offset == 0 ? "this is no level file" : "the level file is damaged here, or it is no level file";
-    return io::result("unkown block... nu ego nafig..." + std::to_string(chunk_header::size)).then(line);
+    return io::result::plain("unkown block... nu ego nafig..." + std::to_string(chunk_header::size))
+        .then(io::diagnostic::error(std::move(line)));
   }
   const chunk_at at{*chunk, header, offset};
   switch (chunk->kind) {
@@ -266,7 +268,7 @@ io::result read_chunk(const chunk_header& header, io::input_file& level, std::ve
   const std::uint64_t offset = level.position() - chunk_header::size;
   const chunk_row* chunk = find_chunk(header.id);
   if (chunk == nullptr) {
-    return io::result("error: " + naming(header.id, unknown_chunk_name, offset) +
+    return io::result::error(naming(header.id, unknown_chunk_name, offset) +
                       ": no chunk has this id (they are 0 to 11); the level file is damaged here, or it is "
                       "no level file");
   }

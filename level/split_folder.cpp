@@ -172,7 +172,7 @@ io::result write_text_keeping_edits(const std::string& path,
   if (keep) {
     const std::string kept = bak_name(path);
     if (auto error = keep_copy(path, kept); !error.ok()) return error;
-    sink.warn("warning: the earlier '" + path + "' differs from the one this split writes; it is kept as '" + kept +
+    sink.warn("the earlier '" + path + "' differs from the one this split writes; it is kept as '" + kept +
              "'");
     copy_kept = true;
   }
@@ -195,7 +195,7 @@ io::result move_other_levels_files(const chunk_folder& folder, const written_ids
     std::string reason;
     const std::string kept = bak_name(path);
     if (!io::platform::replace_file(path, kept, reason)) return io::result::cannot("move", path, reason);
-    sink.warn("warning: '" + path + "' is not part of this level, which has no chunk id " + std::to_string(f.id) +
+    sink.warn("'" + path + "' is not part of this level, which has no chunk id " + std::to_string(f.id) +
              " (" + std::string(chunk_name(f.id)) + "); moved to '" + kept + "'");
   }
   return {};

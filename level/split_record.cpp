@@ -138,11 +138,11 @@ void look_for_leftovers(const chunk_folder& folder, std::vector<std::string>& wa
   for (const std::string& target : targets) {
     for (const io::leftover_temporary& left : io::clear_leftover_temporaries(target)) {
       if (left.removed) {
-        warnings.push_back("warning: '" + left.path + "' was left beside '" + target +
+        warnings.push_back("'" + left.path + "' was left beside '" + target +
                            "' by a run that was killed (process " + std::to_string(left.owner) +
                            "); removed. If that run was a split, split the level again");
       } else {
-        warnings.push_back("warning: '" + left.path + "' is being written by another run (process " +
+        warnings.push_back("'" + left.path + "' is being written by another run (process " +
                            std::to_string(left.owner) + "); '" + target + "' may change while this build reads it");
       }
     }
@@ -201,7 +201,7 @@ parsed parse(std::string_view text, const std::string& path) {
     } else if (line.starts_with(fingerprint_key)) {
       const auto value = read_hex(line.substr(fingerprint_key.size()));
       if (!value) {
-        p.error = io::result("error: " + where + "not a fingerprint as the split writes it (16 hexadecimal digits): " +
+        p.error = io::result::error(where + "not a fingerprint as the split writes it (16 hexadecimal digits): " +
                              io::echo(line));
         return p;
       }
@@ -209,7 +209,7 @@ parsed parse(std::string_view text, const std::string& path) {
     } else if (line.starts_with(built_key)) {
       const auto built = read_built_line(line.substr(built_key.size()));
       if (!built) {
-        p.error = io::result("error: " + where + "not a line of a built level as the build writes it: " + io::echo(line));
+        p.error = io::result::error(where + "not a line of a built level as the build writes it: " + io::echo(line));
         return p;
       }
       r.built.push_back(*built);
@@ -220,7 +220,7 @@ parsed parse(std::string_view text, const std::string& path) {
     } else if (line.starts_with(state_key)) {
       const std::string_view state = line.substr(state_key.size());
       if (state != finished_state && state != splitting_state) {
-        p.error = io::result("error: " + where + "the state is '" + io::echo(state) + "'; a record says " +
+        p.error = io::result::error(where + "the state is '" + io::echo(state) + "'; a record says " +
                              std::string(splitting_state) + " or " + std::string(finished_state));
         return p;
       }
@@ -229,17 +229,17 @@ parsed parse(std::string_view text, const std::string& path) {
     } else if (line.starts_with(chunk_key)) {
       const auto entry = read_chunk_line(line.substr(chunk_key.size()));
       if (!entry) {
-        p.error = io::result("error: " + where + "not a chunk line as the split writes it: " + io::echo(line));
+        p.error = io::result::error(where + "not a chunk line as the split writes it: " + io::echo(line));
         return p;
       }
       r.chunks.push_back(*entry);
     } else {
-      p.error = io::result("error: " + where + "not a line of a split record: " + io::echo(line));
+      p.error = io::result::error(where + "not a line of a split record: " + io::echo(line));
       return p;
     }
   }
   if (!has_state) {
-    p.error = io::result("error: " + path + ": the record has no 'state:' line");
+    p.error = io::result::error(path + ": the record has no 'state:' line");
     return p;
   }
   p.found = std::move(r);
@@ -300,14 +300,14 @@ folder_check check_folder(const chunk_folder& folder) {
   switch (io::read_whole_file(record_path, text, why)) {
     case io::read_status::missing:
       if (any_split_file_there(folder)) {
-        c.warnings.push_back("warning: " + folder_words(folder) + " holds no record of a finished split ('" +
+        c.warnings.push_back(folder_words(folder) + " holds no record of a finished split ('" +
                              std::string(file_name) +
                              "'), so nothing can be checked: a chunk file that is missing or cut short would "
                              "go unnoticed. A split of the level writes one");
       }
       return c;
     case io::read_status::failed:
-      c.errors = why.lines();
+      c.errors = std::move(why);
       return c;
     case io::read_status::ok:
       break;
@@ -315,15 +315,16 @@ folder_check check_folder(const chunk_folder& folder) {
   c.has_record = true;
   parsed p = parse(text, record_path);
   if (!p.found) {
-    c.errors = p.error.lines();
-    c.errors.push_back("error: the record of the split cannot be read; split the level again, or mend the line");
+    c.errors = std::move(p.error);
+    c.errors.then(
+        io::diagnostic::error("the record of the split cannot be read; split the level again, or mend the line"));
     return c;
   }
   const record& r = *p.found;
   if (!r.finished) {
-    c.errors.push_back("error: the split of '" + r.level + "' into " + folder_words(folder) +
-                       " did not finish (its record '" + record_path + "' says " + std::string(splitting_state) +
-                       "); split the level again before building");
+    c.errors.then(io::diagnostic::error("the split of '" + r.level + "' into " + folder_words(folder) +
+                                        " did not finish (its record '" + record_path + "' says " +
+                                        std::string(splitting_state) + "); split the level again before building"));
     return c;
   }
   std::array<std::optional<chunk_entry>, chunk_table.size()> last{};
@@ -338,28 +339,28 @@ folder_check check_folder(const chunk_folder& folder) {
     const auto& in_level = last[f.id];
     if (!in_level) {
       if (!missing) {
-        c.warnings.push_back("warning: '" + path + "' is no chunk of the level: its record '" + record_path +
+        c.warnings.push_back("'" + path + "' is no chunk of the level: its record '" + record_path +
                              "' lists no " + chunk_words(f.id) + "; the build takes the file as it is");
       }
       continue;
     }
     if (missing) {
-      c.errors.push_back("error: '" + path + "' is missing: the level had it as " + chunk_words(f.id) + " of " +
-                         std::to_string(in_level->size) +
-                         " bytes; split the level again, or delete the chunk's line from '" + record_path +
-                         "' to build without it on purpose");
+      c.errors.then(io::diagnostic::error("'" + path + "' is missing: the level had it as " + chunk_words(f.id) +
+                                          " of " + std::to_string(in_level->size) +
+                                          " bytes; split the level again, or delete the chunk's line from '" +
+                                          record_path + "' to build without it on purpose"));
       continue;
     }
     const bool copied = chunk(f.id).text_file.empty();
     if (there && copied && file.size() && *file.size() != in_level->size) {
       ++c.level_notes;
-      c.warnings.push_back("warning: '" + path + "' holds " + std::to_string(*file.size()) + " bytes, the level's " +
+      c.warnings.push_back("'" + path + "' holds " + std::to_string(*file.size()) + " bytes, the level's " +
                            chunk_words(f.id) + " " + std::to_string(in_level->size) +
                            "; the build takes the file as it is");
     }
   }
   for (const std::string& note : notes(r, folder)) {
-    c.warnings.push_back("warning: " + note);
+    c.warnings.push_back(note);
     ++c.level_notes;
   }
   c.found = std::move(p.found);

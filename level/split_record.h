@@ -90,8 +90,8 @@ std::vector<std::string> notes(const record& r, const chunk_folder& folder);
 
 // What the build finds in its folder, before it writes anything.
 struct folder_check {
-  std::vector<std::string> errors;    // the build refuses to write a new level
-  std::vector<std::string> warnings;  // said, and the build goes on
+  io::result errors;                  // the build refuses to write a new level
+  std::vector<std::string> warnings;  // said as warnings, and the build goes on
   // How many of the warnings name nothing to change in the folder: they say how the new level
   // will differ from the level (its chunks' order, a chunk id given twice, a chunk file of
   // another size, taken as it is).

@@ -1,5 +1,7 @@
 #include "level/text_diagnostics.h"
 
+#include <utility>
+
 #include "io/echo.h"
 
 namespace levelc {
@@ -37,7 +39,7 @@ text_start look_at_text(std::string_view text) {
   return text_start::plain;
 }
 
-std::string encoding_line(std::string_view file, text_start start) {
+io::diagnostic encoding_line(std::string_view file, text_start start) {
   std::string what;
   switch (start) {
     case text_start::plain:
@@ -64,27 +66,19 @@ std::string encoding_line(std::string_view file, text_start start) {
              "with Windows (CR LF) or Unix (LF) line ends (in the editor's Save As, or its line-end setting)";
       break;
   }
-  std::string line(file);
-  line += ":1: error: ";
-  line += what;
-  return line;
+  return io::diagnostic::error(std::move(what), std::string(file), 1);
 }
 
-std::string location_line(std::string_view file, std::size_t line, std::string_view what,
-                          std::string_view text) {
-  std::string shown(file);
-  shown += ':';
-  shown += std::to_string(line);
-  shown += ": ";
-  shown += what;
-  shown += ": ";
-  shown += io::echo(text);
-  return shown;
+io::diagnostic location_line(std::string_view file, std::size_t line, std::string_view what, std::string_view text) {
+  std::string said(what);
+  said += ": ";
+  said += io::echo(text);
+  return io::diagnostic::error(std::move(said), std::string(file), line);
 }
 
-std::string location_line(std::string_view file, const ltx_error& error, text_start start) {
+io::diagnostic location_line(std::string_view file, const ltx_error& error, text_start start) {
   if (error.line == 1 && start != text_start::plain) return encoding_line(file, start);
-  return location_line(file, error.line, "error: " + std::string(ltx_error_plain(error.what)), error.text);
+  return location_line(file, error.line, ltx_error_plain(error.what), error.text);
 }
 
 }  // namespace levelc

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "ini/ini.h"
+#include "io/diagnostics.h"
 
 namespace levelc {
 
@@ -37,17 +38,16 @@ inline bool unmarked_utf16(text_start start) {
   return start == text_start::utf16_le_unmarked || start == text_start::utf16_be_unmarked;
 }
 
-// "FILE:1: error: <what the start means and what to do>" for a file that starts with a mark,
-// is UTF-16 or ends its lines in CR alone; the empty string for a plain start.
-std::string encoding_line(std::string_view file, text_start start);
+// The error "FILE:1: error: <what the start means and what to do>" for a file that starts with a
+// mark, is UTF-16 or ends its lines in CR alone; for a plain start, one without text.
+io::diagnostic encoding_line(std::string_view file, text_start start);
 
-// "FILE:LINE: <what is wrong>: <the line>", the line as io::echo shows it (control characters
-// escaped, cut to about 80 bytes on a character boundary).
-std::string location_line(std::string_view file, std::size_t line, std::string_view what,
-                          std::string_view text);
+// The error "FILE:LINE: error: <what is wrong>: <the line>", the line as io::echo shows it
+// (control characters escaped, cut to about 80 bytes on a character boundary).
+io::diagnostic location_line(std::string_view file, std::size_t line, std::string_view what, std::string_view text);
 
 // The location line of an LTX syntax error. When the file starts with a byte-order mark the
 // error is the mark's doing (it makes the first line an item line), and the line says so.
-std::string location_line(std::string_view file, const ltx_error& error, text_start start);
+io::diagnostic location_line(std::string_view file, const ltx_error& error, text_start start);
 
 }  // namespace levelc

@@ -86,7 +86,7 @@ TEST_P(Drops, MeanWhatTheyName) {
   const drop got = read_drop(c.args, on_disk, c.windows);
   EXPECT_EQ(got.what, c.what);
   EXPECT_EQ(got.args, c.command);
-  EXPECT_EQ(got.problem, c.problem);
+  EXPECT_EQ(got.problem.shown(), c.problem);
   EXPECT_EQ(got.usage_first, c.usage_first);
 }
 

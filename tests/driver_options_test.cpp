@@ -54,7 +54,7 @@ command_line only(request what) {
 command_line bad(std::string problem) {
   command_line line;
   line.what = request::bad_usage;
-  line.problem = std::move(problem);
+  line.problem = io::diagnostic::plain(std::move(problem));
   return line;
 }
 
@@ -75,7 +75,7 @@ TEST_P(Options, AreReadAsExpected) {
   const command_line got = read_command_line(c.args, c.windows);
   const command_line& want = c.expected;
   EXPECT_EQ(got.what, want.what);
-  EXPECT_EQ(got.problem, want.problem);
+  EXPECT_EQ(got.problem.shown(), want.problem.shown());
   if (want.what != request::run) return;
   EXPECT_EQ(got.mode, want.mode);
   EXPECT_EQ(got.level, want.level);

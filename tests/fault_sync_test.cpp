@@ -113,6 +113,31 @@ INSTANTIATE_TEST_SUITE_P(
                   "\x09\0\0\0\x0b\0\0\0vertex data"s}),
     [](const ::testing::TestParamInfo<sync_case>& p) { return std::string(p.param.name); });
 
+// The record's last write, the one that says the split finished, is the split's last step:
+// when only its sync fails, every chunk file stands, the record keeps saying "splitting" so that
+// no build takes the folder for whole, the run fails, and its closing line says what was written.
+TEST(SyncFails, OnlyTheRecordThatSaysTheSplitFinished) {
+  fault_folder dir;
+  dir.write_level(level_of({{3, "visuals"}, {10, "ib"}}));
+  // The record's first write, then the two chunk files, sync; the fourth sync is the record's.
+  const auto r = run_levelc(dir.path(), {"d"}, failing_sync("file", 3));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(between_banner_and_closing(r.output),
+            "decompile\nid:[3] FSL_VISUALS\nlength:7\nid:[10] FSL_IB\nlength:2\n"
+            "error: cannot write 'levelc-split.txt': Input/output error\n");
+  EXPECT_EQ(closing_line_of(r.output),
+            "levelc: the split wrote 2 files in the current folder, but not the record that says it finished (the "
+            "line above says why); split the level again before a build");
+  EXPECT_EQ(dir.contents("FSL_VISUALS"), "visuals");
+  EXPECT_EQ(dir.contents("FSL_IB"), "ib");
+  EXPECT_EQ(record_state(dir.contents(record_name)), "splitting");
+  dir.expect_entries({"FSL_IB", "FSL_VISUALS", "level", record_name});
+  // A build refuses the folder: its record says the split did not finish.
+  const auto build = run_levelc(dir.path(), {"c"}, failing_sync("none"));
+  EXPECT_EQ(build.status, 1);
+  EXPECT_EQ(closing_line_of(build.output), "levelc: no new level was written");
+}
+
 // The library lets every sync through unless asked to fail: the runs above fail because of it.
 TEST(SyncFails, NotWhenNothingIsAskedToFail) {
   fault_folder dir;

@@ -205,8 +205,9 @@ TEST_F(TextMistakes, MarkBytesAfterTheStartAreKept) {
 TEST(LocationLine, CutsLongLinesOnACharacterBoundary) {
   // 79 ASCII bytes and then a two-byte character across the 80-byte mark.
   const std::string text = std::string(79, 'a') + "\xC3\xA9" + "tail";
-  EXPECT_EQ(location_line("f.ltx", 7, "what", text), "f.ltx:7: what: " + std::string(79, 'a') + "...");
-  EXPECT_EQ(location_line("f.ltx", 7, "what", std::string(80, 'b')), "f.ltx:7: what: " + std::string(80, 'b'));
+  EXPECT_EQ(location_line("f.ltx", 7, "what", text).shown(), "f.ltx:7: error: what: " + std::string(79, 'a') + "...");
+  EXPECT_EQ(location_line("f.ltx", 7, "what", std::string(80, 'b')).shown(),
+            "f.ltx:7: error: what: " + std::string(80, 'b'));
 }
 
 }  // namespace

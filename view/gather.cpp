@@ -108,10 +108,6 @@ io::result gather_records(std::uint32_t id, const chunk_folder& folder, const st
   return {};
 }
 
-void append(io::result& all, const io::result& more) {
-  for (const std::string& line : more.lines()) all.then(line);
-}
-
 }  // namespace
 
 io::result gather(const level_contents* level, const std::string& level_path, const chunk_folder& folder,
@@ -125,12 +121,12 @@ io::result gather(const level_contents* level, const std::string& level_path, co
   out.glows.layout = &codecs::glow_layout;
   // In the order in which a build reads them.
   io::result failed;
-  append(failed, gather_records(chunk_id::light_dynamic, folder, level_path, copy_of(&level_contents::lights),
-                                sink, workers, out.lights));
-  append(failed, gather_records(chunk_id::glows, folder, level_path, copy_of(&level_contents::glows), sink,
-                                workers, out.glows));
+  failed.then(gather_records(chunk_id::light_dynamic, folder, level_path, copy_of(&level_contents::lights), sink,
+                             workers, out.lights));
+  failed.then(gather_records(chunk_id::glows, folder, level_path, copy_of(&level_contents::glows), sink, workers,
+                             out.glows));
   build::text_chunk shaders = build::read_text(chunk(chunk_id::shaders), folder, sink);
-  append(failed, shaders.error);
+  failed.then(shaders.error);
   const bool level_has_shaders = level != nullptr && level->shaders;
   if (level_has_shaders) out.level_shaders = changes::shader_names(level->shaders->bytes());
   if (!shaders.missing && shaders.error.ok()) {

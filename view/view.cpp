@@ -11,19 +11,11 @@
 #include "view/gather.h"
 
 namespace levelc::view {
-namespace {
-
-std::string count_of(std::size_t n, std::string_view one, std::string_view many) {
-  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
-}
-
-}  // namespace
-
 void page_run::say_changes(const level_contents& replaced, const level_records& records) {
   const bool shaders_from_text = records.shaders_from == origin::text;
   level_comparison against(replaced, level_path,
                            shaders_from_text ? std::optional(records.shaders) : std::nullopt);
-  against.say_trailing(sink);
+  against.say_trailing(run.sink);
   bool any = false;  // whether the folder holds anything a build would write
   for (const std::uint32_t id : chunk_write_order) {
     const chunk_row& row = chunk(id);
@@ -49,51 +41,50 @@ void page_run::say_changes(const level_contents& replaced, const level_records& 
       meta.short_last_line = set.short_last_line;
       data = set.data;
     }
-    against.text(row, meta, data, sink);
+    against.text(row, meta, data, run.sink);
     any = any || meta.appended;
   }
   // A view of a level beside no split draws the level itself: there is no build to compare.
-  if (any) sink.note(against.line());
+  if (any) run.sink.note(against.line());
 }
 
 page_run::page_run(io::diagnostics& sink_, std::string level_, std::string folder_, bool strict_)
-    : sink(sink_), level_path(std::move(level_)), folder{std::move(folder_)}, strict(strict_) {}
+    : run(sink_, strict_), level_path(std::move(level_)), folder{std::move(folder_)} {}
 
-bool page_run::open() { return open_level(level, level_path, sink); }
+bool page_run::open() { return open_level(level, level_path, run.sink); }
 
 bool page_run::write() {
   written = false;
+  run.start(page_path());
   if (!open()) return false;
   std::string reason;
   if (!folder.path.empty() && !io::platform::is_folder(folder.path, reason)) {
-    sink.problem(io::result::cannot("open", folder.path, reason));
+    run.sink.problem(io::result::cannot("open", folder.path, reason));
     return false;
   }
   // The folder and the level are checked as a build checks them.
-  const folder_and_level checked = check_folder_and_level(level, level_path, folder, other_level, "view", sink);
+  const folder_and_level checked = check_folder_and_level(level, level_path, folder, other_level, "view", run.sink);
   if (checked.refused) return false;
   const std::optional<level_contents>& replaced = checked.level;
   level_records records;
-  if (const auto error = gather(replaced ? &*replaced : nullptr, level_path, folder, sink, records, workers);
+  if (const auto error = gather(replaced ? &*replaced : nullptr, level_path, folder, run.sink, records, run.workers);
       !error.ok()) {
-    sink.problem(error);
+    run.sink.problem(error);
     return false;
   }
   if (replaced) say_changes(*replaced, records);
-  if (strict && sink.count() != 0) {
+  if (run.fails_by_warnings()) {
     strict_failed = true;
-    std::string line = "error: ";
-    sink.problem(line.append(count_of(sink.count(), "warning", "warnings")).append(" and --strict: the run fails"));
     return false;
   }
   io::output_file out;
   if (!out.create(page_path(), io::output_file::kind::binary)) {
-    sink.problem(out.error());
+    run.sink.problem(out.error());
     return false;
   }
   summary = write_page(records, level_path, out, notice);
   if (!out.commit()) {
-    sink.problem(out.error());
+    run.sink.problem(out.error());
     return false;
   }
   written = true;
@@ -105,21 +96,18 @@ std::string page_run::closing_line() const {
   // of some compilers.
   std::string page(1, '\'');
   page.append(page_path()).append(1, '\'');
-  const std::string warned = count_of(sink.count(), "warning", "warnings");
+  const std::string warned = run.warned();
   std::string line = "levelc: ";
   if (written) {
     line.append("wrote ").append(page).append(": ").append(count_of(summary.glows, "glow", "glows"));
     line.append(", ").append(count_of(summary.lights, "light", "lights"));
     line.append(", ").append(count_of(summary.changes, "change", "changes")).append(", ").append(warned);
     // What to do about them, as a build says it.
-    if (sink.count() > 0) line.append("; read them above; --strict makes them fail the run");
-    return line;
+    return line.append(run.about_warnings());
   }
   line.append("no page was written");
   if (strict_failed) line.append(" (").append(warned).append(" and --strict)");
-  io::input_file earlier;
-  if (earlier.open(page_path())) line.append("; the earlier ").append(page).append(" is kept as it was");
-  return line;
+  return line.append(run.earlier_kept());
 }
 
 }  // namespace levelc::view

@@ -12,6 +12,7 @@
 #include "io/input_file.h"
 #include "level/chunk.h"
 #include "level/level_reading.h"
+#include "level/run_context.h"
 #include "view/gather.h"
 #include "view/page.h"
 
@@ -34,7 +35,7 @@ class page_run {
   // Lets the view go on beside another level than the one the folder's record names.
   void accept_other_level() { other_level = true; }
   // How many threads the texts' reading may use beside this one (0 or 1), as for the build.
-  void use_workers(codecs::workers count) { workers = count; }
+  void use_workers(codecs::workers count) { run.workers = count; }
   // "levelc: wrote 'LEVEL.html': ..." or "levelc: no page was written..."
   std::string closing_line() const;
   // The page's path: the level's with ".html" appended.
@@ -44,13 +45,11 @@ class page_run {
   // Says what a build would change against `level`, as the build says it.
   void say_changes(const level_contents& replaced, const level_records& records);
 
-  io::warning_counter sink;
+  run_context run;
   std::string level_path;
   chunk_folder folder;
-  bool strict;
   bool other_level = false;
   std::string notice;
-  codecs::workers workers = 0;
   io::input_file level;
   bool written = false;
   bool strict_failed = false;
