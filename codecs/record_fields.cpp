@@ -124,11 +124,9 @@ bool build_plain_section(const record_layout& layout, std::string_view body, std
   // multi-line value's "<<" is no number and no light type, so its line is never taken whole.
   if (lines.has_comments()) return false;
   ltx_item_line line;
-  std::size_t number = 0;
   for (const std::size_t f : layout.text_order) {
     const record_field& field = layout.fields[f];
-    if (!lines.next(line) || line.number != ++number || line.key != field.key || line.separator != layout.equals ||
-        !line.bare() || !take_plain_field(field, line.value, out + field.offset, before))
+    if (!lines.next_bare(field.key, layout.equals, line) || !take_plain_field(field, line.value, out + field.offset, before))
       return false;
   }
   return !lines.next(line);

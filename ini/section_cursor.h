@@ -49,9 +49,8 @@ class ltx_section_cursor {
   // The next item line into `line`; false, with `line` as it was, when none is left.
   bool next(ltx_item_line& line) {
     while (!lines_.done()) {
-      std::string_view text = lines_.next();
+      const std::string_view text = next_text();
       ++number_;
-      if (text.data() + text.size() == end_ && text.ends_with('\r')) text.remove_suffix(1);
       // Most texts hold no comment, and their lines need no search for one.
       const std::string_view significant = comments_ ? ltx::significant(text) : ltx::trim(text);
       if (significant.empty()) continue;
@@ -68,6 +67,35 @@ class ltx_section_cursor {
     return false;
   }
 
+  // Whether the next line of the text, blank or not, is `key`, `separator` and a value with
+  // nothing else on it (a bare line, as ltx_item_line::bare says): then `line` holds it, as
+  // next() would give it, and the cursor moves past it; otherwise nothing moves. `key` holds no
+  // "=", no line end and no white space at its ends, and `separator` is one "=" with spaces or
+  // tabs alone around it, so that the line is cut where next() would cut it. For a reader that
+  // expects the lines of a section as they were written, which it compares where they stand.
+  bool next_bare(std::string_view key, std::string_view separator, ltx_item_line& line) {
+    const char* const start = lines_.position();
+    const std::size_t head = key.size() + separator.size();
+    if (static_cast<std::size_t>(end_ - start) < head || std::memcmp(start, key.data(), key.size()) != 0 ||
+        std::memcmp(start + key.size(), separator.data(), separator.size()) != 0)
+      return false;
+    const std::string_view text = next_text();
+    // The key and the separator hold no line end, so the line holds both whole.
+    const std::string_view value(text.data() + head, text.size() - std::min(head, text.size()));
+    if (value.empty() || ltx::is_white_space(value.front()) || ltx::is_white_space(value.back()) ||
+        (comments_ && std::memchr(value.data(), ';', value.size()) != nullptr)) {
+      lines_.move_to(start);
+      return false;
+    }
+    line.number = ++number_;
+    line.text = text;
+    line.key = {start, key.size()};
+    line.separator = {start + key.size(), separator.size()};
+    line.value = value;
+    line.comment = {text.data() + text.size(), 0};
+    return true;
+  }
+
   // Goes on at `at`, the start of a later line of the text: past a multi-line value, whose
   // lines the load has read.
   void resume_at(const char* at) {
@@ -76,6 +104,13 @@ class ltx_section_cursor {
   }
 
  private:
+  // The next line without its line end, of which a carriage return that ends the text is part.
+  std::string_view next_text() {
+    std::string_view text = lines_.next();
+    if (text.data() + text.size() == end_ && text.ends_with('\r')) text.remove_suffix(1);
+    return text;
+  }
+
   ltx::line_reader lines_;
   const char* end_;
   bool comments_;

@@ -144,6 +144,58 @@ INSTANTIATE_TEST_SUITE_P(
         cursor_case{"only_the_first_equals_cuts", "a=b = c\n", {{1, "a", "=", "b = c", "", true}}}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
 
+struct bare_case {
+  const char* name;
+  std::string text;
+  bool taken;  // next_bare("key", " = ") takes the first line
+};
+
+class SectionCursorBareLine : public ::testing::TestWithParam<bare_case> {};
+
+// A reader that expects a section's lines as written takes a line only when it is the key, the
+// separator and a value, nothing else; the line is then the one next() gives, and otherwise
+// the cursor stays where it was.
+TEST_P(SectionCursorBareLine, TakesOnlyTheNextLineWhenItIsBareAndCutsItAsNextDoes) {
+  const bare_case& c = GetParam();
+  const text_at_the_end text(c.text);
+  ltx_section_cursor cursor(text.view());
+  ltx_item_line bare;
+  EXPECT_EQ(cursor.next_bare("key", " = ", bare), c.taken);
+  ltx_section_cursor plain(text.view());
+  ltx_item_line line;
+  if (!c.taken) {
+    EXPECT_EQ(cursor.position(), text.view().data()) << "the cursor moved";
+    return;
+  }
+  ASSERT_TRUE(plain.next(line));
+  EXPECT_EQ(bare.number, line.number);
+  EXPECT_EQ(bare.text, line.text);
+  EXPECT_EQ(bare.key, line.key);
+  EXPECT_EQ(bare.separator, line.separator);
+  EXPECT_EQ(bare.value, line.value);
+  EXPECT_EQ(bare.comment, line.comment);
+  EXPECT_TRUE(line.bare());
+  EXPECT_EQ(cursor.position(), plain.position());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ltx, SectionCursorBareLine,
+    ::testing::Values(bare_case{"line_feed", "key = 1,2\nnext = 3\n", true},
+                      bare_case{"cr_lf", "key = 1,2\r\n", true},
+                      bare_case{"last_line_without_its_end", "key = 1", true},
+                      bare_case{"carriage_return_at_the_end", "key = 1\r", true},
+                      bare_case{"two_carriage_returns", "key = 1\r\r\n", false},
+                      bare_case{"blank_after_the_value", "key = 1 \n", false},
+                      bare_case{"blank_before_the_key", " key = 1\n", false},
+                      bare_case{"other_separator", "key=1\n", false},
+                      bare_case{"longer_key", "keys = 1\n", false},
+                      bare_case{"empty_value", "key = \n", false},
+                      bare_case{"separator_cut_by_the_end", "key =", false},
+                      bare_case{"comment_after_the_value", "key = 1;2\n", false},
+                      bare_case{"blank_line_first", "\nkey = 1\n", false},
+                      bare_case{"empty_text", "", false}),
+    [](const auto& case_info) { return std::string(case_info.param.name); });
+
 // A multi-line value's lines are the load's: the cursor goes on after them, still counting.
 TEST(SectionCursor, ResumesAfterAMultiLineValueWithItsLinesCounted) {
   const std::string text = "a = << END\nx = 1\nEND\nb = 2\n";
