@@ -31,6 +31,11 @@ struct line_seen {
   bool operator==(const line_seen&) const = default;
 };
 
+line_seen seen_of(const ltx_item_line& line) {
+  return {line.number, std::string(line.key), std::string(line.separator), std::string(line.value),
+          std::string(line.comment), line.bare()};
+}
+
 std::ostream& operator<<(std::ostream& out, const line_seen& l) {
   return out << l.number << ": '" << l.key << "' '" << l.separator << "' '" << l.value << "' '" << l.comment << "'"
              << (l.bare ? " bare" : "");
@@ -94,8 +99,7 @@ TEST_P(SectionCursor, CutsEachItemLineAsTheLookupsDoAndReadsNoFurther) {
   std::vector<line_seen> seen;
   ltx_item_line line;
   while (cursor.next(line)) {
-    seen.push_back({line.number, std::string(line.key), std::string(line.separator), std::string(line.value),
-                    std::string(line.comment), line.bare()});
+    seen.push_back(seen_of(line));
     // The whole line holds what was cut of it.
     EXPECT_LE(line.text.data(), line.key.data());
     EXPECT_LE(line.value.data() + line.value.size(), line.text.data() + line.text.size());
@@ -168,12 +172,8 @@ TEST_P(SectionCursorBareLine, TakesOnlyTheNextLineWhenItIsBareAndCutsItAsNextDoe
     return;
   }
   ASSERT_TRUE(plain.next(line));
-  EXPECT_EQ(bare.number, line.number);
+  EXPECT_EQ(seen_of(bare), seen_of(line));
   EXPECT_EQ(bare.text, line.text);
-  EXPECT_EQ(bare.key, line.key);
-  EXPECT_EQ(bare.separator, line.separator);
-  EXPECT_EQ(bare.value, line.value);
-  EXPECT_EQ(bare.comment, line.comment);
   EXPECT_TRUE(line.bare());
   EXPECT_EQ(cursor.position(), plain.position());
 }
