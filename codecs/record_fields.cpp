@@ -8,7 +8,7 @@
 
 #include "codecs/light_type.h"
 #include "codecs/record_warnings.h"
-#include "ini/white_space.h"
+#include "ini/section_cursor.h"
 #include "io/endian.h"
 
 namespace levelc::codecs {
@@ -88,22 +88,6 @@ bool laid_out_as_written(const record_layout& layout, std::span<const ltx_item> 
 
 namespace {
 
-// The value of the line at the start of `rest` when that line is "KEY<equals>VALUE" and its
-// line end, as the split writes it, with `rest` moved past the line; empty for any other line.
-// `equals` is an "=" between white space, as in every layout, so the value is what the cutting
-// of the line into key and value gives when the value neither starts nor ends with white space.
-std::string_view plain_value(std::string_view& rest, std::string_view key, std::string_view equals) {
-  if (!rest.starts_with(key) || rest.substr(key.size(), equals.size()) != equals) return {};
-  const std::string_view line = rest.substr(key.size() + equals.size());
-  const void* const line_feed = std::memchr(line.data(), '\n', line.size());
-  const std::size_t end = line_feed == nullptr ? line.size() : static_cast<std::size_t>(static_cast<const char*>(line_feed) - line.data());
-  std::string_view value = line.substr(0, end);
-  if (value.ends_with('\r')) value.remove_suffix(1);
-  if (value.empty() || ltx::is_white_space(value.front()) || ltx::is_white_space(value.back())) return {};
-  rest = line.substr(line_feed == nullptr ? end : end + 1);
-  return value;
-}
-
 // The field's bytes from a value that stands in its line as the split writes it; false when
 // the value is not taken whole or the builder would say a word about it. `before` is the
 // level's record at the same place, or null.
@@ -124,9 +108,10 @@ bool take_plain_field(const record_field& field, std::string_view value, std::by
 }  // namespace
 
 // The record of a section whose item lines (`body`, a section without written items) are laid
-// out as the split writes them, read in one pass over the text: each line's key compared where
-// it stands and its value converted where it stands. True when every line is the record's next
-// key with the split's "=" and a value taken whole (and a light type that names a type), and
+// out as the split writes them, read in one pass over the text: each line, as the section
+// cursor cuts it, checked to be the record's next key and its value converted where it stands.
+// True when every line is the record's next key with the split's "=" and nothing else around
+// it, no blank line between, a value taken whole (and a light type that names a type), and
 // nothing but white space follows the last: the lookups would then find each key in its own
 // line and say nothing, so these are the bytes the record builder makes of the section, with
 // nothing carried over from the section before. False for any other section, which the
@@ -134,15 +119,17 @@ bool take_plain_field(const record_field& field, std::string_view value, std::by
 // so a worker may run it while the builder works on other sections.
 bool build_plain_section(const record_layout& layout, std::string_view body, std::byte* out,
                          const std::byte* before) {
+  ltx_section_cursor lines(body);
   // A comment may stand anywhere in a line; with none, a line holds its key and value alone. A
   // multi-line value's "<<" is no number and no light type, so its line is never taken whole.
-  if (std::memchr(body.data(), ';', body.size()) != nullptr) return false;
+  if (lines.has_comments()) return false;
+  ltx_item_line line;
   for (const std::size_t f : layout.text_order) {
     const record_field& field = layout.fields[f];
-    const std::string_view value = plain_value(body, field.key, layout.equals);
-    if (value.empty() || !take_plain_field(field, value, out + field.offset, before)) return false;
+    if (!lines.next_bare(field.key, layout.equals, line) || !take_plain_field(field, line.value, out + field.offset, before))
+      return false;
   }
-  return ltx::trim_left(body).empty();
+  return !lines.next(line);
 }
 
 }  // namespace levelc::codecs

@@ -5,6 +5,7 @@
 
 #include "ini/ini.h"
 #include "ini/line_grammar.h"
+#include "ini/section_cursor.h"
 
 namespace levelc {
 namespace {
@@ -95,30 +96,23 @@ std::string_view ltx_sections_view::body(std::size_t i) const { return doc_->sec
 void ini::cut_item_lines(std::size_t section, std::vector<ltx_item>& items) const {
   items.clear();
   // The body holds no header: the load ended it at the next one. It is cut as the load cut it.
-  const std::string_view body = sections_[section].body;
-  // Most texts hold no comment, and their lines need no search for one.
-  const bool comments = std::memchr(body.data(), ';', body.size()) != nullptr;
-  ltx::line_reader lines(body);
-  while (!lines.done()) {
-    const char* const start = lines.position();
-    const std::string_view line = lines.next();
-    const std::string_view text = comments ? ltx::significant(line) : ltx::trim(line);
-    if (text.empty()) continue;
-    const ltx::item_text item = ltx::cut_item(text);
+  ltx_section_cursor lines(sections_[section].body);
+  ltx_item_line line;
+  while (lines.next(line)) {
     if (any_blocks_) {
-      if (const ltx::value_kind kind = ltx::classify_value(item.value_text); kind.block) {
+      if (const ltx::value_kind kind = ltx::classify_value(line.value); kind.block) {
         if (kind.end_word.empty()) {
-          items.push_back({item.key, ""});
+          items.push_back({line.key, ""});
           continue;
         }
-        const auto block = blocks_.find(start);
+        const auto block = blocks_.find(line.text.data());
         if (block == blocks_.end()) break;  // cut off by the end of the text: never stored
-        items.push_back({item.key, block->second.value});
-        lines.move_to(block->second.resume);
+        items.push_back({line.key, block->second.value});
+        lines.resume_at(block->second.resume);
         continue;
       }
     }
-    items.push_back({item.key, ltx::trim_left(item.value_text)});
+    items.push_back({line.key, line.value});
   }
 }
 

@@ -11,6 +11,7 @@
 
 #include "tools/levelgen/levelgen.h"
 #include "tests/fault_fixture.h"
+#include "tests/same_text.h"
 
 namespace levelc {
 namespace {
@@ -168,7 +169,7 @@ TEST_F(Against, ASectionMovedInTheFileButNotRenamedKeepsItsRecordWithoutAWord) {
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(lf(r.output).find("FSL_GLOWS.ltx:"), std::string::npos) << r.output;
   EXPECT_NE(lf(r.output).find("\nlevelc: wrote 'level.new': 11 chunks, 0 warnings\n"), std::string::npos) << r.output;
-  EXPECT_EQ(dir.contents("level.new"), dir.contents("level"));
+  EXPECT_TRUE(same_bytes(dir.contents("level.new"), dir.contents("level")));
 }
 
 // An emptied shader list is the cause of every glow's shader number naming none: it is said

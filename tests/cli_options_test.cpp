@@ -12,6 +12,7 @@
 #include "tests/level_fixture.h"
 #include "tests/run_tool.h"
 #include "testing/tool_output.h"
+#include "tests/same_text.h"
 
 namespace levelc {
 namespace {
@@ -110,7 +111,7 @@ TEST(CliFolder, SplitCreatesTheFolderAndBuildReadsFromIt) {
   // Options after the level's name; the new level goes beside the level, not into the folder.
   const auto build = run_levelc(dir.path(), {"c", "level", "--dir=work"});
   EXPECT_EQ(build.status, 0) << build.output;
-  EXPECT_EQ(dir.contents("level.new"), as_string(level));
+  EXPECT_TRUE(same_bytes(dir.contents("level.new"), as_string(level)));
   EXPECT_EQ(dir.entries(), (std::vector<std::string>{"level", "level.new", "work"}));
 }
 
@@ -181,7 +182,7 @@ TEST(CliExact, KeepsTheBitsThatSixDecimalsLose) {
   EXPECT_NE(text.find(platform_text("\ntype=UNKNOWN_0x0\n")), std::string::npos) << text;
   // The build needs no option to read it; the text files hold the platform's line ends.
   ASSERT_EQ(run_levelc(dir.path(), {"c"}).status, 0);
-  EXPECT_EQ(dir.contents("level.new"), as_string(level));
+  EXPECT_TRUE(same_bytes(dir.contents("level.new"), as_string(level)));
 }
 
 // A light type that names nothing is built as point, with a warning; the run still succeeds.

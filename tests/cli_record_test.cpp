@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/fault_fixture.h"
+#include "tests/same_text.h"
 
 namespace levelc {
 namespace {
@@ -109,7 +110,7 @@ TEST(RecordedFolder, LevelWithoutTextChunksBuildsWithStrict) {
   EXPECT_EQ(r.output.find("warning:"), std::string::npos) << r.output;
   EXPECT_EQ(r.output.find("missing"), std::string::npos) << r.output;
   EXPECT_EQ(closing_line_of(r.output), "levelc: wrote 'level.new': 3 chunks, 0 warnings");
-  EXPECT_EQ(dir.contents("level.new"), as_string(level));
+  EXPECT_TRUE(same_bytes(dir.contents("level.new"), as_string(level)));
 }
 
 // A chunk id that comes again and chunks in another order than a build writes: the split warns

@@ -10,6 +10,7 @@
 
 #include "codecs/record_kinds.h"
 #include "tests/fault_fixture.h"
+#include "tests/same_text.h"
 
 namespace levelc {
 namespace {
@@ -290,7 +291,7 @@ TEST(Quiet, PrintsOnlyProblems) {
   const auto build = run_levelc(dir.path(), {"c", "-q"});
   EXPECT_EQ(build.status, 0);
   EXPECT_EQ(build.output, "");
-  EXPECT_EQ(dir.contents("level.new"), as_string(level));
+  EXPECT_TRUE(same_bytes(dir.contents("level.new"), as_string(level)));
 
   write_file(dir.file("FSL_IB"), "index");
   const auto warned = run_levelc(dir.path(), {"c", "level", "--quiet"});

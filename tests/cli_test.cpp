@@ -9,6 +9,7 @@
 #include "tests/level_fixture.h"
 #include "tests/run_tool.h"
 #include "testing/tool_output.h"
+#include "tests/same_text.h"
 
 namespace levelc {
 namespace {
@@ -137,7 +138,7 @@ TEST(CliRun, SplitThenBuildGivesTheLevelBack) {
                            "appending FSL_UNKNOWN_0x5", "appending FSL_IB", "appending FSL_SWIS", "against 'level': nothing changed",
                            "levelc: wrote 'level.new': 11 chunks, 0 warnings"}) +
                     closing));
-  EXPECT_EQ(dir.contents("level.new"), as_string(level));
+  EXPECT_TRUE(same_bytes(dir.contents("level.new"), as_string(level)));
 }
 
 TEST(CliRun, LevelInAnotherFolderWithSpacesInItsPath) {

@@ -133,6 +133,16 @@ INSTANTIATE_TEST_SUITE_P(
                      "view\nERROR: value out of section \n" + glows_ltx +
                          ":1: error: item before the first [section] header: radius = 1\n",
                      kept},
+        // The shader list is read as the build reads it: a text the build refuses is refused.
+        failure_case{"a_shader_list_with_a_byte_order_mark",
+                     [](ViewRun& run) {
+                       write_file(run.dir.file("work/FSL_SHADERS.txt"),
+                                  "\xEF\xBB\xBF" + run.dir.contents("work/FSL_SHADERS.txt"));
+                     },
+                     {"view", "-C", "work"},
+                     "view\n" + (std::filesystem::path("work") / "FSL_SHADERS.txt").string() +
+                         ":1: error: the file starts with a UTF-8 byte-order mark; save it as UTF-8 without BOM\n",
+                     kept},
         failure_case{"a_missing_level", [](ViewRun&) {}, {"view", "-C", "work", "levle"},
                      "using file name levle\nfile 'levle' not found...\n", ""},
         failure_case{"a_missing_folder", [](ViewRun&) {}, {"view", "-C", "wrok"},

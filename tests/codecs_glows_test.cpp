@@ -16,6 +16,7 @@
 #include "testing/text_sink.h"
 #include "io/diagnostics.h"
 #include "tools/levelgen/levelgen.h"
+#include "tests/same_text.h"
 
 namespace levelc::codecs {
 namespace {
@@ -188,7 +189,7 @@ TEST(GlowRoundTrip, KeepsLargeMagnitudesInfinitiesAndNans) {
     data.resize(data.size() + glow_record::size);
     r.write(data.data() + data.size() - glow_record::size);
   }
-  EXPECT_EQ(round_trip(data), data);
+  EXPECT_TRUE(testing_support::same_bytes(round_trip(data), data, glow_record::size));
 }
 
 TEST(GlowRoundTrip, KeepsTheOrderOfMoreThanAHundredThousandRecords) {

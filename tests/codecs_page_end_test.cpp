@@ -24,6 +24,7 @@
 #include "testing/temp_folder.h"
 #include "testing/text_sink.h"
 #include "tools/levelgen/levelgen.h"
+#include "tests/same_text.h"
 
 namespace levelc::codecs {
 namespace {
@@ -181,7 +182,7 @@ TEST(PageEnd, TheSplitReadsAChunkThatEndsWithItsPage) {
     const io::file_bytes mapped = mapped_before_a_closed_page(dir, file, c.data.size());
     string_sink from_mapping;
     c.write(mapped.bytes(), from_mapping);
-    EXPECT_EQ(from_mapping.text(), held.text()) << c.name;
+    EXPECT_TRUE(testing_support::same_text(from_mapping.text(), held.text())) << c.name;
   }
 }
 

@@ -95,7 +95,7 @@ TYPED_TEST(Records, WritesManyRecordsAsTheirOwnSectionsInOrder) {
     text += piece;
   }
   EXPECT_GT(sink.pieces.size(), 2u);
-  EXPECT_EQ(text, expected);
+  EXPECT_TRUE(same_text(text, expected));
 }
 
 // The header line of every section, in order.
@@ -303,7 +303,7 @@ TYPED_TEST(Records, BuildsThousandsOfSectionsAsOnePassInOrder) {
     SCOPED_TRACE(count == 0 ? "no worker" : "a worker");
     const auto b = this->build(text, count);
     ASSERT_EQ(b.records.size(), sections);
-    EXPECT_EQ(b.console, expected_console);
+    EXPECT_TRUE(same_text(b.console, expected_console));
     for (std::size_t i = 0; i < sections; ++i) {
       std::vector<std::byte> expected = this->record_of(i == repeated ? 99 : n_of(i));
       if (const auto gap = left_out.find(i); gap != left_out.end()) {
@@ -323,12 +323,10 @@ TYPED_TEST(Records, AWorkerChangesNoByteOfTheTextOrOfTheBuild) {
   const auto data = TypeParam::make_chunk(rng, 20011, false);
   const std::string alone = this->text_of(data, 0);
   const std::string shared = this->text_of(data, 1);
-  ASSERT_EQ(alone.size(), shared.size());
-  EXPECT_TRUE(alone == shared) << "the texts differ first at byte "
-                               << std::mismatch(alone.begin(), alone.end(), shared.begin()).first - alone.begin();
+  EXPECT_TRUE(same_text(alone, shared));
   const auto built_alone = this->build(alone, 0);
   const auto built_shared = this->build(alone, 1);
-  EXPECT_EQ(built_alone.console, built_shared.console);
+  EXPECT_TRUE(same_text(built_alone.console, built_shared.console));
   ASSERT_EQ(built_alone.records.size(), built_shared.records.size());
   for (std::size_t i = 0; i < built_alone.records.size(); ++i)
     ASSERT_EQ(this->bytes_of(built_alone.records[i]), this->bytes_of(built_shared.records[i])) << "record " << i;

@@ -9,6 +9,7 @@
 #include "codecs/shader_list.h"
 #include "testing/text_sink.h"
 #include "tools/levelgen/levelgen.h"
+#include "tests/same_text.h"
 
 namespace levelc::codecs {
 namespace {
@@ -68,7 +69,7 @@ TEST(WriteShaderList, HandsLargeListsOnInPieces) {
   write_shader_list(data, sink);
   EXPECT_GT(sink.writes(), 1u);
   EXPECT_LT(sink.writes(), 20u);
-  EXPECT_EQ(build_shader_list(sink.text()), data);
+  EXPECT_TRUE(testing_support::same_bytes(build_shader_list(sink.text()), data));
 }
 
 struct build_case {

@@ -7,8 +7,10 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #ifndef _WIN32
@@ -207,49 +209,36 @@ struct huge_case {
   std::string tail;  // the lines after the length line
 };
 
-class HugeChunkUnderAMemoryLimit : public ::testing::TestWithParam<huge_case> {};
+// A header that declares 4 GB with three bytes behind it. In a file, the split finds the data
+// missing before it allocates anything. Through a pipe (a FIFO), which has no size to check a
+// declared one against, the split reads such a chunk in bounded steps until the pipe ends, and
+// opens the pipe only once (a second open would wait for a writer that has gone). Either way it
+// ends alike within an address space of 1 GiB.
+class HugeChunkUnderAMemoryLimit : public ::testing::TestWithParam<std::tuple<huge_case, bool>> {};
 
-// A header that declares 4 GB with three bytes behind it: the split finds the data missing
-// before it allocates anything, within an address space of 1 GiB.
-TEST_P(HugeChunkUnderAMemoryLimit, DeclaredPastTheEndIsCaughtBeforeAllocating) {
-  const auto& c = GetParam();
+TEST_P(HugeChunkUnderAMemoryLimit, DeclaredPastTheEndEndsAlikeFromAFileOrAPipe) {
+  const auto& [c, through_a_pipe] = GetParam();
   fault_folder dir;
-  write_file(dir.level_path(), as_string(level_of({{3, "visuals"}})) + header_bytes(c.id, 0xFFFFFFFFu) + "abc");
-  dir.write_earlier(split_outputs);
-  run_limits limits;
-  limits.address_space_limit = one_gib;
-  const auto r = run_levelc(dir.path(), {"d"}, limits);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(between_banner_and_closing(r.output),
-            "decompile\nid:[3] FSL_VISUALS\nlength:7\nid:["s + std::to_string(c.id) + "] " +
-                std::string(chunk_name(c.id)) + "\nlength:4294967295\n" + c.tail + plain_line(c.id));
-  EXPECT_EQ(dir.contents("FSL_VISUALS"), "visuals");
-  dir.expect_earlier_files_kept({"FSL_VISUALS"});
-  EXPECT_EQ(record_state(dir.contents(record_name)), "splitting");
-  dir.expect_entries(dir.earlier_names_and({"level", record_name}));
-}
-
-// A level given through a pipe (a FIFO) has no size to check a declared one against: the split
-// reads such a chunk in bounded steps until the pipe ends, so the same 4 GB header with three
-// bytes behind it ends as it does in a file, within 1 GiB, and the pipe is opened only once
-// (a second open would wait for a writer that has gone).
-class HugeChunkThroughAPipe : public ::testing::TestWithParam<huge_case> {};
-
-TEST_P(HugeChunkThroughAPipe, IsReadInBoundedStepsUntilThePipeEnds) {
-  const auto& c = GetParam();
-  fault_folder dir;
-  fifo_feed fifo(dir.level_path());
-  ASSERT_TRUE(fifo.ok());
-  dir.write_earlier(split_outputs);
   const std::string level = as_string(level_of({{3, "visuals"}})) + header_bytes(c.id, 0xFFFFFFFFu) + "abc";
-  std::thread writer([&] {
-    fifo.feed(level);
-    fifo.close();
-  });
+  std::optional<fifo_feed> fifo;
+  if (through_a_pipe) {
+    fifo.emplace(dir.level_path());
+    ASSERT_TRUE(fifo->ok());
+  } else {
+    write_file(dir.level_path(), level);
+  }
+  dir.write_earlier(split_outputs);
+  std::thread writer;
+  if (fifo) {
+    writer = std::thread([&] {
+      fifo->feed(level);
+      fifo->close();
+    });
+  }
   run_limits limits;
   limits.address_space_limit = one_gib;
   const auto r = run_levelc(dir.path(), {"d"}, limits);
-  writer.join();
+  if (writer.joinable()) writer.join();
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(between_banner_and_closing(r.output),
             "decompile\nid:[3] FSL_VISUALS\nlength:7\nid:["s + std::to_string(c.id) + "] " +
@@ -290,20 +279,15 @@ TEST_P(TextChunkTooLargeForMemory, IsReported) {
 
 INSTANTIATE_TEST_SUITE_P(
     Chunks, HugeChunkUnderAMemoryLimit,
-    ::testing::Values(huge_case{"copied", 9, "error3...\n"}, huge_case{"id_zero", 0, "error3...\n"},
-                      huge_case{"header", 1, "error2...\n"},
-                      huge_case{"shaders", 2, "\t parsing \"shaders\"\nerror3...\n"},
-                      huge_case{"lights", 6, "\t parsing \"lights\"\nerror3...\n"},
-                      huge_case{"glows", 7, "error3...\n"}),
-    [](const ::testing::TestParamInfo<huge_case>& p) { return std::string(p.param.name); });
-
-INSTANTIATE_TEST_SUITE_P(
-    Chunks, HugeChunkThroughAPipe,
-    ::testing::Values(huge_case{"copied", 9, "error3...\n"}, huge_case{"header", 1, "error2...\n"},
-                      huge_case{"shaders", 2, "\t parsing \"shaders\"\nerror3...\n"},
-                      huge_case{"lights", 6, "\t parsing \"lights\"\nerror3...\n"},
-                      huge_case{"glows", 7, "error3...\n"}),
-    [](const ::testing::TestParamInfo<huge_case>& p) { return std::string(p.param.name); });
+    ::testing::Combine(::testing::Values(huge_case{"copied", 9, "error3...\n"}, huge_case{"id_zero", 0, "error3...\n"},
+                                         huge_case{"header", 1, "error2...\n"},
+                                         huge_case{"shaders", 2, "\t parsing \"shaders\"\nerror3...\n"},
+                                         huge_case{"lights", 6, "\t parsing \"lights\"\nerror3...\n"},
+                                         huge_case{"glows", 7, "error3...\n"}),
+                       ::testing::Bool()),
+    [](const auto& p) {
+      return std::string(std::get<0>(p.param).name) + (std::get<1>(p.param) ? "_through_a_pipe" : "_in_a_file");
+    });
 
 INSTANTIATE_TEST_SUITE_P(
     Chunks, TextChunkTooLargeForMemory,

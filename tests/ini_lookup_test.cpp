@@ -1,5 +1,6 @@
 // Lookups through parent sections: the value found and the exact trace lines of the search,
 // parent loops included (they must end), and the other queries of the document.
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -237,6 +238,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A chain s0 -> s1 -> ... far deeper than any call stack would allow if the search recursed.
 // Its last link points back to s0 (a ring) or on to a section that holds the key.
+constexpr int chain_length = 100'000;
+
 std::string chain_text(int length, bool ring) {
   std::string text;
   for (int i = 0; i < length; ++i) {
@@ -247,35 +250,34 @@ std::string chain_text(int length, bool ring) {
   return text;
 }
 
-TEST(LookupDepth, LongChainEndsWithTheValue) {
-  constexpr int length = 100'000;
-  io::diagnostic_list said;
-  ini doc(said);
-  {
-    said.clear();
-    ASSERT_TRUE(doc.load_from_text(chain_text(length, false)));
-  }
-  said.clear();
-  std::string value;
-  ASSERT_TRUE(doc.read_string(value, "s0", "k"));
-  EXPECT_EQ(value, "end");
-  EXPECT_TRUE(said.text().ends_with("parent defined as 's" + std::to_string(length) + "'\n"));
-}
+struct depth_case {
+  const char* name;
+  bool ring;
+  bool found;
+  std::string value;         // after the lookup, which leaves it as it was when nothing is found
+  std::string console_end;   // how the lookup's lines end
+};
 
-TEST(LookupDepth, LongRingEnds) {
-  constexpr int length = 100'000;
+class LookupDepth : public ::testing::TestWithParam<depth_case> {};
+
+TEST_P(LookupDepth, EndsAfterTheLongestChain) {
+  const depth_case& c = GetParam();
   io::diagnostic_list said;
   ini doc(said);
-  {
-    said.clear();
-    ASSERT_TRUE(doc.load_from_text(chain_text(length, true)));
-  }
+  ASSERT_TRUE(doc.load_from_text(chain_text(chain_length, c.ring)));
   said.clear();
   std::string value = "untouched";
-  EXPECT_FALSE(doc.read_string(value, "s0", "k"));
-  EXPECT_EQ(value, "untouched");
-  EXPECT_TRUE(said.text().ends_with("parent defined as 's0'\nERROR: parent loop 's0'\n"));
+  EXPECT_EQ(doc.read_string(value, "s0", "k"), c.found);
+  EXPECT_EQ(value, c.value);
+  EXPECT_TRUE(said.text().ends_with(c.console_end)) << said.text().substr(said.text().size() - std::min<std::size_t>(said.text().size(), 200));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Ltx, LookupDepth,
+    ::testing::Values(depth_case{"ChainEndsWithTheValue", false, true, "end",
+                                 "parent defined as 's" + std::to_string(chain_length) + "'\n"},
+                      depth_case{"RingEnds", true, false, "untouched", "parent defined as 's0'\nERROR: parent loop 's0'\n"}),
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST(LookupQueries, GetStringGivesTheValueOrEmpty) {
   io::diagnostic_list said;

@@ -76,31 +76,34 @@ class LargePages : public ::testing::Test {
 };
 
 TEST_F(LargePages, OnlyWholeLargePagesInsideTheBufferAreAdvised) {
+  constexpr std::size_t mib = std::size_t{1} << 20;
+  // Places from the mapping's first 2 MiB boundary; what is advised, when anything is, is
+  // [first, end).
   struct buffer_case {
     const char* name;
-    std::size_t offset;  // from the mapping's first 2 MiB boundary
+    std::size_t offset;
     std::size_t bytes;
+    std::size_t first;
+    std::size_t end;
   };
-  const std::uintptr_t first_boundary = (base() + large - 1) & ~(large - 1);
-  for (const buffer_case& c : {buffer_case{"unaligned at both ends", 12345, (std::size_t{6} << 20) + 777},
-                               buffer_case{"aligned at both ends", 0, std::size_t{4} << 20},
-                               buffer_case{"less than a large page inside", 4096, std::size_t{3} << 20},
-                               buffer_case{"smaller than a large page", 100, 1000}}) {
+  for (const buffer_case& c : {buffer_case{"unaligned at both ends", 12345, 6 * mib + 777, 2 * mib, 6 * mib},
+                               buffer_case{"aligned at both ends", 0, 4 * mib, 0, 4 * mib},
+                               buffer_case{"aligned at its end only", 1 * mib, 5 * mib, 2 * mib, 6 * mib},
+                               buffer_case{"a byte short of a whole page", 0, 2 * mib - 1, 0, 0},
+                               buffer_case{"less than a large page inside", 4096, 3 * mib, 0, 0},
+                               buffer_case{"smaller than a large page", 100, 1000, 0, 0}}) {
     SCOPED_TRACE(c.name);
     ::madvise(memory_, size_, MADV_NOHUGEPAGE);  // each case starts with nothing advised
-    const std::uintptr_t start = first_boundary + c.offset;
-    const std::uintptr_t end = start + c.bytes;
-    platform::advise_large_pages(reinterpret_cast<void*>(start), c.bytes);
-    const std::uintptr_t whole_start = (start + large - 1) & ~(large - 1);
-    const std::uintptr_t whole_end = end & ~(large - 1);
+    const std::uintptr_t boundary = (base() + large - 1) & ~(large - 1);
+    platform::advise_large_pages(reinterpret_cast<void*>(boundary + c.offset), c.bytes);
     const auto advised = advised_between(base(), base() + size_);
-    if (whole_end <= whole_start) {
+    if (c.end == c.first) {
       EXPECT_TRUE(advised.empty()) << "no whole large page lies inside the buffer";
       continue;
     }
     ASSERT_EQ(advised.size(), 1u);
-    EXPECT_EQ(advised[0].start, whole_start);
-    EXPECT_EQ(advised[0].end, whole_end);
+    EXPECT_EQ(advised[0].start, boundary + c.first);
+    EXPECT_EQ(advised[0].end, boundary + c.end);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "io/endian.h"
 #include "tests/codecs_record_build.h"
 #include "tests/level_fixture.h"
+#include "tests/same_text.h"
 
 namespace levelc {
 namespace {
@@ -58,7 +59,7 @@ TEST_P(RoundTrip, LevelInBuildOrderComesBackByteForByte) {
   opt.copied_bytes = rng.below(1 << 20);
   const auto level = levelgen::generate(opt);
   round_trip dir;
-  EXPECT_EQ(dir.run(level), as_string(level));
+  EXPECT_TRUE(same_bytes(dir.run(level), level));
 }
 
 TEST_P(RoundTrip, ShuffledLevelComesBackChunkForChunk) {
@@ -68,7 +69,13 @@ TEST_P(RoundTrip, ShuffledLevelComesBackChunkForChunk) {
   const auto level = levelgen::generate(opt);
   round_trip dir;
   const std::string rebuilt = dir.run(level);
-  EXPECT_EQ(chunks_by_id(rebuilt), chunks_by_id(as_string(level)));
+  const auto back = chunks_by_id(rebuilt);
+  const auto chunks = chunks_by_id(as_string(level));
+  ASSERT_EQ(back.size(), chunks.size());
+  for (const auto& [id, data] : chunks) {
+    ASSERT_TRUE(back.contains(id)) << "chunk id " << id;
+    EXPECT_TRUE(same_bytes(back.at(id), data)) << "chunk id " << id;
+  }
   EXPECT_EQ(rebuilt.size(), level.size());
 }
 

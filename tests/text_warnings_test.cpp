@@ -27,6 +27,7 @@ struct warning_case {
   std::string clean;    // a file without it that builds the same bytes
   std::string warning;  // the warning, without the file name
   std::string after;    // the line right before the warning; empty: any
+  bool alone = false;   // the only warning about its section
 };
 
 // The lines of standard output, without their line ends.
@@ -43,6 +44,14 @@ std::vector<std::string> output_lines(const std::string& output) {
     }
   }
   return lines;
+}
+
+// How many of `lines` are warnings about the section `section` ("[name]") of the text file
+// `file`: "FILE:LINE: warning: [name] ...".
+std::size_t warnings_about(const std::string& file, const std::string& section, const std::vector<std::string>& lines) {
+  return static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+    return line.starts_with(file + ":") && line.find(": warning: " + section) != std::string::npos;
+  }));
 }
 
 // Builds in a fresh folder from the one text file; the run's output and the new level.
@@ -81,6 +90,13 @@ TEST_P(BuildWarnings, NamesTheSlipAtItsLineAndBuildsTheSameBytes) {
       }
     }
     ASSERT_LT(found, lines.size()) << "no line\n" << warning << "\nin\n" << b.run.output;
+    if (c.alone) {
+      // No other warning is about that record: a misspelt key and the key it leaves missing make
+      // one warning, not two.
+      const std::size_t open = c.warning.find("warning: [") + 9;
+      const std::string section = c.warning.substr(open, c.warning.find(']', open) + 1 - open);
+      EXPECT_EQ(warnings_about(c.file, section, lines), 1u) << b.run.output;
+    }
     // Every warning shown is counted by the closing line, and nothing else is: the two text
     // files the folder lacks are two of them.
     std::size_t shown = 0;
@@ -277,7 +293,7 @@ INSTANTIATE_TEST_SUITE_P(
                      ":6: warning: [glow00001] unknown key 'positon'; did you mean 'position'? The section has no "
                      "'position'; the record keeps the value of [glow00000], the section before it in name order: "
                      "1,2,3",
-                     ""},
+                     "", true},
         warning_case{"swapped_letters", glows, glow("[glow00000]") + "raduis = 9\n", glow("[glow00000]"),
                      ":5: warning: [glow00000] unknown key 'raduis'; did you mean 'radius'?", ""},
         warning_case{"unknown_key", glows, glow("[glow00000]") + "colour = red\n", glow("[glow00000]"),
@@ -287,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
                      glow("[glow00000]", "0,0,0"),
                      ":2: warning: [glow00000] unknown key 'positn'; did you mean 'position'? The section has no "
                      "'position'; built as 0,0,0, as no section comes before it in name order",
-                     ""},
+                     "", true},
         warning_case{"unknown_key_echoed", glows,
                      glow("[glow00000]") + "col\x01our" + std::string(100, 'r') + " = red\n", glow("[glow00000]"),
                      ":5: warning: [glow00000] unknown key 'col\\x01our" + std::string(70, 'r') +
@@ -413,7 +429,7 @@ INSTANTIATE_TEST_SUITE_P(
                      glow("[glow00000]", "1,2,3", "0"),
                      ":3: warning: [glow00000] unknown key 'Radius'; did you mean 'radius'? The section has no "
                      "'radius'; built as 0, as no section comes before it in name order",
-                     ""}),
+                     "", true}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
 
 // A section's warnings come in the order of their lines, although the build reads its keys in the

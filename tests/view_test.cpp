@@ -3,10 +3,12 @@
 // warnings are the ones the build reads from the same texts.
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 #include "io/endian.h"
 #include "level/build.h"
 #include "tests/level_fixture.h"
+#include "tests/same_text.h"
 #include "testing/text_sink.h"
 #include "level/changes.h"
 #include "level/level_reading.h"
@@ -117,21 +120,23 @@ TEST(PageData, StringsAreValidJsonThatCannotEndTheScript) {
 // A split folder of a generated level, for the gathering and the page.
 class Gather : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { split_generated(11, 5, 4); }
+
+  void split_generated(std::uint64_t seed, std::uint32_t glows, std::uint32_t lights) {
     levelgen::options opt;
-    opt.seed = 11;
-    opt.glows = 5;
-    opt.lights = 4;
+    opt.seed = seed;
+    opt.glows = glows;
+    opt.lights = lights;
     opt.plausible = true;
     dir.write_level(levelgen::generate(opt));
     ASSERT_TRUE(dir.split().ok);
   }
 
-  io::result gather_into(level_records& records, io::diagnostics& sink) {
+  io::result gather_into(level_records& records, io::diagnostics& sink, codecs::workers workers = 0) {
     const level_reading read = read_level(dir.level_path(), true);
     EXPECT_TRUE(read.level.has_value());
     return gather(read.level ? &*read.level : nullptr, dir.level_path(), chunk_folder{dir.path().string()}, sink,
-                  records);
+                  records, workers);
   }
 
   // Replaces `from` with `to` in the text, both written with "\n" (the split writes the line
@@ -293,6 +298,35 @@ TEST_F(Gather, EveryRefusedTextIsNamed) {
   ASSERT_EQ(failed.lines().size(), 3u);
   EXPECT_TRUE(failed.lines()[1].starts_with(lights + ":1: "));
   EXPECT_TRUE(failed.lines()[2].starts_with(glows + ":1: "));
+}
+
+// A folder of thousands of sections is read with a worker beside this thread, as levelc view
+// reads it: the records, their names, lines and warnings, and the lines said, are those of one
+// thread alone, edits in either half of the sections included.
+class GatherWithAWorker : public Gather {
+ protected:
+  void SetUp() override { split_generated(12, 3000, 2100); }
+};
+
+TEST_F(GatherWithAWorker, GathersWhatOneThreadGathers) {
+  edit("FSL_GLOWS.ltx", "[glow00010]\n", "[glow00010]\nraduis = 1\n");
+  edit("FSL_GLOWS.ltx", "[glow02500]\n", "[glow02500]\ncolour = red\n");
+  edit("FSL_LIGHT_DYNAMIC.ltx", "[light01900]\n", "[light01900]\nrange = 1,5\n");
+  io::diagnostic_list said_alone, said_shared;
+  level_records alone, shared;
+  ASSERT_TRUE(gather_into(alone, said_alone, 0).ok());
+  ASSERT_TRUE(gather_into(shared, said_shared, 1).ok());
+  EXPECT_EQ(alone.glows.count(), 3000u);
+  EXPECT_NE(said_alone.text().find("unknown key 'raduis'"), std::string::npos) << said_alone.text().substr(0, 2000);
+  EXPECT_TRUE(same_text(said_shared.text(), said_alone.text()));
+  for (const auto& [kind, a, b] : {std::tuple{"glows", &alone.glows, &shared.glows},
+                                   std::tuple{"lights", &alone.lights, &shared.lights}}) {
+    SCOPED_TRACE(kind);
+    EXPECT_TRUE(same_bytes(b->data, a->data, a->layout->size));
+    EXPECT_TRUE(b->names == a->names);
+    EXPECT_TRUE(b->lines == a->lines);
+    EXPECT_TRUE(b->warnings == a->warnings);
+  }
 }
 
 // The text of a string member `key` of the data, the first after `from`.

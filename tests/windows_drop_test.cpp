@@ -13,6 +13,7 @@
 
 #include "tests/level_fixture.h"
 #include "tests/run_tool.h"
+#include "tests/same_text.h"
 #include "tests/unicode_files.h"
 #include "tools/levelgen/levelgen.h"
 
@@ -88,8 +89,8 @@ TEST_P(Drop, ALevelSplitsIntoItsFolderAndTheFolderBuildsItBack) {
   EXPECT_EQ(build.output.rfind(platform_text(banner + "using file name " + name + "\ncompile\n"), 0),
             0u)
       << build.output;
-  EXPECT_EQ(read_at(maps / from_utf8(c.level + ".new")), original);
-  EXPECT_EQ(read_at(level), original);
+  EXPECT_TRUE(same_bytes(read_at(maps / from_utf8(c.level + ".new")), original));
+  EXPECT_TRUE(same_bytes(read_at(level), original));
   // The build of a dropped folder writes the page of the level beside it too.
   EXPECT_EQ(names_in(maps),
             (std::vector<std::string>{c.level, c.level + ".html", c.level + ".new", c.level + ".split"}));

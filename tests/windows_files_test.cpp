@@ -15,6 +15,7 @@
 #include "io/output_file.h"
 #include "tests/level_fixture.h"
 #include "tests/run_tool.h"
+#include "tests/same_text.h"
 #include "testing/tool_output.h"
 
 #ifdef _WIN32
@@ -49,8 +50,8 @@ TEST(Paths, AbsoluteLevelPathWithSpacesRunFromAFolderWithSpaces) {
 
   const auto build = run_levelc(work, {"c", level_name});
   EXPECT_EQ(build.status, 0) << build.output;
-  EXPECT_EQ(read_file(level_name + ".new"), as_string(level));
-  EXPECT_EQ(read_file(level_name), as_string(level));
+  EXPECT_TRUE(same_bytes(read_file(level_name + ".new"), as_string(level)));
+  EXPECT_TRUE(same_bytes(read_file(level_name), as_string(level)));
 }
 
 // A level file's size comes from a 64-bit call: Windows' 32-bit ones stop at 2 or 4 GiB.

@@ -17,6 +17,7 @@
 #include "level/level_file.h"
 #include "tests/level_fixture.h"
 #include "tests/run_tool.h"
+#include "tests/same_text.h"
 #include "tests/unicode_files.h"
 #include "testing/tool_output.h"
 #include "tools/levelgen/levelgen.h"
@@ -147,8 +148,8 @@ TEST_P(ScriptNames, SplitAndBuildGiveTheLevelBack) {
   EXPECT_EQ(build.status, 0) << build.output;
   EXPECT_NE(build.output.find(platform_text("using file name " + relative + "\n")), std::string::npos)
       << build.output;
-  EXPECT_EQ(read_at(maps / from_utf8(c.level + ".new")), original);
-  EXPECT_EQ(read_at(level), original);
+  EXPECT_TRUE(same_bytes(read_at(maps / from_utf8(c.level + ".new")), original));
+  EXPECT_TRUE(same_bytes(read_at(level), original));
   EXPECT_EQ(names_in(maps), (std::vector<std::string>{c.level, c.level + ".new"}));
 }
 
@@ -249,7 +250,7 @@ TEST_P(LongLevelPath, SplitAndBuildGiveTheLevelBack) {
   EXPECT_EQ(names_in(work), split_files);
   const auto build = run_levelc(work, {"c", name});
   EXPECT_EQ(build.status, 0) << build.output;
-  EXPECT_EQ(read_at(maps.path() / from_utf8(text(u8"уровень.new"))), original);
+  EXPECT_TRUE(same_bytes(read_at(maps.path() / from_utf8(text(u8"уровень.new"))), original));
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, LongLevelPath, ::testing::Values(false, true),
@@ -289,7 +290,7 @@ TEST_P(LongWorkingFolder, SplitAndBuildThroughTheLevelFile) {
   EXPECT_TRUE(level_file(said, level, folder).decompile()) << said.text();
   EXPECT_EQ(names_in(work.path()), split_files);
   EXPECT_TRUE(level_file(said, level, folder).compile()) << said.text();
-  EXPECT_EQ(read_at(dir.path() / "level.new"), original);
+  EXPECT_TRUE(same_bytes(read_at(dir.path() / "level.new"), original));
 }
 
 // The same through the tool's folder option, once the tool has one.
@@ -309,7 +310,7 @@ TEST_P(LongWorkingFolder, SplitAndBuildThroughTheFolderOption) {
   EXPECT_EQ(names_in(work.path()), split_files);
   const auto build = run_levelc(dir.path(), {"c", "--dir", folder, "level"});
   EXPECT_EQ(build.status, 0) << build.output;
-  EXPECT_EQ(read_at(dir.path() / "level.new"), original);
+  EXPECT_TRUE(same_bytes(read_at(dir.path() / "level.new"), original));
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, LongWorkingFolder, ::testing::Values(false, true),
@@ -329,7 +330,7 @@ TEST(ScriptNames, NamesAreBytesOutsideWindows) {
   EXPECT_EQ(split.output.rfind(banner + "using file name " + level + "\n", 0), 0u) << split.output;
   const auto build = run_levelc(dir.path(), {"c", level});
   EXPECT_EQ(build.status, 0) << build.output;
-  EXPECT_EQ(read_at(dir.path() / (level + ".new")), original);
+  EXPECT_TRUE(same_bytes(read_at(dir.path() / (level + ".new")), original));
 }
 
 #endif
