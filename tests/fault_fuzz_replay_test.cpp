@@ -108,7 +108,13 @@ INSTANTIATE_TEST_SUITE_P(
         // file that the first had kept.
         found_case{"split_second_light_chunk_keeps_the_first_bak", fuzz::split_target,
                    std::string("\x06\0\0\0\x6c\0\0\0", 8) + std::string(108, '\0') +
-                       std::string("\x06\0\0\0\0\0\0\0", 8)}),
+                       std::string("\x06\0\0\0\0\0\0\0", 8)},
+        // The build's check read the level it replaces with a light chunk that declares 1.8 GB
+        // and holds three bytes: the data was allocated and zeroed before it ran out (2 GB and
+        // 8 s under the fuzzer; the fault tests pin it under a memory limit).
+        found_case{"split_record_level_declaring_a_huge_light_chunk", fuzz::split_record_target,
+                   "state: finished\n\n#####\n"s + std::string("\x01\0\0\0\x04\0\0\0\x0e\0\x02\0", 12) +
+                       std::string("\x06\0\0\0\x6c\x23\x20\x6c", 8) + "abc"}),
     [](const ::testing::TestParamInfo<found_case>& p) { return std::string(p.param.name); });
 
 }  // namespace
