@@ -133,6 +133,49 @@ std::vector<std::string> round_trip_seeds() {
   return seeds;
 }
 
+// The split's record of each generated level, then the level: the record that the split of that
+// level writes, and a few records of other shapes before other levels.
+std::vector<std::string> split_record_seeds() {
+  const std::string separator = "\n#####\n";
+  std::vector<std::string> seeds;
+  for (int i = 0; i < generated_levels; ++i) {
+    const testing_support::temp_folder dir;
+    const std::string level = as_string(levelgen::generate(level_options(i)));
+    write_file(dir.file("level"), level);
+    level_file(io::no_diagnostics(), dir.file("level"), dir.path().string()).decompile();
+    seeds.push_back(read_file(dir.file("levelc-split.txt")) + separator + level);
+  }
+  const std::string head = "level: maps/level\nlevel size: 40 bytes\nlevel fingerprint: 0123456789abcdef\nfloats: exact\n";
+  for (const std::string& shape : {
+           head + "state: splitting\n",
+           head + "state: finished\nchunk 1 FSL_HEADER: 4 bytes at byte 0, file FSL_HEADER\n"
+                  "chunk 7 FSL_GLOWS: 18 bytes at byte 12, file FSL_GLOWS.ltx\n"
+                  "chunk 1 FSL_HEADER: 4 bytes at byte 38, file FSL_HEADER\n"
+                  "built: 40 bytes, fingerprint fedcba9876543210\nnote: anything\n",
+           std::string("# levelc split record\r\nlevel: a\r\nlevel size: unknown\r\nfloats: six decimals\r\n"
+                       "state: finished\r\nchunk 0 FSL_UNKNOWN_0x0: 0 bytes at byte 0, file FSL_UNKNOWN_0x0\r\n"),
+           head + "state: done\n",
+           head + "state: finished\nchunk 12 FSL_UNKNOWN: 1 bytes at byte 0, file FSL_UNKNOWN\n",
+       }) {
+    seeds.push_back(shape);
+    seeds.push_back(shape + separator + as_string(levelgen::generate(level_options(1))));
+  }
+  return seeds;
+}
+
+// Bytes of a generator's stream: the comparison and page targets read any bytes as a complete
+// structure, so any stream is a seed; a few lengths give structures of a few sizes.
+std::vector<std::string> stream_seeds(std::uint64_t seed, std::size_t longest) {
+  std::vector<std::string> seeds;
+  for (int i = 0; i < generated_levels; ++i) {
+    levelgen::random rng(seed + static_cast<std::uint64_t>(i));
+    std::vector<std::byte> bytes(16 + rng.below(static_cast<std::uint32_t>(longest)));
+    rng.fill(bytes);
+    seeds.push_back(as_string(bytes));
+  }
+  return seeds;
+}
+
 }  // namespace
 
 std::vector<std::string> seeds_for(std::string_view target) {
@@ -140,6 +183,9 @@ std::vector<std::string> seeds_for(std::string_view target) {
   if (target == "split") return split_seeds();
   if (target == "build") return build_seeds();
   if (target == "round_trip") return round_trip_seeds();
+  if (target == "split_record") return split_record_seeds();
+  if (target == "comparison") return stream_seeds(200, 600);
+  if (target == "page") return stream_seeds(300, 1500);
   return {};
 }
 

@@ -7,9 +7,10 @@
 
 namespace levelc::fuzz {
 
-// The seeds of the target named "ltx", "split", "build" or "round_trip"; none for another name.
+// The seeds of the target named in target_names; none for another name.
 std::vector<std::string> seeds_for(std::string_view target);
 
-inline constexpr std::string_view target_names[] = {"ltx", "split", "build", "round_trip"};
+inline constexpr std::string_view target_names[] = {"ltx",          "split",      "build", "round_trip",
+                                                    "split_record", "comparison", "page"};
 
 }  // namespace levelc::fuzz

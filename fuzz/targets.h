@@ -25,4 +25,17 @@ void build_target(std::span<const std::uint8_t> data);
 // and the six-decimal rounding of the original elsewhere.
 void round_trip_target(std::span<const std::uint8_t> data);
 
+// The split's record read and written again, a level split by the tool and the build's check of
+// the folder against its record and level, then the input's record text in the record's place.
+void split_record_target(std::span<const std::uint8_t> data);
+
+// Glow, light and shader name lists of a folder and of its level compared: the changes against
+// a model, mirrored when the two trade places, and counted by level_comparison as the model
+// says.
+void comparison_target(std::span<const std::uint8_t> data);
+
+// The page of records, names, header lines, warnings and shader names made from the input: its
+// data is JSON from which everything reads back as it went in.
+void page_target(std::span<const std::uint8_t> data);
+
 }  // namespace levelc::fuzz

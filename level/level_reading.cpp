@@ -51,14 +51,25 @@ std::string cut_short(const split_record::chunk_entry& e, std::uint64_t got) {
 }
 
 // Reads the data of a text chunk whole: mapped from a regular file, read from anything else.
+// The copy grows with the data that arrives, a step at a time, so that a header that declares
+// far more data than the file holds costs no more memory than the file.
 bool read_whole(io::input_file& in, const split_record::chunk_entry& e, io::file_bytes& out, std::string& why) {
   if (in.map_next(e.size, out)) return true;
+  constexpr std::size_t step = std::size_t{1} << 20;
   std::string& copy = out.copy();
-  copy.resize(e.size);
-  const std::size_t got = in.read(std::as_writable_bytes(std::span(copy.data(), copy.size())));
-  if (got == e.size) return true;
-  if (!in.failed()) why = cut_short(e, got);
-  return false;
+  std::size_t got = 0;
+  while (got < e.size) {
+    const std::size_t want = std::min<std::size_t>(step, e.size - got);
+    copy.resize(got + want);
+    const std::size_t read = in.read(std::as_writable_bytes(std::span(copy.data() + got, want)));
+    got += read;
+    if (read < want) {
+      copy.resize(got);
+      if (!in.failed()) why = cut_short(e, got);
+      return false;
+    }
+  }
+  return true;
 }
 
 // Reads the ends of a chunk that is not kept into the hash and passes the rest over.

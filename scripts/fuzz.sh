@@ -1,16 +1,32 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (the `fuzz` preset, folder build/fuzz) and runs each for a bounded
-# time on a seed corpus that the project's own level generator makes. Fails on any finding: a
+# time, starting from the kept corpus of the target (fuzz/corpus/TARGET/, what earlier campaigns
+# found) and from the seeds that the project's own level generator makes, with the target's
+# dictionary. Before the timed runs every input of the kept corpora is replayed once under the
+# sanitizers: an input that once passed and now fails is a finding. Fails on any finding: a
 # sanitizer report, a broken property, an input that runs past -timeout or past the memory
 # limit, an input that is slow again when replayed alone.
 # Installs clang 14 and its runtimes when they are missing (apt-get, as root or via sudo).
 #
-# Environment: LEVELC_FUZZ_SECONDS  seconds each target runs (default 60)
-#              LEVELC_FUZZ_TARGETS  the targets to run (default "ltx split build round_trip")
-#              LEVELC_FUZZ_JOBS     targets run at the same time (default 2, one per core)
+# Environment: LEVELC_FUZZ_SECONDS  seconds each target runs (default 45; 600 for a campaign)
+#              LEVELC_FUZZ_TARGETS  the targets to run (default: all of them, see `all_targets`)
+#              LEVELC_FUZZ_JOBS     targets run at the same time (default 2, one per core; 1 for
+#                                   a campaign)
 #              LEVELC_FUZZ_SLOW_SECONDS  an input that takes this many seconds or more is
 #                                   slow (default 10, the fuzzer's own default for its
 #                                   slow-unit reports)
+#
+#   bash scripts/fuzz.sh campaign
+#
+# runs a long campaign on a developer's machine (LEVELC_FUZZ_SECONDS per target, one target at a
+# time unless LEVELC_FUZZ_JOBS says otherwise) and then merges what each target found into its
+# kept corpus: libFuzzer's -merge=1 into a fresh folder keeps the smallest inputs that add
+# coverage beyond the seeds (which every run makes anew, so the kept corpus does not hold them),
+# and the folder replaces fuzz/corpus/TARGET/. A kept corpus stays within `corpus_cap_kb` per
+# target (the largest inputs go first when a merge gives more), so all of them stay within a few
+# MB. Commit fuzz/corpus/ afterwards: the next campaign and every CI run start where this one
+# ended. A target with a finding is still merged (a corpus input is one that passed), and the
+# campaign fails.
 #
 # Slow units: the fuzzer reports an input that took the threshold or longer (slow-unit-*), and
 # a machine that stalls (another build, swapping) makes such reports of fast inputs. So once
@@ -25,9 +41,8 @@
 # replays the slow-unit reports in FOLDER with the fuzz target EXE alone (LOG: the run's log,
 # for the times the fuzzer reported) and exits with status 1 when one is slow again.
 #
-# Each run starts from the seeds alone, so a local run and CI do the same work. The corpus a
-# run grew and anything it found stay in build/fuzz/run/ until the next run; a finding is
-# replayed with build/fuzz/fuzz/fuzz_TARGET FILE.
+# The corpus a run grew and anything it found stay in build/fuzz/run/ until the next run; a
+# finding is replayed with build/fuzz/fuzz/fuzz_TARGET FILE.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -85,14 +100,59 @@ if [ "${1:-}" = replay-slow ]; then
   exit
 fi
 
+mode=stage
+case ${1:-} in
+  "") ;;
+  campaign) mode=campaign ;;
+  *) echo "usage: bash scripts/fuzz.sh [campaign] | replay-slow EXE FOLDER [LOG]"; exit 2 ;;
+esac
+
 . scripts/deps.sh
 need_packages cmake ninja-build clang-14 libclang-rt-14-dev llvm-14
 
-seconds=${LEVELC_FUZZ_SECONDS:-60}
-targets=${LEVELC_FUZZ_TARGETS:-ltx split build round_trip}
-jobs=${LEVELC_FUZZ_JOBS:-2}
+all_targets="ltx split build round_trip split_record comparison page"
+if [ "$mode" = campaign ]; then
+  seconds=${LEVELC_FUZZ_SECONDS:-600}
+  jobs=${LEVELC_FUZZ_JOBS:-1}
+else
+  seconds=${LEVELC_FUZZ_SECONDS:-45}
+  jobs=${LEVELC_FUZZ_JOBS:-2}
+fi
+targets=${LEVELC_FUZZ_TARGETS:-$all_targets}
 build=build/fuzz
 run=$build/run
+kept=fuzz/corpus
+# The most a kept corpus holds, per target.
+corpus_cap_kb=512
+
+# The dictionary of a target's inputs, as arguments for the fuzzer: LTX tokens for the texts,
+# chunk ids for the levels, the record's words for the split record.
+dict_of() {
+  case $1 in
+    ltx | build) echo "-dict=fuzz/ltx.dict" ;;
+    split | round_trip | comparison | page) echo "-dict=fuzz/level.dict" ;;
+    split_record) echo "-dict=fuzz/split_record.dict" ;;
+  esac
+}
+
+# The largest input the fuzzer makes for a target: room for a few records or chunks of each
+# kind, small enough that a run tries many inputs and the kept corpus stays small.
+max_len_of() {
+  case $1 in
+    split | build | split_record) echo 8192 ;;
+    *) echo 4096 ;;
+  esac
+}
+
+# The bytes of the files in a folder.
+corpus_bytes() { find "$1" -type f -printf '%s\n' 2>/dev/null | awk '{ n += $1 } END { print n + 0 }'; }
+
+# Files and bytes of a folder, "N files, K KB".
+corpus_size() {
+  local files
+  files=$(find "$1" -type f 2>/dev/null | wc -l)
+  echo "$files files, $((($(corpus_bytes "$1") + 1023) / 1024)) KB"
+}
 
 echo "== fuzz: build (clang 14, libFuzzer, ASan, UBSan)"
 cmake --preset fuzz >/dev/null
@@ -131,21 +191,77 @@ TMPDIR=$scratch LEVELC_FUZZ_SLOW_SECONDS=0 bash scripts/fuzz.sh replay-slow "$bu
   self_test_failed "with the threshold 0 it must be a finding"
 echo "== fuzz: the slow-unit replay judged a planted report right (a stall from 10 s on; from 0 s, a finding)"
 
-# One target's run; its log and findings stay in $run.
-fuzz_one() {
-  local t=$1 exe=$build/fuzz/fuzz_$1 dict=()
-  mkdir -p "$run/corpus/$t" "$run/findings/$t"
-  case $t in ltx | build) dict=(-dict=fuzz/ltx.dict) ;; esac
-  local status=0
-  TMPDIR=$scratch "$exe" -max_total_time="$seconds" "${limits[@]}" -report_slow_units="$slow" \
-    -print_final_stats=1 -artifact_prefix="$run/findings/$t/" "${dict[@]}" \
-    "$run/corpus/$t" "$run/seeds/$t" >"$run/$t.log" 2>&1 || status=$?
-  echo "$status" >"$run/$t.status"
-}
-
 for t in $targets; do
   [ -x "$build/fuzz/fuzz_$t" ] || { echo "fuzz: no target '$t'"; exit 1; }
 done
+
+# Every input of the kept corpora once, under the sanitizers: an input that once passed and now
+# fails is a finding, before any time goes to fuzzing.
+failed=()
+for t in $targets; do
+  [ -d "$kept/$t" ] || continue
+  mkdir -p "$run/replayed/$t"
+  status=0
+  TMPDIR=$scratch "$build/fuzz/fuzz_$t" -runs=0 "${limits[@]}" -artifact_prefix="$run/replayed/$t/" \
+    "$kept/$t" >"$run/$t.replay.log" 2>&1 || status=$?
+  if [ "$status" -ne 0 ] || [ -n "$(find "$run/replayed/$t" -type f)" ]; then
+    echo "fuzz_$t: an input of the kept corpus $kept/$t fails (exit status $status); the end of its log ($run/$t.replay.log):"
+    tail -n 40 "$run/$t.replay.log"
+    find "$run/replayed/$t" -type f -printf '  finding: %p\n'
+    failed+=("$t")
+  else
+    echo "fuzz_$t: replayed the kept corpus ($(corpus_size "$kept/$t")): no finding"
+  fi
+done
+if [ ${#failed[@]} -ne 0 ]; then
+  echo "== fuzz: kept inputs fail in ${failed[*]}"
+  exit 1
+fi
+
+# One target's run; its log and findings stay in $run. New inputs go to $run/corpus/TARGET; the
+# kept corpus and the seeds are only read.
+fuzz_one() {
+  local t=$1 exe=$build/fuzz/fuzz_$1 dict
+  dict=$(dict_of "$t")
+  mkdir -p "$run/corpus/$t" "$run/findings/$t"
+  local from=("$run/corpus/$t" "$run/seeds/$t")
+  [ -d "$kept/$t" ] && from+=("$kept/$t")
+  local status=0
+  TMPDIR=$scratch "$exe" -max_total_time="$seconds" "${limits[@]}" -report_slow_units="$slow" \
+    -max_len="$(max_len_of "$t")" -print_final_stats=1 -artifact_prefix="$run/findings/$t/" ${dict:+"$dict"} \
+    "${from[@]}" >"$run/$t.log" 2>&1 || status=$?
+  echo "$status" >"$run/$t.status"
+}
+
+# Merges the kept corpus of a target and what its run found into a fresh folder, keeping what
+# adds coverage beyond the seeds, trims it to the cap and puts it in the kept corpus's place.
+merge_into_kept() {
+  local t=$1 exe=$build/fuzz/fuzz_$1 fresh=$run/merged/$1
+  rm -rf "$fresh"
+  mkdir -p "$fresh" "$kept/$t"
+  local before
+  before=$(corpus_size "$kept/$t")
+  # The seeds stand in the output folder first, so that what they cover counts as covered.
+  local seed
+  for seed in "$run/seeds/$t"/*; do cp "$seed" "$fresh/levelc-seed-${seed##*/}"; done
+  if ! TMPDIR=$scratch "$exe" -merge=1 "${limits[@]}" -max_len="$(max_len_of "$t")" \
+    "$fresh" "$kept/$t" "$run/corpus/$t" >"$run/$t.merge.log" 2>&1; then
+    echo "fuzz_$t: the merge failed; the kept corpus stays as it was. The end of its log ($run/$t.merge.log):"
+    tail -n 20 "$run/$t.merge.log"
+    return 1
+  fi
+  rm -f "$fresh"/levelc-seed-*
+  local trimmed=0 file
+  while [ "$(corpus_bytes "$fresh")" -gt $((corpus_cap_kb * 1024)) ]; do
+    file=$(find "$fresh" -type f -printf '%s %p\n' | sort -n | tail -n 1 | cut -d' ' -f2-)
+    rm -f "$file"
+    trimmed=$((trimmed + 1))
+  done
+  rm -rf "$kept/$t"
+  mv "$fresh" "$kept/$t"
+  echo "fuzz_$t: kept corpus $before before, $(corpus_size "$kept/$t") after the merge$([ "$trimmed" -eq 0 ] || echo " ($trimmed largest inputs dropped for the cap of $corpus_cap_kb KB)")"
+}
+
 echo "== fuzz: each of $targets for ${seconds} s, $jobs at a time"
 running=0
 for t in $targets; do
@@ -159,7 +275,6 @@ done
 wait
 
 # The runs are over: the slow units are replayed one by one, with nothing else running.
-failed=()
 for t in $targets; do
   status=$(cat "$run/$t.status")
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$run/$t.log" | tail -n 1)
@@ -167,7 +282,9 @@ for t in $targets; do
   corpus=$(find "$run/corpus/$t" -type f | wc -l)
   findings=$(find "$run/findings/$t" -type f ! -name 'slow-unit-*' | wc -l)
   slow_units=$(find "$run/findings/$t" -type f -name 'slow-unit-*' | wc -l)
-  echo "fuzz_$t: ${runs:-?} executions in ${elapsed:-?} s, $corpus new corpus inputs, $findings findings, $slow_units slow-unit reports"
+  # libFuzzer's last status line: "#RUNS ... cov: N ft: N corp: N/SIZE ...".
+  reached=$(grep -E '^#[0-9]+' "$run/$t.log" | tail -n 1 | grep -oE 'cov: [0-9]+ ft: [0-9]+' || true)
+  echo "fuzz_$t: ${runs:-?} executions in ${elapsed:-?} s, ${reached:-cov: ?} at the end, $corpus new corpus inputs, $findings findings, $slow_units slow-unit reports"
   slow_ok=0
   if [ "$slow_units" -ne 0 ]; then
     TMPDIR=$scratch replay_slow_units "$build/fuzz/fuzz_$t" "$run/findings/$t" "$run/$t.log" || slow_ok=$?
@@ -177,6 +294,9 @@ for t in $targets; do
     tail -n 40 "$run/$t.log"
     find "$run/findings/$t" -type f ! -name 'slow-unit-*' -printf '  finding: %p\n'
     failed+=("$t")
+  fi
+  if [ "$mode" = campaign ]; then
+    merge_into_kept "$t" || failed+=("$t")
   fi
 done
 

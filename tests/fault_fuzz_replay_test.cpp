@@ -1,8 +1,9 @@
-// The fuzz targets' properties in the ordinary test suite: every seed of every target, and the
-// inputs that once showed a fault, replayed through the same target functions that the
-// fuzzers run. A broken property aborts the test program with its description; the sanitizers
+// The fuzz targets' properties in the ordinary test suite: every seed of every target, every
+// input of the kept corpora (fuzz/corpus/TARGET/, what fuzzing campaigns found), and the inputs
+// that once showed a fault, replayed through the same target functions that the fuzzers run. A broken property aborts the test program with its description; the sanitizers
 // of the asan preset report the rest.
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fuzz/fuzz_support.h"
 #include "fuzz/seeds.h"
 #include "fuzz/targets.h"
 
@@ -38,12 +40,34 @@ TEST_P(FuzzSeeds, KeepEveryProperty) {
   replay(GetParam().target, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, FuzzSeeds,
-                         ::testing::Values(target_case{"ltx", fuzz::ltx_target},
-                                           target_case{"split", fuzz::split_target},
-                                           target_case{"build", fuzz::build_target},
-                                           target_case{"round_trip", fuzz::round_trip_target}),
-                         [](const ::testing::TestParamInfo<target_case>& p) { return std::string(p.param.name); });
+const auto every_target = ::testing::Values(
+    target_case{"ltx", fuzz::ltx_target}, target_case{"split", fuzz::split_target},
+    target_case{"build", fuzz::build_target}, target_case{"round_trip", fuzz::round_trip_target},
+    target_case{"split_record", fuzz::split_record_target}, target_case{"comparison", fuzz::comparison_target},
+    target_case{"page", fuzz::page_target});
+
+std::string target_name(const ::testing::TestParamInfo<target_case>& p) { return p.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Targets, FuzzSeeds, every_target, target_name);
+
+TEST(FuzzTargets, EveryTargetHasSeeds) {
+  for (const auto name : fuzz::target_names) EXPECT_FALSE(fuzz::seeds_for(name).empty()) << name;
+}
+
+// Every input of the target's kept corpus, as a file: the fuzz stage replays them under the
+// sanitizers too.
+class FuzzCorpus : public ::testing::TestWithParam<target_case> {};
+
+TEST_P(FuzzCorpus, KeepEveryProperty) {
+  const std::filesystem::path folder = std::filesystem::path(LEVELC_FUZZ_CORPUS) / GetParam().name;
+  if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << "no kept corpus in " << folder;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    SCOPED_TRACE(entry.path().string());
+    replay(GetParam().target, fuzz::read_file(entry.path().string()));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, FuzzCorpus, every_target, target_name);
 
 // Inputs that fuzzing or fault finding once showed failing, with what they showed.
 struct found_case {
@@ -84,7 +108,13 @@ INSTANTIATE_TEST_SUITE_P(
         // file that the first had kept.
         found_case{"split_second_light_chunk_keeps_the_first_bak", fuzz::split_target,
                    std::string("\x06\0\0\0\x6c\0\0\0", 8) + std::string(108, '\0') +
-                       std::string("\x06\0\0\0\0\0\0\0", 8)}),
+                       std::string("\x06\0\0\0\0\0\0\0", 8)},
+        // The build's check read the level it replaces with a light chunk that declares 1.8 GB
+        // and holds three bytes: the data was allocated and zeroed before it ran out (2 GB and
+        // 8 s under the fuzzer; the fault tests pin it under a memory limit).
+        found_case{"split_record_level_declaring_a_huge_light_chunk", fuzz::split_record_target,
+                   "state: finished\n\n#####\n"s + std::string("\x01\0\0\0\x04\0\0\0\x0e\0\x02\0", 12) +
+                       std::string("\x06\0\0\0\x6c\x23\x20\x6c", 8) + "abc"}),
     [](const ::testing::TestParamInfo<found_case>& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -294,6 +294,33 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(huge_case{"shaders", 2, {}}, huge_case{"lights", 6, {}}, huge_case{"glows", 7, {}}),
     [](const ::testing::TestParamInfo<huge_case>& p) { return std::string(p.param.name); });
 
+// The level a build replaces is read with its text chunks whole, to compare the folder with:
+// a text chunk's header that declares 4 GB with three bytes behind it makes a level cut short,
+// found as the data runs out, within an address space of 1 GiB (it was allocated and zeroed
+// first, and the build died of it); the build goes on with nothing to compare.
+class HugeTextChunkInTheLevelABuildReplaces : public ::testing::TestWithParam<huge_case> {};
+
+TEST_P(HugeTextChunkInTheLevelABuildReplaces, IsALevelCutShort) {
+  const auto& c = GetParam();
+  fault_folder dir;
+  write_file(dir.level_path(), as_string(level_of({{3, "visuals"}})) + header_bytes(c.id, 0xFFFFFFFFu) + "abc");
+  run_limits limits;
+  limits.address_space_limit = one_gib;
+  const auto r = run_levelc(dir.path(), {"c"}, limits);
+  EXPECT_NE(r.output.find("warning: 'level' holds no level (it is cut short inside chunk id " + std::to_string(c.id) +
+                          " (" + std::string(chunk_name(c.id)) +
+                          ") at byte 15: 3 of its 4294967295 bytes of data are there), so nothing could be compared "
+                          "with it\n"),
+            std::string::npos)
+      << r.output;
+  EXPECT_EQ(r.output.find("memory"), std::string::npos) << r.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chunks, HugeTextChunkInTheLevelABuildReplaces,
+    ::testing::Values(huge_case{"shaders", 2, {}}, huge_case{"lights", 6, {}}, huge_case{"glows", 7, {}}),
+    [](const ::testing::TestParamInfo<huge_case>& p) { return std::string(p.param.name); });
+
 #endif  // !_WIN32
 
 }  // namespace

@@ -42,5 +42,10 @@ levelc_test(fault_fuzz_replay_tests
     ${LEVELC_FUZZ_SOURCE}/split_target.cpp
     ${LEVELC_FUZZ_SOURCE}/build_target.cpp
     ${LEVELC_FUZZ_SOURCE}/round_trip_target.cpp
+    ${LEVELC_FUZZ_SOURCE}/split_record_target.cpp
+    ${LEVELC_FUZZ_SOURCE}/comparison_target.cpp
+    ${LEVELC_FUZZ_SOURCE}/page_target.cpp
     ${LEVELC_FUZZ_SOURCE}/seeds.cpp
-  LIBS levelc_level levelc_levelgen)
+  LIBS levelc_level levelc_view levelc_levelgen)
+# The kept corpora (fuzz/corpus/TARGET/) are replayed too.
+target_compile_definitions(fault_fuzz_replay_tests PRIVATE LEVELC_FUZZ_CORPUS="${LEVELC_FUZZ_SOURCE}/corpus")
