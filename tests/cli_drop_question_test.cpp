@@ -73,12 +73,7 @@ terminal_run run_in_terminal(const fs::path& folder, const std::vector<std::stri
 class DropQuestion : public ::testing::Test {
  protected:
   void SetUp() override {
-    levelgen::options opt;
-    opt.seed = 12;
-    opt.glows = 3;
-    opt.lights = 2;
-    opt.plausible = true;
-    dir.write_level(levelgen::generate(opt));
+    dir.write_plausible_level(12, 3, 2);
     ASSERT_EQ(run_levelc(dir.path(), {here("level")}).status, 0);
     std::string glows = dir.contents("level.split/FSL_GLOWS.ltx");
     const std::size_t at = glows.find("radius = ") + 9;

@@ -28,12 +28,7 @@ const std::string closing = lines({"", "the end! =)"});
 class ViewRun : public ::testing::Test {
  public:
   void SetUp() override {
-    levelgen::options opt;
-    opt.seed = 5;
-    opt.glows = 4;
-    opt.lights = 3;
-    opt.plausible = true;
-    dir.write_level(levelgen::generate(opt));
+    dir.write_plausible_level(5, 4, 3);
   }
   void split() { ASSERT_EQ(run_levelc(dir.path(), {"d", "-q", "-C", "work"}).status, 0); }
   void edit(const std::string& file, const std::string& from, const std::string& to) {

@@ -91,6 +91,16 @@ class level_folder : public temp_folder {
 
   void write_level(std::span<const std::byte> level) const { write_file(level_path(), level); }
 
+  // Writes the generator's plausible level of this seed with this many glows and lights.
+  void write_plausible_level(std::uint64_t seed, std::uint32_t glows, std::uint32_t lights) const {
+    levelgen::options opt;
+    opt.seed = seed;
+    opt.glows = glows;
+    opt.lights = lights;
+    opt.plausible = true;
+    write_level(levelgen::generate(opt));
+  }
+
   run_outcome split() const { return split_writing(codecs::float_text::six_decimals); }
 
   run_outcome split_writing(codecs::float_text floats) const {

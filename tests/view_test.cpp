@@ -123,12 +123,7 @@ class Gather : public ::testing::Test {
   void SetUp() override { split_generated(11, 5, 4); }
 
   void split_generated(std::uint64_t seed, std::uint32_t glows, std::uint32_t lights) {
-    levelgen::options opt;
-    opt.seed = seed;
-    opt.glows = glows;
-    opt.lights = lights;
-    opt.plausible = true;
-    dir.write_level(levelgen::generate(opt));
+    dir.write_plausible_level(seed, glows, lights);
     ASSERT_TRUE(dir.split().ok);
   }
 
