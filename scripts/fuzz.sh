@@ -231,6 +231,16 @@ fuzz_one() {
     -max_len="$(max_len_of "$t")" -print_final_stats=1 -artifact_prefix="$run/findings/$t/" ${dict:+"$dict"} \
     "${from[@]}" >"$run/$t.log" 2>&1 || status=$?
   echo "$status" >"$run/$t.status"
+  # The processor time of the run: the second line of `times` is this subshell's children's
+  # user and system time ("XmY.YYYs XmY.YYYs"), which tells a campaign on a busy machine from
+  # its wall time. (Not through a pipe: `times` in a pipeline runs in a fresh subshell.)
+  times >"$run/$t.times"
+}
+
+# The processor seconds a target's run took, from its .times file, or "?".
+processor_seconds() {
+  [ -s "$run/$1.times" ] || { echo "?"; return; }
+  awk 'NR == 2 { for (i = 1; i <= NF; i++) { split($i, p, "m"); s += p[1] * 60 + p[2] } printf "%d\n", s }' "$run/$1.times"
 }
 
 # Merges the kept corpus of a target and what its run found into a fresh folder, keeping what
@@ -284,7 +294,7 @@ for t in $targets; do
   slow_units=$(find "$run/findings/$t" -type f -name 'slow-unit-*' | wc -l)
   # libFuzzer's last status line: "#RUNS ... cov: N ft: N corp: N/SIZE ...".
   reached=$(grep -E '^#[0-9]+' "$run/$t.log" | tail -n 1 | grep -oE 'cov: [0-9]+ ft: [0-9]+' || true)
-  echo "fuzz_$t: ${runs:-?} executions in ${elapsed:-?} s, ${reached:-cov: ?} at the end, $corpus new corpus inputs, $findings findings, $slow_units slow-unit reports"
+  echo "fuzz_$t: ${runs:-?} executions in ${elapsed:-?} s ($(processor_seconds "$t") s of processor time), ${reached:-cov: ?} at the end, $corpus new corpus inputs, $findings findings, $slow_units slow-unit reports"
   slow_ok=0
   if [ "$slow_units" -ne 0 ]; then
     TMPDIR=$scratch replay_slow_units "$build/fuzz/fuzz_$t" "$run/findings/$t" "$run/$t.log" || slow_ok=$?
