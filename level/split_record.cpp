@@ -4,6 +4,8 @@
 #include <array>
 #include <charconv>
 #include <limits>
+#include <string>
+#include <utility>
 
 #include "io/echo.h"
 #include "io/input_file.h"
@@ -192,7 +194,8 @@ parsed parse(std::string_view text, const std::string& path) {
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     ++number;
     if (line.ends_with('\r')) line.remove_suffix(1);
-    const std::string where = path + ":" + std::to_string(number) + ": ";
+    // A line the record cannot read is named by its place, like any text file's.
+    const auto error_here = [&](std::string what) { p.error = io::result::error(std::move(what), path, number); };
     if (line.empty() || line.starts_with('#') || line.starts_with(note_key)) continue;
     if (line.starts_with(size_key)) {
       // "unknown", or a size that no longer reads, leaves the size unknown: it only helps to
@@ -201,15 +204,14 @@ parsed parse(std::string_view text, const std::string& path) {
     } else if (line.starts_with(fingerprint_key)) {
       const auto value = read_hex(line.substr(fingerprint_key.size()));
       if (!value) {
-        p.error = io::result::error(where + "not a fingerprint as the split writes it (16 hexadecimal digits): " +
-                             io::echo(line));
+        error_here("not a fingerprint as the split writes it (16 hexadecimal digits): " + io::echo(line));
         return p;
       }
       r.fingerprint = value;
     } else if (line.starts_with(built_key)) {
       const auto built = read_built_line(line.substr(built_key.size()));
       if (!built) {
-        p.error = io::result::error(where + "not a line of a built level as the build writes it: " + io::echo(line));
+        error_here("not a line of a built level as the build writes it: " + io::echo(line));
         return p;
       }
       r.built.push_back(*built);
@@ -220,8 +222,8 @@ parsed parse(std::string_view text, const std::string& path) {
     } else if (line.starts_with(state_key)) {
       const std::string_view state = line.substr(state_key.size());
       if (state != finished_state && state != splitting_state) {
-        p.error = io::result::error(where + "the state is '" + io::echo(state) + "'; a record says " +
-                             std::string(splitting_state) + " or " + std::string(finished_state));
+        error_here("the state is '" + io::echo(state) + "'; a record says " + std::string(splitting_state) + " or " +
+                   std::string(finished_state));
         return p;
       }
       r.finished = state == finished_state;
@@ -229,17 +231,17 @@ parsed parse(std::string_view text, const std::string& path) {
     } else if (line.starts_with(chunk_key)) {
       const auto entry = read_chunk_line(line.substr(chunk_key.size()));
       if (!entry) {
-        p.error = io::result::error(where + "not a chunk line as the split writes it: " + io::echo(line));
+        error_here("not a chunk line as the split writes it: " + io::echo(line));
         return p;
       }
       r.chunks.push_back(*entry);
     } else {
-      p.error = io::result::error(where + "not a line of a split record: " + io::echo(line));
+      error_here("not a line of a split record: " + io::echo(line));
       return p;
     }
   }
   if (!has_state) {
-    p.error = io::result::error(path + ": the record has no 'state:' line");
+    p.error = io::result::error("the record has no 'state:' line", path);
     return p;
   }
   p.found = std::move(r);

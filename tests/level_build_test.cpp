@@ -267,14 +267,33 @@ TEST_F(RecordedBuild, UnfinishedSplitIsRefused) {
   EXPECT_EQ(dir.contents("level.new"), "an earlier build");
 }
 
+// A record line the build cannot read stops it before anything is written, with the line named
+// by its place in the record, as a compiler names a line of a source file.
 TEST_F(RecordedBuild, DamagedRecordIsRefusedWithItsLine) {
-  edit_record("chunk 9 FSL_VB: 6 bytes", "chunk 9 FSL_VB: six bytes");
-  const auto r = dir.build();
-  EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.output, lines({"error: " + record() + ":14: not a chunk line as the split writes it: chunk 9 FSL_VB: six "
-                                                    "bytes at byte 88, file FSL_VB",
-                             "error: the record of the split cannot be read; split the level again, or mend the line"}));
-  EXPECT_EQ(dir.contents("level.new"), "an earlier build");
+  const struct {
+    std::string from;
+    std::string to;
+    std::string said;  // after "RECORD"
+  } cases[] = {
+      {"chunk 9 FSL_VB: 6 bytes", "chunk 9 FSL_VB: six bytes",
+       ":14: error: not a chunk line as the split writes it: chunk 9 FSL_VB: six bytes at byte 88, file FSL_VB"},
+      {"state: finished", "state: done", ":8: error: the state is 'done'; a record says splitting or finished"},
+      {"floats: six decimals", "level fingerprint: x",
+       ":7: error: not a fingerprint as the split writes it (16 hexadecimal digits): level fingerprint: x"},
+      {"floats: ", "flaots: ", ":7: error: not a line of a split record: flaots: six decimals"},
+      {"state: finished", "", ": error: the record has no 'state:' line"},
+  };
+  const std::string before = dir.contents(record_name);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.to);
+    edit_record(c.from, c.to);
+    const auto r = dir.build();
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.output, lines({record() + c.said,
+                               "error: the record of the split cannot be read; split the level again, or mend the line"}));
+    EXPECT_EQ(dir.contents("level.new"), "an earlier build");
+    write_file(record(), before);
+  }
 }
 
 // A chunk file of another size, or of a chunk the level did not have, is built as it is, after
