@@ -203,6 +203,7 @@ bool level_file::decompile(codecs::float_text floats) {
   // The whole level is split: files of chunks it lacks are another level's.
   if (const auto error = split::move_other_levels_files(folder, written, run.sink); !error.ok()) {
     run.sink.problem(error);
+    done.others_not_moved = true;
     return false;
   }
   if (const auto note = split_record::order_note(record)) run.sink.warn(*note);
@@ -415,6 +416,12 @@ std::string level_file::closing_line() const {
       return "levelc: the split wrote " + files + " in " + folder_words(folder) +
              ", but not the record that says it finished (the line above says why); split the level again before "
              "a build";
+    }
+    if (done.others_not_moved) {
+      // Every chunk is written; the record still says "splitting", so a build refuses the folder.
+      return "levelc: the split wrote " + files + " in " + folder_words(folder) +
+             ", but could not move aside a file of another level (the line above says why); move it, then split "
+             "the level again before a build";
     }
     std::string line = "levelc: the split stopped ";
     if (done.chunk) {

@@ -147,6 +147,7 @@ class level_file {
     std::size_t level_notes = 0;  // build: warnings that name nothing to change in the folder
     bool renamed_but_failed = false;  // build: the new level is in place, its sync failed
     bool record_unfinished = false;  // split: every file is written, the record that says so not
+    bool others_not_moved = false;   // split: every chunk is written, a file of another level is not moved aside
   };
 
   void start(account::operation what);

@@ -106,6 +106,30 @@ TEST_F(NoWritePermission, ViewWritesNoPageAndKeepsTheEarlierOne) {
   dir.expect_entries({"level", "level.html"});
 }
 
+// A file of another level that the split may not move aside (a folder open to all with the
+// sticky bit, the file another user's) stops the split after every chunk is written. The
+// closing line says so, not that the split stopped at a chunk header, and the record still
+// says the split is unfinished, so a build of the folder is refused.
+TEST_F(NoWritePermission, SplitThatCannotMoveAnotherLevelsFileSaysEveryChunkIsWritten) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs a file of another user: run as root";
+  dir.write_level(level_of({{3, "visuals"}, {9, "vb"}}));
+  dir.write_earlier({"FSL_GLOWS.ltx"});
+  for (const auto& name : dir.entries()) fs::permissions(dir.file(name), readable_by_all);
+  fs::permissions(dir.path(), fs::perms::all | fs::perms::sticky_bit);
+  const auto r = run({"d"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.output.find("\nerror: cannot move 'FSL_GLOWS.ltx': Operation not permitted\n") != std::string::npos)
+      << r.output;
+  EXPECT_EQ(closing_line_of(r.output),
+            "levelc: the split wrote 2 files in the current folder, but could not move aside a file of another level "
+            "(the line above says why); move it, then split the level again before a build");
+  dir.expect_earlier_files_kept();
+  dir.expect_entries({"FSL_GLOWS.ltx", "FSL_VB", "FSL_VISUALS", "level", record_name});
+  EXPECT_NE(dir.contents(record_name).find("\nstate: splitting\n"), std::string::npos) << dir.contents(record_name);
+  EXPECT_EQ(run({"c"}).status, 1);
+  EXPECT_FALSE(fs::exists(dir.file("level.new")));
+}
+
 #endif  // !_WIN32
 
 // The warnings of a build without text files, in the order of the build.
