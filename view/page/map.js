@@ -316,7 +316,8 @@ function draw() {
   drawGrid(); drawGlows(alpha); drawLights(alpha); drawMarks(); drawScale();
   document.body.dataset.drawn = String(drawn);
 }
-function redraw() { if (!pending) { pending = true; requestAnimationFrame(draw); } }
+// A drawing asked for is done once, at the next frame, unless a drawing before it did it.
+function redraw() { if (!pending) { pending = true; requestAnimationFrame(() => { if (pending) draw(); }); } }
 
 // Where each kind's records stand, and where its removed ones stood, in grids made when first
 // needed: hover and tap look only at the cells near the pointer.
@@ -463,6 +464,7 @@ window.levelcView = {
   lookedAt: () => lookedAt,
 };
 
-// The map first, then the lists beside it.
-size(); fit(); draw(); panel.legend(); panel.lists(); fromHash();
+// The map first, then the lists beside it. A record the address names is centred before the
+// first drawing, so that the first drawing already shows it.
+size(); fit(); fromHash(); draw(); panel.legend(); panel.lists();
 })();
